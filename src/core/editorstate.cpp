@@ -1,0 +1,21 @@
+#include "editorstate.h"
+
+#include "tiles/tmutatoteglalap.h"
+
+EditorState::EditorState() = default;
+EditorState::~EditorState() = default;
+
+void EditorState::dropTileSelection()
+{
+    if (tileSelected) {
+        tileBitmap.reset();
+        delete selectionMarker;
+        selectionMarker = nullptr;
+    }
+    tileSelected = false;
+}
+
+void EditorState::resetCellValues(int canvasWidth, int canvasHeight)
+{
+    cellValues.reset(canvasWidth, canvasHeight, gridWidth, gridHeight);
+}

@@ -1,0 +1,17 @@
+#include "platform/qtdialogs.h"
+#include "platform/reportingapplication.h"
+#include "window/tform1.h"
+
+int main(int argc, char *argv[])
+{
+    // Qt 6 scales windows to the screen's pixel density; keep the exact factor.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    ReportingApplication application(argc, argv);
+
+    QtDialogs dialogs;
+    application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
+
+    TForm1 window(dialogs);
+    window.show();
+    return application.exec();
+}

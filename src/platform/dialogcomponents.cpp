@@ -1,0 +1,42 @@
+#include "dialogcomponents.h"
+
+SaveDialog::SaveDialog(Dialogs &dialogs, QString nameFilter, QString defaultSuffix)
+    : m_dialogs(dialogs)
+    , m_nameFilter(std::move(nameFilter))
+    , m_defaultSuffix(std::move(defaultSuffix))
+{
+}
+
+bool SaveDialog::execute(QWidget *parent)
+{
+    const std::optional<QString> chosen = m_dialogs.saveFile(parent, m_nameFilter, m_defaultSuffix);
+    if (!chosen)
+        return false;
+    m_fileName = *chosen;
+    return true;
+}
+
+ColourDialog::ColourDialog(Dialogs &dialogs, QColor initial, QList<QColor> customColours)
+    : m_dialogs(dialogs)
+    , m_colour(initial)
+    , m_customColours(std::move(customColours))
+{
+}
+
+bool ColourDialog::execute(QWidget *parent)
+{
+    const std::optional<QColor> chosen = m_dialogs.chooseColour(parent, m_colour, m_customColours);
+    if (!chosen)
+        return false;
+    m_colour = *chosen;
+    return true;
+}
+
+QColor colourFromBgrHex(QStringView hex)
+{
+    bool ok = false;
+    const uint value = hex.toUInt(&ok, 16);
+    if (!ok || hex.size() != 6)
+        return QColor();
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "dialogs.h"
+
+/// The save-file dialog of the window: its filter and default extension are
+/// fixed, and the last confirmed name is kept in fileName.
+class SaveDialog
+{
+public:
+    SaveDialog(Dialogs &dialogs, QString nameFilter, QString defaultSuffix = {});
+
+    /// Runs the dialog; true when the user confirmed a name.
+    bool execute(QWidget *parent);
+    const QString &fileName() const { return m_fileName; }
+    const QString &nameFilter() const { return m_nameFilter; }
+
+private:
+    Dialogs &m_dialogs;
+    QString m_nameFilter;
+    QString m_defaultSuffix;
+    QString m_fileName;
+};
+
+/// The colour dialog of the window: it opens on the last accepted colour.
+class ColourDialog
+{
+public:
+    ColourDialog(Dialogs &dialogs, QColor initial, QList<QColor> customColours);
+
+    bool execute(QWidget *parent);
+    const QColor &colour() const { return m_colour; }
+    const QList<QColor> &customColours() const { return m_customColours; }
+
+private:
+    Dialogs &m_dialogs;
+    QColor m_colour;
+    QList<QColor> m_customColours;
+};
+
+/// A colour written as six hexadecimal digits in blue-green-red order, as in
+/// "0000FF" for red. An invalid colour for text that is not such a value.
+QColor colourFromBgrHex(QStringView hex);

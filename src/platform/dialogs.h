@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+/// What the user chose in the error report.
+enum class ErrorChoice { Continue, EndProgram };
+
+/// The modal dialogs the editor shows. The program uses QtDialogs; tests
+/// script the answers instead.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+
+    /// A picture file to open, or nothing when cancelled. nameFilters in the
+    /// order they are offered, each as "Description (*.ext1 *.ext2)".
+    virtual std::optional<QString> openPicture(QWidget *parent, const QStringList &nameFilters) = 0;
+
+    /// A path to save to, or nothing when cancelled. The name comes back as
+    /// typed; defaultSuffix, when not empty, is added to a name without one.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter,
+                                            const QString &defaultSuffix) = 0;
+
+    /// A colour, or nothing when cancelled.
+    virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
+                                               const QList<QColor> &customColours) = 0;
+
+    /// A Yes/No question with the question icon; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &body, const QString &title) = 0;
+
+    virtual void inform(QWidget *parent, const QString &text) = 0;
+
+    /// A line of text; Cancel gives defaultText back.
+    virtual QString inputText(QWidget *parent, const QString &title, const QString &prompt,
+                              const QString &defaultText) = 0;
+
+    /// Shows an error that ended a handler and asks whether to go on.
+    virtual ErrorChoice reportError(const QString &text) = 0;
+};

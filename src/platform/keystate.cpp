@@ -1,0 +1,62 @@
+#include "keystate.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+KeyState::KeyState(QObject *parent)
+    : QObject(parent)
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+KeyState::~KeyState()
+{
+    if (auto *application = QCoreApplication::instance())
+        application->removeEventFilter(this);
+}
+
+int KeyState::slotOf(int key)
+{
+    switch (key) {
+    case Qt::Key_Control:
+        return 0;
+    case Qt::Key_Left:
+        return 1;
+    case Qt::Key_Up:
+        return 2;
+    case Qt::Key_Right:
+        return 3;
+    case Qt::Key_Down:
+        return 4;
+    default:
+        return -1;
+    }
+}
+
+bool KeyState::isDown(Qt::Key key) const
+{
+    const int slot = slotOf(key);
+    return slot >= 0 && m_down[slot];
+}
+
+bool KeyState::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const int slot = slotOf(keyEvent->key());
+        if (slot >= 0 && !keyEvent->isAutoRepeat())
+            m_down[slot] = event->type() == QEvent::KeyPress;
+        break;
+    }
+    case QEvent::ApplicationDeactivate:
+        std::fill(std::begin(m_down), std::end(m_down), false);
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

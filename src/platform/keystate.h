@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+/// Whether Ctrl or an arrow key is held down right now. Qt cannot poll the
+/// keyboard, so this watches every key event of the application; the events
+/// still reach the focused control. Losing the application's focus forgets
+/// every key, since their releases would go to another program.
+class KeyState : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit KeyState(QObject *parent = nullptr);
+    ~KeyState() override;
+
+    /// Qt::Key_Control, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right or Qt::Key_Down.
+    bool isDown(Qt::Key key) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static int slotOf(int key);
+
+    bool m_down[5] = {};
+};

@@ -1,0 +1,77 @@
+#include "qtdialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+std::optional<QString> QtDialogs::openPicture(QWidget *parent, const QStringList &nameFilters)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(nameFilters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    // An existing file is replaced without asking, and a name is kept as typed.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setNameFilter(nameFilter);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+std::optional<QColor> QtDialogs::chooseColour(QWidget *parent, const QColor &initial,
+                                              const QList<QColor> &customColours)
+{
+    // Qt keeps the custom colours application-wide and has room for a fixed number.
+    const int slots = std::min<int>(QColorDialog::customCount(), customColours.size());
+    for (int i = 0; i < slots; ++i)
+        QColorDialog::setCustomColor(i, customColours[i]);
+    const QColor chosen = QColorDialog::getColor(initial, parent);
+    if (!chosen.isValid())
+        return std::nullopt;
+    return chosen;
+}
+
+bool QtDialogs::askYesNo(QWidget *parent, const QString &body, const QString &title)
+{
+    return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void QtDialogs::inform(QWidget *parent, const QString &text)
+{
+    QMessageBox::information(parent, QApplication::applicationDisplayName(), text);
+}
+
+QString QtDialogs::inputText(QWidget *parent, const QString &title, const QString &prompt, const QString &defaultText)
+{
+    bool accepted = false;
+    const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
+    return accepted ? text : defaultText;
+}
+
+ErrorChoice QtDialogs::reportError(const QString &text)
+{
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text);
+    box.setInformativeText(QStringLiteral("Continue to go on working, or end the program at once; "
+                                          "what is not saved is then lost."));
+    QPushButton *continueButton = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("End program"), QMessageBox::DestructiveRole);
+    box.setDefaultButton(continueButton);
+    box.setEscapeButton(continueButton);
+    box.exec();
+    return box.clickedButton() == continueButton ? ErrorChoice::Continue : ErrorChoice::EndProgram;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "dialogs.h"
+
+/// The dialogs as Qt's standard dialogs show them.
+class QtDialogs final : public Dialogs
+{
+public:
+    std::optional<QString> openPicture(QWidget *parent, const QStringList &nameFilters) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix) override;
+    std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
+                                       const QList<QColor> &customColours) override;
+    bool askYesNo(QWidget *parent, const QString &body, const QString &title) override;
+    void inform(QWidget *parent, const QString &text) override;
+    QString inputText(QWidget *parent, const QString &title, const QString &prompt,
+                      const QString &defaultText) override;
+    ErrorChoice reportError(const QString &text) override;
+};

@@ -1,0 +1,34 @@
+#include "reportingapplication.h"
+
+#include <cstdlib>
+#include <exception>
+#include <new>
+
+ReportingApplication::ReportingApplication(int &argc, char **argv)
+    : QApplication(argc, argv)
+{
+}
+
+void ReportingApplication::setErrorReporter(ErrorReporter reporter)
+{
+    m_reporter = std::move(reporter);
+}
+
+bool ReportingApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc &) {
+        report(QStringLiteral("Not enough memory to finish the operation."));
+    } catch (const std::exception &error) {
+        report(QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
+void ReportingApplication::report(const QString &text)
+{
+    const ErrorChoice choice = m_reporter ? m_reporter(text) : ErrorChoice::EndProgram;
+    if (choice == ErrorChoice::EndProgram)
+        std::_Exit(EXIT_FAILURE);
+}

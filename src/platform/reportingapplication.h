@@ -1,0 +1,29 @@
+#pragma once
+
+#include "dialogs.h"
+
+#include <QApplication>
+
+#include <functional>
+
+/// The application object. An error that escapes any event handler ends that
+/// handler and is reported here, at the one place every event passes through;
+/// the user then goes on or ends the program at once.
+class ReportingApplication : public QApplication
+{
+    Q_OBJECT
+
+public:
+    using ErrorReporter = std::function<ErrorChoice(const QString &text)>;
+
+    ReportingApplication(int &argc, char **argv);
+
+    void setErrorReporter(ErrorReporter reporter);
+
+    bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+    void report(const QString &text);
+
+    ErrorReporter m_reporter;
+};

@@ -1,0 +1,67 @@
+#include "texts.h"
+
+namespace {
+
+struct Translation
+{
+    TextId id;
+    const char *hungarian;
+    const char *english;
+};
+
+constexpr Translation translations[] = {
+    {TextId::MenuTransparency, "Áttetszőség", "Transparency"},
+    {TextId::MenuImageInfo, "Kép infó", "Image info"},
+    {TextId::MenuRemoveImage, "Kép eltávolítása", "Remove image"},
+    {TextId::ColourPickCaption, "Kattints a képben az átlátszó színe kiválasztásához!",
+     "Click into the image to select its transparent color!"},
+    {TextId::InfoWidth, "Kép szélessége: ", "Image width: "},
+    {TextId::InfoHeight, " Magassága: ", " Height: "},
+    {TextId::InfoTransparency, " Áttetszőség: ", " Transparency: "},
+    {TextId::TransparencyColourChosen, "A választott áttetszőségi szín", "Selected transparency color"},
+    {TextId::CellEmpty, "0 (Üres)", "0 (Empty)"},
+    {TextId::CellObstacle, "1 (Akadály)", "1 (Obstacle)"},
+    {TextId::CellOtherValue, "Egyéb érték", "Other value"},
+    {TextId::OtherValueTitle, "Egy 2-255 közötti szám.", "A number between 2-255."},
+    {TextId::OtherValuePrompt, "Gépelj be egy 2-255 közötti számot:", "Type a number between 2-255:"},
+    {TextId::ContinueOperation, "Folytatod a műveletet?", "Continue operation?"},
+    {TextId::CanvasSizeWarning, "Ez a művelet minden cellaértéket visszaállít 0-ra és törli a képet!",
+     "This operation will set all cellvalues back to 0 and clear the image!"},
+    {TextId::GridSizeWarning, "Ez a művelet minden cellaértéket visszaállít 0-ra!",
+     "This operation will set all cellvalues back to 0!"},
+    {TextId::SaveCellValuesQuestion, "Akarod menteni azokat?", "Do you want to save them?"},
+    {TextId::SaveCellValuesTitle, "Most az akadálytérkép cellaértékeit is mentheted.",
+     "Now you can save the cellvalues of the terrain map."},
+};
+
+constexpr bool inEnumOrder()
+{
+    for (std::size_t i = 0; i < std::size(translations); ++i) {
+        if (translations[i].id != TextId(i))
+            return false;
+    }
+    return std::size(translations) == std::size_t(TextId::SaveCellValuesTitle) + 1;
+}
+static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
+
+} // namespace
+
+QString text(TextId id, std::uint8_t languageIndex)
+{
+    const Translation &translation = translations[std::size_t(id)];
+    return QString::fromUtf8(languageIndex == 0 ? translation.hungarian : translation.english);
+}
+
+const std::array<WindowCaption, 11> windowCaptions = {{
+    {"gombKepAd", "Kép hozzáadása", "Add an image"},
+    {"kepszelFelirat", "Kép szélessége:", "Image width:"},
+    {"kepmagFelirat", "Kép magassága:", "Image height:"},
+    {"csszelFelirat", "Csempeszélesség:", "Tile width:"},
+    {"csmagFelirat", "Csempemagasság:", "Tile height:"},
+    {"racsmutatoGomb", "Rács be/ki", "Grid on/off"},
+    {"nyelvGomb", "In English", "Magyarul"},
+    {"htszinGomb", "Háttérszín", "Backg. color"},
+    {"mentesGomb", "Kép mentése", "Save image"},
+    {"racsmFelirat", "Rácsmagasság:", "Grid height:"},
+    {"racsszFelirat", "Rácsszélesség:", "Grid width:"},
+}};

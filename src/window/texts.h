@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+/// The texts the editor shows, each in Hungarian (language 0) and English (1).
+enum class TextId {
+    MenuTransparency,
+    MenuImageInfo,
+    MenuRemoveImage,
+    ColourPickCaption,
+    InfoWidth,
+    InfoHeight,
+    InfoTransparency,
+    TransparencyColourChosen,
+    CellEmpty,
+    CellObstacle,
+    CellOtherValue,
+    OtherValueTitle,
+    OtherValuePrompt,
+    ContinueOperation,
+    CanvasSizeWarning,
+    GridSizeWarning,
+    SaveCellValuesQuestion,
+    SaveCellValuesTitle,
+};
+
+/// The text in the given language, chosen at the moment it is shown.
+QString text(TextId id, std::uint8_t languageIndex);
+
+/// A caption of the main window that the language button switches.
+struct WindowCaption
+{
+    const char *control; // object name
+    const char *hungarian;
+    const char *english;
+};
+
+/// The switched captions, in the order in which they are set.
+extern const std::array<WindowCaption, 11> windowCaptions;

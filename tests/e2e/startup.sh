@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The editor starts in a real X server with its window filling the screen,
+# and closing the window ends it at once with status 0.
+set -uo pipefail
+EDITOR_BINARY=$1
+XCLOSE=$2
+WORK_DIR=$(mktemp -d)
+source "$(dirname "$0")/lib.sh"
+trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+
+start_x_server 1280x800
+start_editor
+
+[ "$(xdotool getwindowname "$WINDOW")" = "PLATKO - Glendrum v.3.0" ] || fail "wrong caption"
+geometry=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/ *Geometry: //p')
+[ "$geometry" = "1280x800" ] || fail "window is $geometry, not the size of the 1280x800 screen"
+
+"$XCLOSE" "$WINDOW"
+wait_for_exit "$EDITOR_PID" 3
+EDITOR_PID=
+[ "$EXIT_STATUS" = "0" ] || fail "closing the window ended the editor with status $EXIT_STATUS"
+echo "1 passed, 0 failed"

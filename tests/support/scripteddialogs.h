@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/dialogs.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+/// Dialogs whose answers a test queues up beforehand. Every dialog shown is
+/// recorded; a dialog with no queued answer is cancelled (or answered No) and
+/// recorded as unexpected.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Shown
+    {
+        QString kind; // "open", "save", "colour", "question", "inform", "input", "error"
+        QStringList texts;
+    };
+
+    std::deque<std::optional<QString>> openAnswers;
+    std::deque<std::optional<QString>> saveAnswers;
+    std::deque<std::optional<QColor>> colourAnswers;
+    std::deque<bool> questionAnswers;
+    std::deque<std::optional<QString>> inputReplies; // std::nullopt is Cancel
+    std::deque<ErrorChoice> errorAnswers;
+
+    std::vector<Shown> shown;
+    QStringList unexpected;
+
+    QStringList kinds() const
+    {
+        QStringList result;
+        for (const Shown &dialog : shown)
+            result.append(dialog.kind);
+        return result;
+    }
+    QStringList errors() const { return textsOf(QStringLiteral("error")); }
+    QStringList messages() const { return textsOf(QStringLiteral("inform")); }
+
+    std::optional<QString> openPicture(QWidget *, const QStringList &nameFilters) override
+    {
+        record(QStringLiteral("open"), nameFilters);
+        return take(openAnswers, QStringLiteral("open"));
+    }
+    std::optional<QString> saveFile(QWidget *, const QString &nameFilter, const QString &defaultSuffix) override
+    {
+        record(QStringLiteral("save"), {nameFilter, defaultSuffix});
+        return take(saveAnswers, QStringLiteral("save"));
+    }
+    std::optional<QColor> chooseColour(QWidget *, const QColor &initial, const QList<QColor> &) override
+    {
+        record(QStringLiteral("colour"), {initial.name()});
+        return take(colourAnswers, QStringLiteral("colour"));
+    }
+    bool askYesNo(QWidget *, const QString &body, const QString &title) override
+    {
+        record(QStringLiteral("question"), {body, title});
+        return take(questionAnswers, QStringLiteral("question"));
+    }
+    void inform(QWidget *, const QString &text) override { record(QStringLiteral("inform"), {text}); }
+    QString inputText(QWidget *, const QString &title, const QString &prompt, const QString &defaultText) override
+    {
+        record(QStringLiteral("input"), {title, prompt, defaultText});
+        return take(inputReplies, QStringLiteral("input")).value_or(defaultText);
+    }
+    ErrorChoice reportError(const QString &text) override
+    {
+        record(QStringLiteral("error"), {text});
+        return errorAnswers.empty() ? ErrorChoice::Continue : takeFront(errorAnswers);
+    }
+
+private:
+    void record(const QString &kind, const QStringList &texts) { shown.push_back({kind, texts}); }
+
+    QStringList textsOf(const QString &kind) const
+    {
+        QStringList result;
+        for (const Shown &dialog : shown) {
+            if (dialog.kind == kind)
+                result.append(dialog.texts.constFirst());
+        }
+        return result;
+    }
+
+    template<typename T>
+    static T takeFront(std::deque<T> &queue)
+    {
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+
+    // Nothing queued: the dialog is cancelled, or the question answered No.
+    template<typename T>
+    T take(std::deque<T> &queue, const QString &kind)
+    {
+        if (queue.empty()) {
+            unexpected.append(kind);
+            return T{};
+        }
+        return takeFront(queue);
+    }
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "platform/reportingapplication.h"
+
+#include <QTest>
+
+/// Runs a QtTest class inside the editor's own application object, so that
+/// errors escaping a handler reach the same error report as in the program.
+#define PLATKO_TEST_MAIN(TestClass)                                                                                    \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        ReportingApplication application(argc, argv);                                                                  \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }

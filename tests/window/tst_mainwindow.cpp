@@ -1,0 +1,226 @@
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+#include "window/texts.h"
+#include "window/tform1.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void startUpState();
+    void windowTakesTheScreen();
+    void controlsFollowTheLayoutRules();
+    void canvasBoxScrollsALargerCanvas();
+    void labelsNameTheirFields();
+    void languageButtonSwitchesCaptions();
+
+private:
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1StringView(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    QStringList captions() const;
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> window;
+};
+
+void TestMainWindow::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    window = std::make_unique<TForm1>(*dialogs);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestMainWindow::cleanup()
+{
+    window.reset();
+    QVERIFY(dialogs->shown.empty());
+}
+
+QStringList TestMainWindow::captions() const
+{
+    QStringList result;
+    for (const WindowCaption &caption : windowCaptions) {
+        QWidget *widget = control(caption.control);
+        if (auto *label = qobject_cast<QLabel *>(widget))
+            result.append(label->text());
+        else
+            result.append(qobject_cast<QAbstractButton *>(widget)->text());
+    }
+    return result;
+}
+
+void TestMainWindow::startUpState()
+{
+    const EditorState &state = window->editorState();
+    QCOMPARE(state.Form1, window.get());
+    QCOMPARE(state.languageIndex, 0);
+    QCOMPARE(state.imageCount, 0);
+    QCOMPARE(state.selectedImage, 0);
+    QCOMPARE(state.tileWidth, 64);
+    QCOMPARE(state.tileHeight, 64);
+    QCOMPARE(state.gridWidth, 64);
+    QCOMPARE(state.gridHeight, 64);
+    QCOMPARE(state.selectionX, 0);
+    QCOMPARE(state.selectionY, 0);
+    QCOMPARE(state.transparentColor, 0u);
+    QVERIFY(!state.tileSelected);
+    QVERIFY(!state.gridVisible);
+    QVERIFY(!state.tileBitmap);
+    QVERIFY(!state.selectionMarker);
+    QVERIFY(!state.gridOverlay);
+    QVERIFY(!state.loadingPicture);
+    QVERIFY(state.sourceImages.empty());
+    QVERIFY(state.transparencyFlags.empty());
+
+    QCOMPARE(state.cellValues.columns(), 10);
+    QCOMPARE(state.cellValues.rows(), 7);
+    for (int c = 0; c < 10; ++c) {
+        for (int r = 0; r < 7; ++r)
+            QCOMPARE(state.cellValues[c][r], std::uint8_t(0));
+    }
+
+    QVERIFY(state.nudgeTimer);
+    QVERIFY(state.nudgeTimer->isActive());
+    QCOMPARE(state.nudgeTimer->interval(), 25);
+
+    QStringList hungarian;
+    for (const WindowCaption &caption : windowCaptions)
+        hungarian.append(QString::fromUtf8(caption.hungarian));
+    QCOMPARE(captions(), hungarian);
+    QCOMPARE(window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+
+    const std::pair<const char *, const char *> fields[] = {
+        {"kepszelErtek", "640"}, {"kepmagErtek", "480"}, {"csszelErtek", "64"},
+        {"csmagErtek", "64"},    {"racsszErtek", "64"},  {"racsmErtek", "64"},
+    };
+    for (const auto &[name, text] : fields)
+        QCOMPARE(control<QLineEdit>(name)->text(), QLatin1StringView(text));
+}
+
+void TestMainWindow::windowTakesTheScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    // The size set at creation; the desktop may still trim a maximised window by its frame.
+    QCOMPARE(window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
+    QCOMPARE(window->maximumSize(), window->minimumSize()); // the user cannot resize it
+    QVERIFY(window->windowState() & Qt::WindowMaximized);
+}
+
+void TestMainWindow::controlsFollowTheLayoutRules()
+{
+    // The layout works from the size the window was given at creation.
+    const int W = window->minimumWidth();
+    const int H = window->minimumHeight();
+    const QRect add = control("gombKepAd")->geometry();
+    QCOMPARE(add, QRect(5, 2, 115, 38));
+
+    // Each control of the top row follows its left neighbour by the given gap.
+    const std::tuple<const char *, const char *, int> row[] = {
+        {"csszelFelirat", "gombKepAd", 4},     {"csszelErtek", "csszelFelirat", 4},
+        {"csmagFelirat", "csszelErtek", 4},    {"csmagErtek", "csmagFelirat", 4},
+        {"mentesGomb", "nyelvGomb", 16},       {"kepszelFelirat", "racsmutatoGomb", 2},
+        {"kepszelErtek", "kepszelFelirat", 2}, {"kepmagFelirat", "kepszelErtek", 4},
+        {"kepmagErtek", "kepmagFelirat", 2},   {"htszinGomb", "kepmagErtek", 4},
+        {"racsmFelirat", "htszinGomb", 4},     {"racsmErtek", "racsmFelirat", 4},
+        {"racsszFelirat", "racsmErtek", 4},    {"racsszErtek", "racsszFelirat", 4},
+    };
+    for (const auto &[name, neighbour, gap] : row) {
+        const QRect left = control(neighbour)->geometry();
+        const QRect placed = control(name)->geometry();
+        QVERIFY2(placed.left() == left.left() + left.width() + gap, name);
+        QVERIFY2(placed.top() == 2, name);
+    }
+
+    // Labels are as wide as their caption; edit fields as high as their font.
+    for (const char *name : {"csszelFelirat", "kepszelFelirat", "racsszFelirat"})
+        QCOMPARE(control(name)->width(), control(name)->sizeHint().width());
+    QCOMPARE(control("kepszelErtek")->height(), control("kepszelErtek")->sizeHint().height());
+
+    const QWidget *language = control("nyelvGomb");
+    QCOMPARE(language->geometry(), QRect(W / 2 - 2 * 94 - 8, 2, 94, 31));
+    QCOMPARE(control("racsmutatoGomb")->geometry(), QRect(W / 2 + 8, 2, 94, 31));
+    QCOMPARE(control("forrascsempelista")->geometry(), QRect(0, 46, W / 2 + 4, H - 46));
+    QCOMPARE(control("tvScrBox")->geometry(), QRect(W / 2 + 8, 46, W - (W / 2 + 8), H - 46));
+
+    const auto *canvas = control<ImageControl>("terepVaszon");
+    QCOMPARE(canvas->geometry(), QRect(0, 0, 640, 480));
+    QCOMPARE(canvas->picture().size(), QSize(640, 480));
+    QCOMPARE(canvas->picture().depth(), 24);
+    QCOMPARE(canvas->picture().pixel(639, 479), qRgb(0, 0, 0));
+}
+
+void TestMainWindow::canvasBoxScrollsALargerCanvas()
+{
+    auto *box = control<QScrollArea>("tvScrBox");
+    QCOMPARE(box->widget()->size(), QSize(640, 480));
+    const bool narrower = box->viewport()->width() < 640;
+    QCOMPARE(box->horizontalScrollBar()->maximum() > 0, narrower);
+
+    auto *canvas = control<ImageControl>("terepVaszon");
+    canvas->resize(4000, 3000);
+    QCOMPARE(box->widget()->size(), QSize(4000, 3000));
+    QTRY_VERIFY(box->horizontalScrollBar()->maximum() > 0);
+    QTRY_VERIFY(box->verticalScrollBar()->maximum() > 0);
+}
+
+void TestMainWindow::labelsNameTheirFields()
+{
+    const std::pair<const char *, const char *> pairs[] = {
+        {"csszelFelirat", "csszelErtek"}, {"csmagFelirat", "csmagErtek"}, {"kepszelFelirat", "kepszelErtek"},
+        {"kepmagFelirat", "kepmagErtek"}, {"racsmFelirat", "racsmErtek"}, {"racsszFelirat", "racsszErtek"},
+    };
+    for (const auto &[label, field] : pairs)
+        QCOMPARE(control<QLabel>(label)->buddy(), control(field));
+}
+
+void TestMainWindow::languageButtonSwitchesCaptions()
+{
+    auto geometries = [this] {
+        QList<QRect> result;
+        for (const QWidget *child : window->findChildren<QWidget *>())
+            result.append(child->pos().isNull() ? QRect() : QRect(child->pos(), QSize()));
+        return result;
+    };
+    const QList<QRect> positionsBefore = geometries();
+    auto *button = control<QPushButton>("nyelvGomb");
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QStringList english;
+    for (const WindowCaption &caption : windowCaptions)
+        english.append(QString::fromUtf8(caption.english));
+    QCOMPARE(captions(), english);
+    QCOMPARE(window->editorState().languageIndex, 1);
+    QCOMPARE(geometries(), positionsBefore);
+    QCOMPARE(window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QStringList hungarian;
+    for (const WindowCaption &caption : windowCaptions)
+        hungarian.append(QString::fromUtf8(caption.hungarian));
+    QCOMPARE(captions(), hungarian);
+    QCOMPARE(button->text(), QStringLiteral("In English"));
+    QCOMPARE(window->editorState().languageIndex, 0);
+    QCOMPARE(geometries(), positionsBefore);
+}
+
+PLATKO_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
