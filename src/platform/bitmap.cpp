@@ -3,6 +3,28 @@
 #include "platformerror.h"
 
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The part of a copy that lies inside both pictures: where to read, where to write.
+struct ClippedCopy
+{
+    QPoint from;
+    QPoint to;
+    QSize size;
+    bool isEmpty() const { return size.width() <= 0 || size.height() <= 0; }
+};
+
+ClippedCopy clipCopy(const QImage &source, const QRect &sourceRect, const QImage &target, QPoint targetTopLeft)
+{
+    const QRect readable = sourceRect & source.rect();
+    const QPoint shift = targetTopLeft - sourceRect.topLeft();
+    const QRect writable = readable.translated(shift) & target.rect();
+    return {writable.topLeft() - shift, writable.topLeft(), writable.size()};
+}
+
+} // namespace
 
 QImage newPicture(int width, int height)
 {
@@ -20,4 +42,70 @@ QImage newPicture(int width, int height)
         throw PlatformError(QStringLiteral("A picture of %1 x %2 pixels cannot be made").arg(width).arg(height));
     }
     return picture;
+}
+
+std::uint32_t colourValue(const QColor &colour)
+{
+    return std::uint32_t(colour.red()) | std::uint32_t(colour.green()) << 8 | std::uint32_t(colour.blue()) << 16;
+}
+
+QColor colourFromValue(std::uint32_t value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+std::uint32_t pixelValue(const QImage &picture, int x, int y)
+{
+    const uchar *pixel = picture.constScanLine(y) + qsizetype(x) * 3;
+    return std::uint32_t(pixel[0]) | std::uint32_t(pixel[1]) << 8 | std::uint32_t(pixel[2]) << 16;
+}
+
+void copyPixels(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft)
+{
+    const ClippedCopy copy = clipCopy(source, sourceRect, target, targetTopLeft);
+    if (copy.isEmpty())
+        return;
+    const std::size_t rowBytes = std::size_t(copy.size.width()) * 3;
+    for (int row = 0; row < copy.size.height(); ++row) {
+        const uchar *from = source.constScanLine(copy.from.y() + row) + qsizetype(copy.from.x()) * 3;
+        uchar *to = target.scanLine(copy.to.y() + row) + qsizetype(copy.to.x()) * 3;
+        std::memmove(to, from, rowBytes);
+    }
+}
+
+void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft,
+                      std::uint32_t keyColour)
+{
+    const ClippedCopy copy = clipCopy(source, sourceRect, target, targetTopLeft);
+    if (copy.isEmpty())
+        return;
+    const uchar keyRed = keyColour & 0xFF;
+    const uchar keyGreen = (keyColour >> 8) & 0xFF;
+    const uchar keyBlue = (keyColour >> 16) & 0xFF;
+    for (int row = 0; row < copy.size.height(); ++row) {
+        const uchar *from = source.constScanLine(copy.from.y() + row) + qsizetype(copy.from.x()) * 3;
+        uchar *to = target.scanLine(copy.to.y() + row) + qsizetype(copy.to.x()) * 3;
+        for (int column = 0; column < copy.size.width(); ++column, from += 3, to += 3) {
+            if (from[0] != keyRed || from[1] != keyGreen || from[2] != keyBlue) {
+                to[0] = from[0];
+                to[1] = from[1];
+                to[2] = from[2];
+            }
+        }
+    }
+}
+
+void fillPixels(QImage &target, const QRect &rect, const QColor &colour)
+{
+    const QRect area = rect & target.rect();
+    if (area.isEmpty())
+        return;
+    const uchar rgb[3] = {uchar(colour.red()), uchar(colour.green()), uchar(colour.blue())};
+    // Fill the first row pixel by pixel, then copy it to every other row.
+    uchar *first = target.scanLine(area.top()) + qsizetype(area.left()) * 3;
+    for (int column = 0; column < area.width(); ++column)
+        std::memcpy(first + qsizetype(column) * 3, rgb, 3);
+    const std::size_t rowBytes = std::size_t(area.width()) * 3;
+    for (int row = area.top() + 1; row <= area.bottom(); ++row)
+        std::memcpy(target.scanLine(row) + qsizetype(area.left()) * 3, first, rowBytes);
 }

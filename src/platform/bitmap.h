@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
+#include <QRect>
+
+#include <cstdint>
 
 /// Pixel format of every picture the editor keeps: 24 bits, red-green-blue.
 inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
@@ -9,3 +13,24 @@ inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
 /// system already zeroed, so pages that are never drawn on cost nothing.
 /// Raises a PlatformError when the memory cannot be had.
 QImage newPicture(int width, int height);
+
+/// A colour as the 32-bit value 0x00BBGGRR (red in the lowest byte) and back.
+std::uint32_t colourValue(const QColor &colour);
+QColor colourFromValue(std::uint32_t value);
+
+/// The colour value of pixel (x, y) of a 24-bit picture; the point must lie inside.
+std::uint32_t pixelValue(const QImage &picture, int x, int y);
+
+/// Copies the sourceRect part of source onto target with its top-left corner at
+/// targetTopLeft, pixel for pixel. Whatever lies outside either picture is left
+/// out. Both pictures are 24-bit; the work is done row by row on the bytes, so
+/// it is exact at any coordinate a picture can have.
+void copyPixels(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft);
+
+/// As copyPixels, but source pixels of the colour value keyColour are left out,
+/// so the target shows through them.
+void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft,
+                      std::uint32_t keyColour);
+
+/// Fills the part of rect that lies inside the 24-bit picture with colour.
+void fillPixels(QImage &target, const QRect &rect, const QColor &colour);
