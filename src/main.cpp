@@ -1,3 +1,4 @@
+#include "platform/pictureloader.h"
 #include "platform/qtdialogs.h"
 #include "platform/reportingapplication.h"
 #include "window/tform1.h"
@@ -7,6 +8,7 @@ int main(int argc, char *argv[])
     // Qt 6 scales windows to the screen's pixel density; keep the exact factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     ReportingApplication application(argc, argv);
+    applyPictureAllocationLimit();
 
     QtDialogs dialogs;
     application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });

@@ -10,7 +10,7 @@
 #include <vector>
 
 class GridOverlay;
-class TForm1;
+class QWidget;
 class Tcsempek;
 class Tmutatoteglalap;
 
@@ -46,7 +46,7 @@ struct EditorState
     /// cellValues for the given canvas size and the current cell size, all 0.
     void resetCellValues(int canvasWidth, int canvasHeight);
 
-    TForm1 *Form1 = nullptr;
+    QWidget *Form1 = nullptr; // the main window, owner of menus and extra windows
     std::unique_ptr<QTimer> nudgeTimer;
 
     std::uint8_t languageIndex = 0;

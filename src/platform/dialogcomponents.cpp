@@ -1,5 +1,21 @@
 #include "dialogcomponents.h"
 
+#include "pictureloader.h"
+
+OpenPictureDialog::OpenPictureDialog(Dialogs &dialogs)
+    : m_dialogs(dialogs)
+{
+}
+
+bool OpenPictureDialog::execute(QWidget *parent)
+{
+    const std::optional<QString> chosen = m_dialogs.openPicture(parent, pictureNameFilters());
+    if (!chosen)
+        return false;
+    m_fileName = *chosen;
+    return true;
+}
+
 SaveDialog::SaveDialog(Dialogs &dialogs, QString nameFilter, QString defaultSuffix)
     : m_dialogs(dialogs)
     , m_nameFilter(std::move(nameFilter))

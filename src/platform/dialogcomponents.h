@@ -2,6 +2,21 @@
 
 #include "dialogs.h"
 
+/// The open-picture dialog of the window, offering every readable picture
+/// format; the last confirmed name is kept in fileName.
+class OpenPictureDialog
+{
+public:
+    explicit OpenPictureDialog(Dialogs &dialogs);
+
+    bool execute(QWidget *parent);
+    const QString &fileName() const { return m_fileName; }
+
+private:
+    Dialogs &m_dialogs;
+    QString m_fileName;
+};
+
 /// The save-file dialog of the window: its filter and default extension are
 /// fixed, and the last confirmed name is kept in fileName.
 class SaveDialog

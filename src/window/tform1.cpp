@@ -3,6 +3,9 @@
 #include "layout.h"
 #include "platform/bitmap.h"
 #include "texts.h"
+#include "tiles/sourceimagelist.h"
+#include "tiles/sourceimagemenu.h"
+#include "tiles/tileselection.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,6 +30,7 @@ QList<QColor> presetCustomColours()
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , dialogs(dialogs)
+    , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
     , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
     , htszin(dialogs, Qt::black, presetCustomColours())
@@ -35,6 +39,12 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     state.Form1 = this;
     setupUi(this);
 
+    sourceImageList = std::make_unique<SourceImageList>(state, kepMegnyito, *forrascsempelistaContents);
+    sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);
+    tileSelection =
+        std::make_unique<TileSelection>(state, keyState, *forrascsempelista, *sourceImageList, *sourceImageMenu);
+
+    connect(gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
 
     FormCreate();
@@ -64,7 +74,7 @@ void TForm1::FormCreate()
 
     state.nudgeTimer = std::make_unique<QTimer>();
     state.nudgeTimer->setInterval(25);
-    connect(state.nudgeTimer.get(), &QTimer::timeout, this, &TForm1::fcsgombnyomas);
+    connect(state.nudgeTimer.get(), &QTimer::timeout, tileSelection.get(), &TileSelection::fcsgombnyomas);
     state.nudgeTimer->start();
 }
 
@@ -140,10 +150,4 @@ void TForm1::nyelvGombClick()
             button->setText(text);
         }
     }
-}
-
-void TForm1::fcsgombnyomas()
-{
-    if (!state.tileSelected)
-        return;
 }

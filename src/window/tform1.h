@@ -7,7 +7,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
 class Dialogs;
+class SourceImageList;
+class SourceImageMenu;
+class TileSelection;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state.
@@ -27,13 +32,17 @@ private:
     void resetCellValues();
 
     void nyelvGombClick();
-    void fcsgombnyomas();
 
     EditorState state;
     Dialogs &dialogs;
     KeyState keyState;
 
+    OpenPictureDialog kepMegnyito;
     SaveDialog kepMento;
     SaveDialog tmapMento;
     ColourDialog htszin;
+
+    std::unique_ptr<SourceImageList> sourceImageList;
+    std::unique_ptr<SourceImageMenu> sourceImageMenu;
+    std::unique_ptr<TileSelection> tileSelection;
 };

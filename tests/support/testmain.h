@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/pictureloader.h"
 #include "platform/reportingapplication.h"
 
 #include <QTest>

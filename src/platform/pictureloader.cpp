@@ -1,0 +1,112 @@
+#include "pictureloader.h"
+
+#include "platformerror.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+struct PictureFormat
+{
+    const char *description;
+    const char *qtFormat; // the name Qt's image reader knows the format by
+    QList<const char *> extensions;
+};
+
+const QList<PictureFormat> &pictureFormats()
+{
+    static const QList<PictureFormat> formats = {
+        {"Portable Network Graphic", "png", {"png"}},
+        {"Pixmap", "xpm", {"xpm"}},
+        {"Bitmaps", "bmp", {"bmp"}},
+        {"Cursor", "cur", {"cur"}},
+        {"Icon", "ico", {"ico"}},
+        {"Mac OS X Icon", "icns", {"icns"}},
+        {"Joint Picture Expert Group", "jpeg", {"jpeg", "jpg", "jpe", "jfif"}},
+        {"Tagged Image File Format", "tiff", {"tif", "tiff"}},
+        {"Graphics Interchange Format", "gif", {"gif"}},
+        {"Portable PixMap", "ppm", {"pbm", "pgm", "ppm"}},
+        {"WebP", "webp", {"webp"}},
+        {"Truevision Targa", "tga", {"tga"}},
+    };
+    return formats;
+}
+
+QString patternsOf(const PictureFormat &format)
+{
+    QStringList patterns;
+    for (const char *extension : format.extensions)
+        patterns.append(QStringLiteral("*.") + QLatin1StringView(extension));
+    return patterns.join(u' ');
+}
+
+const PictureFormat *formatForExtension(const QString &extension)
+{
+    const QString wanted = extension.toLower();
+    for (const PictureFormat &format : pictureFormats()) {
+        for (const char *known : format.extensions) {
+            if (wanted == QLatin1StringView(known))
+                return &format;
+        }
+    }
+    return nullptr;
+}
+
+bool isSupportedContent(const QByteArray &qtFormat)
+{
+    // Qt reports the portable anymap family by its member's own name.
+    if (qtFormat == "pbm" || qtFormat == "pgm")
+        return true;
+    for (const PictureFormat &format : pictureFormats()) {
+        if (qtFormat == format.qtFormat)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList pictureNameFilters()
+{
+    QStringList all;
+    QStringList filters;
+    for (const PictureFormat &format : pictureFormats()) {
+        const QString patterns = patternsOf(format);
+        all.append(patterns);
+        filters.append(QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patterns));
+    }
+    filters.prepend(QStringLiteral("Graphic (%1)").arg(all.join(u' ')));
+    filters.append(QStringLiteral("All files (*)"));
+    return filters;
+}
+
+QImage loadPictureFile(const QString &path)
+{
+    const QFileInfo file(path);
+    QImageReader reader(path);
+    const QString extension = file.suffix();
+    if (extension.isEmpty()) {
+        reader.setDecideFormatFromContent(true);
+        if (!isSupportedContent(reader.format()))
+            throw PlatformError(QStringLiteral("\"%1\" holds no picture of a supported format").arg(path));
+    } else {
+        const PictureFormat *format = formatForExtension(extension);
+        if (!format)
+            throw PlatformError(QStringLiteral("Unknown picture file extension \".%1\"").arg(extension));
+        // Qt knows most extensions as format names (jpg, tif, pgm); the rest by their format's name.
+        const QByteArray name = extension.toLower().toLatin1();
+        reader.setFormat(QImageReader::supportedImageFormats().contains(name) ? name : QByteArray(format->qtFormat));
+        reader.setDecideFormatFromContent(false);
+    }
+
+    QImage picture;
+    if (!reader.read(&picture))
+        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(path, reader.errorString()));
+    return picture;
+}
+
+void applyPictureAllocationLimit()
+{
+    QImageReader::setAllocationLimit(pictureAllocationLimitMiB);
+}

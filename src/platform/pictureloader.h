@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+/// The name filters for an open-picture dialog: every supported format
+/// together, then each format by itself, then all files.
+QStringList pictureNameFilters();
+
+/// Reads a picture file. The format follows the file name's extension, letter
+/// case aside; a name without extension is recognised by its content among
+/// the same formats. Raises a PlatformError when the file cannot be read, its
+/// extension names no supported format or its data is damaged.
+QImage loadPictureFile(const QString &path);
+
+/// The most memory a decoder may take for one picture; a file whose header
+/// claims more is refused before decoding.
+inline constexpr int pictureAllocationLimitMiB = 2048;
+
+/// Applies pictureAllocationLimitMiB to Qt's image reader; call once at start.
+void applyPictureAllocationLimit();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class Dialogs;
+class ImageControl;
+class QAction;
+class SourceImageList;
+struct EditorState;
+
+/// The context menu of a source picture (transparency, information, removal)
+/// and the colour-pick windows in which the transparent colour is chosen.
+class SourceImageMenu : public QObject
+{
+    Q_OBJECT
+
+public:
+    SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceImageList &imageList);
+
+    /// A new menu for the picture at selectedImage, at the pointer.
+    void open();
+
+    void csempemenukatt(const QAction *item);
+    void kattszinhez(const ImageControl &control, Qt::MouseButton button, QPoint position);
+
+private:
+    void openColourPickWindow();
+
+    EditorState &state;
+    Dialogs &dialogs;
+    SourceImageList &imageList;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+
+class KeyState;
+class QScrollArea;
+class SourceImageList;
+class SourceImageMenu;
+class Tcsempek;
+struct EditorState;
+
+/// Picking a tile-sized region of a source picture with a mouse release, and
+/// nudging it with the arrow keys at every tick of the nudge timer.
+class TileSelection : public QObject
+{
+    Q_OBJECT
+
+public:
+    TileSelection(EditorState &state, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
+                  SourceImageMenu &menu);
+
+    /// A mouse release at position over any source picture.
+    void fcsegerkatt(Qt::MouseButton button, QPoint position);
+    void fcsgombnyomas();
+
+private:
+    int pictureUnderPointer(int x) const;
+    void pickTile(int index, QPoint position);
+    void refreshTileAndMarker();
+
+    EditorState &state;
+    const KeyState &keys;
+    QScrollArea &column;
+    SourceImageMenu &menu;
+};

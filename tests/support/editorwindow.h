@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/reportingapplication.h"
+#include "scripteddialogs.h"
+#include "window/tform1.h"
+
+#include <QCursor>
+#include <QScrollArea>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+/// The real main window with scripted dialogs, and the steps a person takes in
+/// it: adding a picture through the open dialog, releasing a mouse button over
+/// a control with the pointer really there, holding keys.
+class EditorWindow
+{
+public:
+    EditorWindow()
+        : window(std::make_unique<TForm1>(dialogs))
+    {
+        static_cast<ReportingApplication *>(qApp)->setErrorReporter(
+            [this](const QString &text) { return dialogs.reportError(text); });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~EditorWindow() { static_cast<ReportingApplication *>(qApp)->setErrorReporter({}); }
+
+    const EditorState &state() const { return window->editorState(); }
+
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1StringView(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+
+    /// Confirms the open dialog with path (or cancels it) after a click on the add button.
+    void addPicture(const std::optional<QString> &path)
+    {
+        dialogs.openAnswers.push_back(path);
+        QTest::mouseClick(control("gombKepAd"), Qt::LeftButton);
+    }
+
+    /// Moves the pointer to position in widget and releases button there.
+    static void releaseAt(QWidget *widget, Qt::MouseButton button, QPoint position)
+    {
+        QCursor::setPos(widget->mapToGlobal(position));
+        QTest::mousePress(widget, button, {}, position);
+        QTest::mouseRelease(widget, button, {}, position);
+    }
+
+    /// The open windows of the main window other than menus: the colour-pick windows.
+    QList<QWidget *> colourPickWindows() const
+    {
+        QList<QWidget *> windows;
+        for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (child->isWindow() && child->isVisible() && !child->inherits("QMenu"))
+                windows.append(child);
+        }
+        return windows;
+    }
+
+    void pressKey(Qt::Key key) { QTest::keyPress(window.get(), key); }
+    void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<TForm1> window;
+};
+
+/// A picture file of the given size and format in dir, with every pixel its
+/// own colour (red x, green y, blue 99), so copies can be checked exactly.
+inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size, const char *format = "png")
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, 99));
+    }
+    const QString path = dir.filePath(name);
+    if (!picture.save(path, format))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}

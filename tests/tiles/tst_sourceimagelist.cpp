@@ -1,0 +1,255 @@
+#include "support/editorwindow.h"
+#include "support/testmain.h"
+#include "tiles/tcsempek.h"
+
+#include <QFile>
+#include <QMenu>
+
+class TestSourceImageList : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void everySupportedFormatLoads_data();
+    void everySupportedFormatLoads();
+    void badFilesAreReportedAndChangeNothing_data();
+    void badFilesAreReportedAndChangeNothing();
+    void partlyTransparentPixelsKeepTheirColour();
+    void addingDropsThePickedTileEvenWhenCancelled();
+    void the256thPictureIsRefusedSilently();
+    void picturesStackWithTwoPixelGaps();
+    void removalMovesPicturesUpByTheRemovedHeight_data();
+    void removalMovesPicturesUpByTheRemovedHeight();
+    void flagsFollowTheirPictures();
+
+private:
+    QList<int> tops() const;
+    void chooseMenuItem(int index, int item);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<EditorWindow> editor;
+};
+
+void TestSourceImageList::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    editor = std::make_unique<EditorWindow>();
+}
+
+void TestSourceImageList::cleanup()
+{
+    QCOMPARE(editor->dialogs.unexpected, QStringList());
+    editor.reset();
+}
+
+QList<int> TestSourceImageList::tops() const
+{
+    QList<int> result;
+    for (const Tcsempek *image : editor->state().sourceImages)
+        result.append(image->y());
+    return result;
+}
+
+void TestSourceImageList::chooseMenuItem(int index, int item)
+{
+    // Opens the picture's menu with the right button and chooses one of its items.
+    Tcsempek *image = editor->state().sourceImages[std::size_t(index)];
+    editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
+    EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    menu->close();
+    menu->actions().at(item)->trigger();
+}
+
+void TestSourceImageList::everySupportedFormatLoads_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("writtenAs");
+
+    QTest::newRow("png") << "a.png" << QByteArray("png");
+    QTest::newRow("PNG in capitals") << "a.PNG" << QByteArray("png");
+    QTest::newRow("xpm") << "a.xpm" << QByteArray("xpm");
+    QTest::newRow("bmp") << "a.bmp" << QByteArray("bmp");
+    QTest::newRow("cur") << "a.cur" << QByteArray("cur");
+    QTest::newRow("ico") << "a.ico" << QByteArray("ico");
+    QTest::newRow("icns") << "a.icns" << QByteArray("icns");
+    QTest::newRow("jpeg") << "a.jpeg" << QByteArray("jpeg");
+    QTest::newRow("jpg") << "a.jpg" << QByteArray("jpeg");
+    QTest::newRow("jpe") << "a.jpe" << QByteArray("jpeg");
+    QTest::newRow("jfif") << "a.jfif" << QByteArray("jpeg");
+    QTest::newRow("tif") << "a.tif" << QByteArray("tiff");
+    QTest::newRow("tiff") << "a.tiff" << QByteArray("tiff");
+    QTest::newRow("gif") << "tiny.gif" << QByteArray();
+    QTest::newRow("pbm") << "a.pbm" << QByteArray("pbm");
+    QTest::newRow("pgm") << "a.pgm" << QByteArray("pgm");
+    QTest::newRow("ppm") << "a.ppm" << QByteArray("ppm");
+    QTest::newRow("no extension, by content") << "sheet" << QByteArray("png");
+}
+
+void TestSourceImageList::everySupportedFormatLoads()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, writtenAs);
+
+    QString path;
+    if (writtenAs.isEmpty())
+        path = QFINDTESTDATA(QStringLiteral("data/") + fileName);
+    else
+        path = writePicture(*dir, fileName, QSize(16, 8), writtenAs.constData());
+    const QImage expected =
+        QImage(path, writtenAs.isEmpty() ? nullptr : writtenAs.constData()).convertToFormat(QImage::Format_RGB888);
+    QVERIFY(!expected.isNull());
+
+    editor->addPicture(path);
+    QCOMPARE(editor->dialogs.errors(), QStringList());
+    QCOMPARE(editor->state().imageCount, 1);
+    const Tcsempek *image = editor->state().sourceImages.at(0);
+    QCOMPARE(image->geometry(), QRect(QPoint(0, 0), expected.size()));
+    QCOMPARE(image->picture().format(), QImage::Format_RGB888);
+    QCOMPARE(image->picture(), expected);
+    QCOMPARE(editor->state().transparencyFlags, std::vector<std::uint8_t>{0});
+    QVERIFY(!editor->state().loadingPicture);
+}
+
+void TestSourceImageList::badFilesAreReportedAndChangeNothing_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("errorMentions");
+
+    // A valid 24-bit BMP header that claims 100000 x 100000 pixels.
+    QByteArray absurdBmp("BM");
+    absurdBmp += QByteArray::fromHex("36000000000000003600000028000000");
+    absurdBmp += QByteArray::fromHex("a0860100a0860100010018000000000000000000");
+    absurdBmp += QByteArray(16, '\0');
+
+    QTest::newRow("unknown extension") << "notes.xyz" << QByteArray("hello") << ".xyz";
+    QTest::newRow("damaged png") << "broken.png" << QByteArray("\x89PNG\r\n\x1a\n garbage", 17) << "broken.png";
+    QTest::newRow("no extension, no picture") << "readme" << QByteArray("just text") << "readme";
+    QTest::newRow("header claims a huge picture") << "huge.bmp" << absurdBmp << "huge.bmp";
+    QTest::newRow("missing file") << "" << QByteArray() << "missing";
+}
+
+void TestSourceImageList::badFilesAreReportedAndChangeNothing()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, errorMentions);
+
+    editor->addPicture(writePicture(*dir, QStringLiteral("good.png"), QSize(10, 20)));
+    QString path = dir->filePath(QStringLiteral("missing.png"));
+    if (!fileName.isEmpty()) {
+        path = dir->filePath(fileName);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    editor->addPicture(path);
+
+    QCOMPARE(editor->dialogs.errors().size(), 1);
+    QVERIFY2(editor->dialogs.errors().constFirst().contains(errorMentions),
+             qPrintable(editor->dialogs.errors().constFirst()));
+    QCOMPARE(editor->state().imageCount, 1);
+    QCOMPARE(editor->state().sourceImages.size(), std::size_t(1));
+    QCOMPARE(editor->state().transparencyFlags.size(), std::size_t(1));
+    QCOMPARE(editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
+    QVERIFY(!editor->state().loadingPicture);
+}
+
+void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
+{
+    QImage picture(1, 1, QImage::Format_ARGB32);
+    picture.setPixel(0, 0, qRgba(200, 100, 50, 128));
+    const QString path = dir->filePath(QStringLiteral("half.png"));
+    QVERIFY(picture.save(path));
+
+    editor->addPicture(path);
+    QCOMPARE(editor->state().sourceImages.at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
+}
+
+void TestSourceImageList::addingDropsThePickedTileEvenWhenCancelled()
+{
+    editor->addPicture(writePicture(*dir, QStringLiteral("a.png"), QSize(128, 128)));
+    EditorWindow::releaseAt(editor->state().sourceImages[0], Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(editor->state().tileSelected);
+
+    editor->addPicture(std::nullopt);
+    QVERIFY(!editor->state().tileSelected);
+    QVERIFY(!editor->state().selectionMarker);
+    QVERIFY(!editor->state().tileBitmap);
+    QCOMPARE(editor->state().imageCount, 1);
+}
+
+void TestSourceImageList::the256thPictureIsRefusedSilently()
+{
+    const QString path = writePicture(*dir, QStringLiteral("dot.png"), QSize(1, 1));
+    for (int i = 0; i < 255; ++i)
+        editor->addPicture(path);
+    QCOMPARE(editor->state().imageCount, 255);
+
+    editor->dialogs.shown.clear();
+    editor->addPicture(path);
+    QCOMPARE(editor->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
+    QCOMPARE(editor->state().imageCount, 255);
+    QCOMPARE(editor->state().sourceImages.size(), std::size_t(255));
+    QCOMPARE(editor->state().sourceImages.back()->y(), 254 * 3);
+}
+
+void TestSourceImageList::picturesStackWithTwoPixelGaps()
+{
+    editor->addPicture(writePicture(*dir, QStringLiteral("a.png"), QSize(30, 100)));
+    editor->addPicture(writePicture(*dir, QStringLiteral("b.png"), QSize(300, 50)));
+    editor->addPicture(writePicture(*dir, QStringLiteral("c.png"), QSize(5, 80)));
+    QCOMPARE(tops(), (QList<int>{0, 102, 154}));
+    for (const Tcsempek *image : editor->state().sourceImages)
+        QCOMPARE(image->x(), 0);
+}
+
+void TestSourceImageList::removalMovesPicturesUpByTheRemovedHeight_data()
+{
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QList<int>>("topsAfter");
+
+    QTest::newRow("middle") << 1 << QList<int>{0, 104};
+    QTest::newRow("topmost") << 0 << QList<int>{2, 54};
+    QTest::newRow("last") << 2 << QList<int>{0, 102};
+}
+
+void TestSourceImageList::removalMovesPicturesUpByTheRemovedHeight()
+{
+    QFETCH(int, removed);
+    QFETCH(QList<int>, topsAfter);
+
+    for (int height : {100, 50, 80})
+        editor->addPicture(writePicture(*dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
+    chooseMenuItem(removed, 2);
+    QCOMPARE(editor->state().imageCount, 2);
+    QCOMPARE(tops(), topsAfter);
+
+    // Emptied and refilled, the column starts at the top again.
+    chooseMenuItem(0, 2);
+    chooseMenuItem(0, 2);
+    QCOMPARE(editor->state().imageCount, 0);
+    editor->addPicture(writePicture(*dir, QStringLiteral("again.png"), QSize(8, 8)));
+    QCOMPARE(tops(), QList<int>{0});
+}
+
+void TestSourceImageList::flagsFollowTheirPictures()
+{
+    for (int width : {10, 20, 30})
+        editor->addPicture(writePicture(*dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
+    chooseMenuItem(1, 0); // transparency on for the middle picture
+    QCOMPARE(editor->state().transparencyFlags, (std::vector<std::uint8_t>{0, 1, 0}));
+
+    chooseMenuItem(0, 2);
+    QCOMPARE(editor->state().transparencyFlags, (std::vector<std::uint8_t>{1, 0}));
+    QCOMPARE(editor->state().sourceImages[0]->width(), 20);
+    QCOMPARE(editor->state().sourceImages[1]->width(), 30);
+}
+
+PLATKO_TEST_MAIN(TestSourceImageList)
+#include "tst_sourceimagelist.moc"

@@ -1,0 +1,204 @@
+#include "support/editorwindow.h"
+#include "support/testmain.h"
+#include "tiles/tcsempek.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+class TestSourceImageMenu : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void captionsFollowTheLanguage_data();
+    void captionsFollowTheLanguage();
+    void transparencyTogglesAndOpensAPickWindowWhenSwitchedOn();
+    void pickedColourIsNamedInTheMessage_data();
+    void pickedColourIsNamedInTheMessage();
+    void pressOutsideThePictureDoesNothing();
+    void imageInfoInBothLanguages_data();
+    void imageInfoInBothLanguages();
+    void pickWindowOutlivesItsPicture();
+
+private:
+    QMenu *openMenu(int index);
+    void choose(int index, int item);
+    void switchLanguage() { QTest::mouseClick(editor->control("nyelvGomb"), Qt::LeftButton); }
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<EditorWindow> editor;
+};
+
+void TestSourceImageMenu::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    editor = std::make_unique<EditorWindow>();
+    QImage sheet(256, 128, QImage::Format_RGB32);
+    sheet.fill(Qt::gray);
+    sheet.setPixel(3, 5, qRgb(255, 0, 0));
+    sheet.setPixel(4, 5, qRgb(0x12, 0x34, 0x56));
+    const QString path = dir->filePath(QStringLiteral("sheet.png"));
+    QVERIFY(sheet.save(path));
+    editor->addPicture(path);
+}
+
+void TestSourceImageMenu::cleanup()
+{
+    QCOMPARE(editor->dialogs.unexpected, QStringList());
+    editor.reset();
+}
+
+QMenu *TestSourceImageMenu::openMenu(int index)
+{
+    EditorWindow::releaseAt(editor->state().sourceImages[std::size_t(index)], Qt::RightButton, QPoint(4, 4));
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+void TestSourceImageMenu::choose(int index, int item)
+{
+    QMenu *menu = openMenu(index);
+    QVERIFY(menu);
+    menu->close();
+    menu->actions().at(item)->trigger();
+}
+
+void TestSourceImageMenu::captionsFollowTheLanguage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QStringList>("captions");
+
+    QTest::newRow("Hungarian") << false
+                               << QStringList{QStringLiteral("Áttetszőség"), QStringLiteral("Kép infó"),
+                                              QStringLiteral("Kép eltávolítása")};
+    QTest::newRow("English") << true
+                             << QStringList{QStringLiteral("Transparency"), QStringLiteral("Image info"),
+                                            QStringLiteral("Remove image")};
+}
+
+void TestSourceImageMenu::captionsFollowTheLanguage()
+{
+    QFETCH(bool, english);
+    QFETCH(QStringList, captions);
+
+    if (english)
+        switchLanguage();
+    QMenu *menu = openMenu(0);
+    QVERIFY(menu);
+    QCOMPARE(menu->parent(), editor->window.get());
+    QStringList shown;
+    QList<int> tags;
+    for (const QAction *action : menu->actions()) {
+        shown.append(action->text());
+        tags.append(action->data().toInt());
+    }
+    QCOMPARE(shown, captions);
+    QCOMPARE(tags, (QList<int>{0, 1, 2}));
+    const QPoint corner = menu->pos();
+    QCOMPARE(corner, QCursor::pos());
+    menu->close();
+}
+
+void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
+{
+    choose(0, 0);
+    QCOMPARE(editor->state().transparencyFlags[0], 1);
+    const QList<QWidget *> windows = editor->colourPickWindows();
+    QCOMPARE(windows.size(), 1);
+    QCOMPARE(windows[0]->windowTitle(), QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!"));
+    QVERIFY(!windows[0]->isModal());
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    // Centred, give or take the window frame that the desktop adds.
+    QVERIFY((windows[0]->geometry().center() - screen.center()).manhattanLength() <= 8);
+    const auto *picker = windows[0]->findChild<ImageControl *>();
+    QCOMPARE(picker->pos(), QPoint(0, 0));
+    QCOMPARE(picker->size(), QSize(256, 128));
+    QCOMPARE(picker->picture(), editor->state().sourceImages[0]->picture());
+    QCOMPARE(editor->state().transparentColor, 0u);
+
+    choose(0, 0);
+    QCOMPARE(editor->state().transparencyFlags[0], 0);
+    QCOMPARE(editor->colourPickWindows().size(), 1); // switching off opens nothing
+    QVERIFY(editor->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
+}
+
+void TestSourceImageMenu::pickedColourIsNamedInTheMessage_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("pure red") << true << QPoint(3, 5) << Qt::LeftButton
+                              << QStringLiteral("Selected transparency color: clRed");
+    QTest::newRow("unnamed colour, right button")
+        << true << QPoint(4, 5) << Qt::RightButton << QStringLiteral("Selected transparency color: $00563412");
+    QTest::newRow("Hungarian") << false << QPoint(2, 2) << Qt::MiddleButton
+                               << QStringLiteral("A választott áttetszőségi szín: clMedGray");
+}
+
+void TestSourceImageMenu::pickedColourIsNamedInTheMessage()
+{
+    QFETCH(bool, english);
+    QFETCH(QPoint, pixel);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QString, message);
+
+    if (english)
+        switchLanguage();
+    choose(0, 0);
+    auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+    QTest::mousePress(picker, button, {}, pixel);
+    QCOMPARE(editor->dialogs.messages(), QStringList{message});
+    QCOMPARE(editor->colourPickWindows().size(), 1); // it stays open for more picks
+}
+
+void TestSourceImageMenu::pressOutsideThePictureDoesNothing()
+{
+    choose(0, 0);
+    QWidget *window = editor->colourPickWindows().constFirst();
+    auto *picker = window->findChild<ImageControl *>();
+    picker->resize(300, 200); // as if stretched: a press past the picture
+    QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(280, 10));
+    QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 150));
+    QVERIFY(editor->dialogs.messages().isEmpty());
+    QCOMPARE(editor->state().transparentColor, 0u);
+}
+
+void TestSourceImageMenu::imageInfoInBothLanguages_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("Hungarian") << false << QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 1");
+    QTest::newRow("English") << true << QStringLiteral("Image width: 256 Height: 128 Transparency: 1");
+}
+
+void TestSourceImageMenu::imageInfoInBothLanguages()
+{
+    QFETCH(bool, english);
+    QFETCH(QString, line);
+
+    choose(0, 0);
+    if (english)
+        switchLanguage();
+    choose(0, 1);
+    QCOMPARE(editor->dialogs.messages(), QStringList{line});
+}
+
+void TestSourceImageMenu::pickWindowOutlivesItsPicture()
+{
+    choose(0, 0);
+    QWidget *window = editor->colourPickWindows().constFirst();
+    choose(0, 2);
+    QCOMPARE(editor->state().imageCount, 0);
+    QVERIFY(window->isVisible());
+    QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
+    QCOMPARE(editor->state().transparentColor, 0x000000FFu);
+}
+
+PLATKO_TEST_MAIN(TestSourceImageMenu)
+#include "tst_sourceimagemenu.moc"
