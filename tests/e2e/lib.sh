@@ -48,3 +48,46 @@ wait_for_exit() {
         sleep 0.05
     done
 }
+
+# Saves a screenshot of the whole screen as $WORK_DIR/$1.png.
+screenshot() {
+    import -window root "$WORK_DIR/$1.png"
+}
+
+# "X Y" of the top-left corner of the region of colour $2 in screenshot $1, or nothing.
+find_colour() {
+    convert "$WORK_DIR/$1.png" -fill black +opaque "$2" -trim -format '%X %Y' info: 2>/dev/null | tr -d '+'
+}
+
+# The colour of pixel ($2, $3) of screenshot $1, as "srgb(R,G,B)".
+pixel_at() {
+    convert "$WORK_DIR/$1.png" -crop "1x1+$2+$3" -format '%[pixel:p{0,0}]' info:
+}
+
+# Waits until a screenshot shows colour $1; sets FOUND_X and FOUND_Y to its top-left corner.
+wait_for_colour() {
+    for _ in $(seq 60); do
+        screenshot waiting
+        local found x y
+        found=$(find_colour waiting "$1")
+        # With no such pixel the trim leaves a black corner, which the check refuses.
+        if [ -n "$found" ]; then
+            read -r x y <<<"$found"
+            if [ "$(pixel_at waiting "$x" "$y")" = "$1" ]; then
+                FOUND_X=$x FOUND_Y=$y
+                return 0
+            fi
+        fi
+        sleep 0.1
+    done
+    fail "nothing of colour $1 appeared on the screen"
+}
+
+# Waits for a visible window whose name matches $1 and prints its id.
+wait_for_window() {
+    timeout 10 xdotool search --sync --onlyvisible --name "$1" | tail -n1
+}
+
+click_at() {
+    xdotool mousemove "$1" "$2" click "${3:-1}"
+}
