@@ -3,6 +3,7 @@
 #include "window/texts.h"
 #include "window/tform1.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void controlsFollowTheLayoutRules();
     void canvasBoxScrollsALargerCanvas();
     void labelsNameTheirFields();
+    void fieldsTakeOnlyTypedDigits();
     void languageButtonSwitchesCaptions();
 
 private:
@@ -189,6 +191,23 @@ void TestMainWindow::labelsNameTheirFields()
     };
     for (const auto &[label, field] : pairs)
         QCOMPARE(control<QLabel>(label)->buddy(), control(field));
+}
+
+void TestMainWindow::fieldsTakeOnlyTypedDigits()
+{
+    auto *field = control<DigitsOnlyEdit>("csszelErtek");
+    QList<int> keys;
+    connect(field, &DigitsOnlyEdit::keyDown, this, [&keys](int key) { keys.append(key); });
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("3x2-"));
+    QCOMPARE(field->text(), QStringLiteral("32"));
+    QCOMPARE(keys, (QList<int>{Qt::Key_3, Qt::Key_X, Qt::Key_2, Qt::Key_Minus})); // every key is reported
+
+    // Pasted text is taken as it is; the field's handler decides what to make of it.
+    QGuiApplication::clipboard()->setText(QStringLiteral("4a"));
+    field->paste();
+    QCOMPARE(field->text(), QStringLiteral("324a"));
 }
 
 void TestMainWindow::languageButtonSwitchesCaptions()
