@@ -2,6 +2,7 @@
 
 #include "platformerror.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -81,29 +82,36 @@ QStringList pictureNameFilters()
     return filters;
 }
 
-QImage loadPictureFile(const QString &path)
+QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)
 {
-    const QFileInfo file(path);
-    QImageReader reader(path);
-    const QString extension = file.suffix();
+    QImageReader reader(&device);
     if (extension.isEmpty()) {
         reader.setDecideFormatFromContent(true);
         if (!isSupportedContent(reader.format()))
-            throw PlatformError(QStringLiteral("\"%1\" holds no picture of a supported format").arg(path));
+            throw PlatformError(QStringLiteral("\"%1\" holds no picture of a supported format").arg(name));
     } else {
         const PictureFormat *format = formatForExtension(extension);
         if (!format)
             throw PlatformError(QStringLiteral("Unknown picture file extension \".%1\"").arg(extension));
         // Qt knows most extensions as format names (jpg, tif, pgm); the rest by their format's name.
-        const QByteArray name = extension.toLower().toLatin1();
-        reader.setFormat(QImageReader::supportedImageFormats().contains(name) ? name : QByteArray(format->qtFormat));
+        const QByteArray formatName = extension.toLower().toLatin1();
+        reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
+                                                                                    : QByteArray(format->qtFormat));
         reader.setDecideFormatFromContent(false);
     }
 
     QImage picture;
     if (!reader.read(&picture))
-        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(path, reader.errorString()));
+        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(name, reader.errorString()));
     return picture;
+}
+
+QImage loadPictureFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PlatformError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+    return loadPicture(file, QFileInfo(path).suffix(), path);
 }
 
 void applyPictureAllocationLimit()

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QStringList>
 
+class QIODevice;
+
 /// The name filters for an open-picture dialog: every supported format
 /// together, then each format by itself, then all files.
 QStringList pictureNameFilters();
@@ -12,6 +14,10 @@ QStringList pictureNameFilters();
 /// the same formats. Raises a PlatformError when the file cannot be read, its
 /// extension names no supported format or its data is damaged.
 QImage loadPictureFile(const QString &path);
+
+/// loadPictureFile for data that is already open: extension chooses the format
+/// as the file name's would, and name stands for the file in error messages.
+QImage loadPicture(QIODevice &device, const QString &extension, const QString &name);
 
 /// The most memory a decoder may take for one picture; a file whose header
 /// claims more is refused before decoding.
