@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libx11-dev
   fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
   libbenchmark-dev
 )

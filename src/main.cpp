@@ -3,12 +3,19 @@
 #include "platform/reportingapplication.h"
 #include "window/tform1.h"
 
+#include <QIcon>
+
 int main(int argc, char *argv[])
 {
     // Qt 6 scales windows to the screen's pixel density; keep the exact factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
+    QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/platko-%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
 
     QtDialogs dialogs;
     application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
