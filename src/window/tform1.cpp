@@ -2,6 +2,7 @@
 
 #include "layout.h"
 #include "platform/bitmap.h"
+#include "settings/mapsaver.h"
 #include "texts.h"
 
 #include <QGuiApplication>
@@ -36,6 +37,9 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     setupUi(this);
 
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+
+    mapSaver = new MapSaver(state, dialogs, *terepVaszon, kepMento, tmapMento, this);
+    connect(mentesGomb, &QPushButton::clicked, mapSaver, &MapSaver::mentesGombClick);
 
     FormCreate();
 }

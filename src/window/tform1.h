@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class Dialogs;
+class MapSaver;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state.
@@ -36,4 +37,6 @@ private:
     SaveDialog kepMento;
     SaveDialog tmapMento;
     ColourDialog htszin;
+
+    MapSaver *mapSaver = nullptr; // owned by the window
 };

@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 class TestMainWindow : public QObject
 {
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void canvasBoxScrollsALargerCanvas();
     void labelsNameTheirFields();
     void languageButtonSwitchesCaptions();
+    void saveButtonWritesBothFiles();
 
 private:
     template<typename T = QWidget>
@@ -220,6 +222,32 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     QCOMPARE(button->text(), QStringLiteral("In English"));
     QCOMPARE(window->editorState().languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
+}
+
+void TestMainWindow::saveButtonWritesBothFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    dialogs->saveAnswers = {folder.filePath(QStringLiteral("map.bmp")), folder.filePath(QStringLiteral("map.txt"))};
+    dialogs->questionAnswers = {true};
+    QTest::mouseClick(control<QPushButton>("mentesGomb"), Qt::LeftButton);
+
+    QCOMPARE(dialogs->kinds(),
+             (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
+    // One filter each and no default extension.
+    QCOMPARE(dialogs->shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    QCOMPARE(dialogs->shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+
+    const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
+    QCOMPARE(saved.size(), QSize(640, 480));
+    QCOMPARE(saved.pixel(639, 479), qRgb(0, 0, 0));
+    QFile cells(folder.filePath(QStringLiteral("map.txt")));
+    QVERIFY(cells.open(QIODevice::ReadOnly));
+    const QByteArray contents = cells.readAll();
+    QVERIFY(contents.startsWith("9\r\n6\r\n(0,0,0,0,0,0,0,0,0,0),\r\n"));
+    QVERIFY(contents.endsWith(",\r\n(0,0,0,0,0,0,0,0,0,0)"));
+    QCOMPARE(contents.count("\r\n"), 8);
+    dialogs->shown.clear();
 }
 
 PLATKO_TEST_MAIN(TestMainWindow)
