@@ -9,6 +9,7 @@
 
 class Dialogs;
 class MapSaver;
+class SizeFields;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state.
@@ -38,5 +39,6 @@ private:
     SaveDialog tmapMento;
     ColourDialog htszin;
 
+    SizeFields *sizeFields = nullptr; // owned by the window
     MapSaver *mapSaver = nullptr; // owned by the window
 };

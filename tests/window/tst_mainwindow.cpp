@@ -25,6 +25,8 @@ private Q_SLOTS:
     void canvasBoxScrollsALargerCanvas();
     void labelsNameTheirFields();
     void languageButtonSwitchesCaptions();
+    void sizeFieldsReachTheirHandlers_data();
+    void sizeFieldsReachTheirHandlers();
     void saveButtonWritesBothFiles();
 
 private:
@@ -222,6 +224,57 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     QCOMPARE(button->text(), QStringLiteral("In English"));
     QCOMPARE(window->editorState().languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
+}
+
+void TestMainWindow::sizeFieldsReachTheirHandlers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("tile");
+    QTest::addColumn<QSize>("grid");
+
+    const QSize canvas(640, 480);
+    const QSize size64(64, 64);
+    QTest::newRow("kepszelErtek") << QStringLiteral("kepszelErtek") << QStringLiteral("700") << true << QSize(700, 480)
+                                  << size64 << size64;
+    QTest::newRow("kepmagErtek") << QStringLiteral("kepmagErtek") << QStringLiteral("300") << true << QSize(640, 300)
+                                 << size64 << size64;
+    QTest::newRow("csszelErtek") << QStringLiteral("csszelErtek") << QStringLiteral("32") << false << canvas
+                                 << QSize(32, 64) << size64;
+    QTest::newRow("csmagErtek") << QStringLiteral("csmagErtek") << QStringLiteral("16") << false << canvas
+                                << QSize(64, 16) << size64;
+    QTest::newRow("racsszErtek") << QStringLiteral("racsszErtek") << QStringLiteral("32") << true << canvas << size64
+                                 << QSize(32, 64);
+    QTest::newRow("racsmErtek") << QStringLiteral("racsmErtek") << QStringLiteral("128") << true << canvas << size64
+                                << QSize(64, 128);
+}
+
+void TestMainWindow::sizeFieldsReachTheirHandlers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, tile);
+    QFETCH(QSize, grid);
+
+    auto *edit = control<QLineEdit>(field.toLatin1().constData());
+    dialogs->questionAnswers = {true};
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(dialogs->kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
+    const EditorState &state = window->editorState();
+    QCOMPARE(control<ImageControl>("terepVaszon")->size(), canvas);
+    QCOMPARE(control<ImageControl>("terepVaszon")->picture().size(), canvas);
+    QCOMPARE(QSize(state.tileWidth, state.tileHeight), tile);
+    QCOMPARE(QSize(state.gridWidth, state.gridHeight), grid);
+    QCOMPARE(QSize(state.cellValues.columns(), state.cellValues.rows()),
+             QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
+    QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
+    dialogs->shown.clear();
 }
 
 void TestMainWindow::saveButtonWritesBothFiles()
