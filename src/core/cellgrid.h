@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <span>
+#include <utility>
 #include <vector>
 
 /// One byte per whole grid cell of the canvas, addressed [column][row]. A strip
@@ -9,6 +12,11 @@
 class CellGrid
 {
 public:
+    /// A grid dimensioned for the canvas and cell size, every cell 0. A cell
+    /// dimension of 0 gives no cells in that direction rather than a division.
+    /// Raises std::bad_alloc when the storage cannot be had.
+    static CellGrid zeroed(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight);
+
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     bool isEmpty() const { return m_columns == 0 || m_rows == 0; }
@@ -22,16 +30,46 @@ public:
         return {m_cells.data() + std::size_t(column) * std::size_t(m_rows), std::size_t(m_rows)};
     }
 
-    /// Dimensions the grid for the canvas and cell size and sets every cell to
-    /// 0. A cell dimension of 0 gives no cells in that direction rather than a
-    /// division. The new storage is obtained before the old one is given up, so
-    /// when it cannot be had (std::bad_alloc) the grid is left as it was.
+    /// Dimensions the grid as zeroed() does. The new storage is obtained before
+    /// the old one is given up, so when it cannot be had (std::bad_alloc) the
+    /// grid is left as it was.
     void reset(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight);
 
     bool operator==(const CellGrid &) const = default;
 
 private:
+    // Cells come from the system already zeroed, so a large grid costs memory
+    // only where values are set.
+    template<typename T>
+    struct ZeroedAllocator
+    {
+        using value_type = T;
+        ZeroedAllocator() = default;
+        template<typename U>
+        ZeroedAllocator(const ZeroedAllocator<U> &)
+        {
+        }
+        T *allocate(std::size_t count)
+        {
+            if (void *memory = std::calloc(count, sizeof(T)))
+                return static_cast<T *>(memory);
+            throw std::bad_alloc();
+        }
+        void deallocate(T *memory, std::size_t) { std::free(memory); }
+        // Value-initialising a cell is a no-op: calloc has zeroed it already.
+        template<typename U>
+        void construct(U *)
+        {
+        }
+        template<typename U, typename... Args>
+        void construct(U *place, Args &&...args)
+        {
+            ::new (static_cast<void *>(place)) U(std::forward<Args>(args)...);
+        }
+        bool operator==(const ZeroedAllocator &) const = default;
+    };
+
     int m_columns = 0;
     int m_rows = 0;
-    std::vector<std::uint8_t> m_cells; // column after column
+    std::vector<std::uint8_t, ZeroedAllocator<std::uint8_t>> m_cells; // column after column
 };

@@ -2,6 +2,8 @@
 
 #include "layout.h"
 #include "platform/bitmap.h"
+#include "settings/mapsaver.h"
+#include "settings/sizefields.h"
 #include "texts.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
@@ -46,6 +48,19 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     connect(gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+
+    sizeFields = new SizeFields(
+        state, dialogs, *terepVaszon, {kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek},
+        [] {}, this);
+    connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::kepszelErtekKeyDown);
+    connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::kepmagErtekKeyDown);
+    connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csszelErtekKeyDown);
+    connect(csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csmagErtekKeyDown);
+    connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsszErtekKeyDown);
+    connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsmErtekKeyDown);
+
+    mapSaver = new MapSaver(state, dialogs, *terepVaszon, kepMento, tmapMento, this);
+    connect(mentesGomb, &QPushButton::clicked, mapSaver, &MapSaver::mentesGombClick);
 
     FormCreate();
 }

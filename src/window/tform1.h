@@ -13,6 +13,8 @@ class Dialogs;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
+class MapSaver;
+class SizeFields;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state.
@@ -45,4 +47,6 @@ private:
     std::unique_ptr<SourceImageList> sourceImageList;
     std::unique_ptr<SourceImageMenu> sourceImageMenu;
     std::unique_ptr<TileSelection> tileSelection;
+    SizeFields *sizeFields = nullptr; // owned by the window
+    MapSaver *mapSaver = nullptr; // owned by the window
 };

@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 class TestMainWindow : public QObject
 {
@@ -26,6 +27,9 @@ private Q_SLOTS:
     void labelsNameTheirFields();
     void fieldsTakeOnlyTypedDigits();
     void languageButtonSwitchesCaptions();
+    void sizeFieldsReachTheirHandlers_data();
+    void sizeFieldsReachTheirHandlers();
+    void saveButtonWritesBothFiles();
 
 private:
     template<typename T = QWidget>
@@ -239,6 +243,83 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     QCOMPARE(button->text(), QStringLiteral("In English"));
     QCOMPARE(window->editorState().languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
+}
+
+void TestMainWindow::sizeFieldsReachTheirHandlers_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("asks");
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("tile");
+    QTest::addColumn<QSize>("grid");
+
+    const QSize canvas(640, 480);
+    const QSize size64(64, 64);
+    QTest::newRow("kepszelErtek") << QStringLiteral("kepszelErtek") << QStringLiteral("700") << true << QSize(700, 480)
+                                  << size64 << size64;
+    QTest::newRow("kepmagErtek") << QStringLiteral("kepmagErtek") << QStringLiteral("300") << true << QSize(640, 300)
+                                 << size64 << size64;
+    QTest::newRow("csszelErtek") << QStringLiteral("csszelErtek") << QStringLiteral("32") << false << canvas
+                                 << QSize(32, 64) << size64;
+    QTest::newRow("csmagErtek") << QStringLiteral("csmagErtek") << QStringLiteral("16") << false << canvas
+                                << QSize(64, 16) << size64;
+    QTest::newRow("racsszErtek") << QStringLiteral("racsszErtek") << QStringLiteral("32") << true << canvas << size64
+                                 << QSize(32, 64);
+    QTest::newRow("racsmErtek") << QStringLiteral("racsmErtek") << QStringLiteral("128") << true << canvas << size64
+                                << QSize(64, 128);
+}
+
+void TestMainWindow::sizeFieldsReachTheirHandlers()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, asks);
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, tile);
+    QFETCH(QSize, grid);
+
+    auto *edit = control<QLineEdit>(field.toLatin1().constData());
+    dialogs->questionAnswers = {true};
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(dialogs->kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
+    const EditorState &state = window->editorState();
+    QCOMPARE(control<ImageControl>("terepVaszon")->size(), canvas);
+    QCOMPARE(control<ImageControl>("terepVaszon")->picture().size(), canvas);
+    QCOMPARE(QSize(state.tileWidth, state.tileHeight), tile);
+    QCOMPARE(QSize(state.gridWidth, state.gridHeight), grid);
+    QCOMPARE(QSize(state.cellValues.columns(), state.cellValues.rows()),
+             QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
+    QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
+    dialogs->shown.clear();
+}
+
+void TestMainWindow::saveButtonWritesBothFiles()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    dialogs->saveAnswers = {folder.filePath(QStringLiteral("map.bmp")), folder.filePath(QStringLiteral("map.txt"))};
+    dialogs->questionAnswers = {true};
+    QTest::mouseClick(control<QPushButton>("mentesGomb"), Qt::LeftButton);
+
+    QCOMPARE(dialogs->kinds(),
+             (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
+    // One filter each and no default extension.
+    QCOMPARE(dialogs->shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    QCOMPARE(dialogs->shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+
+    const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
+    QCOMPARE(saved.size(), QSize(640, 480));
+    QCOMPARE(saved.pixel(639, 479), qRgb(0, 0, 0));
+    QFile cells(folder.filePath(QStringLiteral("map.txt")));
+    QVERIFY(cells.open(QIODevice::ReadOnly));
+    const QByteArray contents = cells.readAll();
+    QVERIFY(contents.startsWith("9\r\n6\r\n(0,0,0,0,0,0,0,0,0,0),\r\n"));
+    QVERIFY(contents.endsWith(",\r\n(0,0,0,0,0,0,0,0,0,0)"));
+    QCOMPARE(contents.count("\r\n"), 8);
+    dialogs->shown.clear();
 }
 
 PLATKO_TEST_MAIN(TestMainWindow)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+class CellGrid;
+class QIODevice;
+
+/// The cell-value text file: the last column index and the last row index on
+/// lines of their own, then one line per grid row from the top, "(" and the
+/// row's values from the left separated by ",", then ")"; the row lines are
+/// joined by "," and a line end. Line ends are CR LF and nothing follows the
+/// last ")". An empty dimension counts as -1 and leaves only the two header
+/// lines.
+class CellValueFile
+{
+public:
+    /// Writes the grid to device one row line at a time. Raises a PlatformError
+    /// when the device refuses to take the bytes.
+    static void write(const CellGrid &cells, QIODevice &device);
+
+    /// Writes the grid to path; the file is replaced only once it is complete.
+    static void save(const CellGrid &cells, const QString &path);
+};

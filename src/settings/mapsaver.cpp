@@ -1,0 +1,34 @@
+#include "mapsaver.h"
+
+#include "cellvaluefile.h"
+#include "core/editorstate.h"
+#include "picturesaver.h"
+#include "platform/dialogcomponents.h"
+#include "platform/imagecontrol.h"
+#include "window/texts.h"
+
+MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const ImageControl &canvas, SaveDialog &pictureDialog,
+                   SaveDialog &cellValueDialog, QWidget *window)
+    : QObject(window)
+    , state(state)
+    , dialogs(dialogs)
+    , canvas(canvas)
+    , kepMento(pictureDialog)
+    , tmapMento(cellValueDialog)
+    , window(window)
+{
+}
+
+void MapSaver::mentesGombClick()
+{
+    if (!kepMento.execute(window) || kepMento.fileName().isEmpty())
+        return;
+    PictureSaver::save(canvas.picture(), kepMento.fileName());
+
+    if (!dialogs.askYesNo(window, text(TextId::SaveCellValuesQuestion, state.languageIndex),
+                          text(TextId::SaveCellValuesTitle, state.languageIndex)))
+        return;
+    if (!tmapMento.execute(window) || tmapMento.fileName().isEmpty())
+        return;
+    CellValueFile::save(state.cellValues, tmapMento.fileName());
+}

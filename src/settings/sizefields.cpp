@@ -1,0 +1,226 @@
+#include "sizefields.h"
+
+#include "core/editorstate.h"
+#include "platform/bitmap.h"
+#include "platform/dialogs.h"
+#include "platform/imagecontrol.h"
+#include "platform/platformerror.h"
+#include "platform/textconversion.h"
+#include "window/texts.h"
+
+#include <QLineEdit>
+
+#include <limits>
+#include <optional>
+#include <unistd.h>
+
+struct SizeFields::Sizes
+{
+    int canvasWidth = 0;
+    int canvasHeight = 0;
+    int tileWidth = 0;
+    int tileHeight = 0;
+    int gridWidth = 0;
+    int gridHeight = 0;
+};
+
+struct SizeFields::Row
+{
+    const QLineEdit *Fields::*field;
+    int Sizes::*sets;
+    std::optional<TextId> warning; // the title of the question asked first, if any
+    int minimum;
+    bool resizesCanvas;
+    bool dropsTileSelection;
+    bool resetsCells;
+};
+
+// Tile and grid sizes divide positions and the canvas, so 0 is refused like a
+// value out of range; a canvas dimension of 0 only leaves the grid empty.
+const SizeFields::Row SizeFields::kepszel{.field = &Fields::kepszelErtek,
+                                          .sets = &Sizes::canvasWidth,
+                                          .warning = TextId::CanvasSizeWarning,
+                                          .minimum = 0,
+                                          .resizesCanvas = true,
+                                          .dropsTileSelection = false,
+                                          .resetsCells = true};
+const SizeFields::Row SizeFields::kepmag{.field = &Fields::kepmagErtek,
+                                         .sets = &Sizes::canvasHeight,
+                                         .warning = TextId::CanvasSizeWarning,
+                                         .minimum = 0,
+                                         .resizesCanvas = true,
+                                         .dropsTileSelection = false,
+                                         .resetsCells = true};
+const SizeFields::Row SizeFields::csszel{.field = &Fields::csszelErtek,
+                                         .sets = &Sizes::tileWidth,
+                                         .warning = std::nullopt,
+                                         .minimum = 1,
+                                         .resizesCanvas = false,
+                                         .dropsTileSelection = true,
+                                         .resetsCells = false};
+const SizeFields::Row SizeFields::csmag{.field = &Fields::csmagErtek,
+                                        .sets = &Sizes::tileHeight,
+                                        .warning = std::nullopt,
+                                        .minimum = 1,
+                                        .resizesCanvas = false,
+                                        .dropsTileSelection = true,
+                                        .resetsCells = false};
+const SizeFields::Row SizeFields::racssz{.field = &Fields::racsszErtek,
+                                         .sets = &Sizes::gridWidth,
+                                         .warning = TextId::GridSizeWarning,
+                                         .minimum = 1,
+                                         .resizesCanvas = false,
+                                         .dropsTileSelection = true,
+                                         .resetsCells = true};
+const SizeFields::Row SizeFields::racsm{.field = &Fields::racsmErtek,
+                                        .sets = &Sizes::gridHeight,
+                                        .warning = TextId::GridSizeWarning,
+                                        .minimum = 1,
+                                        .resizesCanvas = false,
+                                        .dropsTileSelection = true,
+                                        .resetsCells = true};
+
+namespace {
+
+constexpr int maximumSize = 65535;
+
+std::int64_t physicalMemory()
+{
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return std::numeric_limits<std::int64_t>::max();
+    return std::int64_t(pages) * pageSize;
+}
+
+// As newPicture lays the picture out: rows padded to a multiple of 4 bytes.
+std::int64_t pictureBytes(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return 0;
+    return ((std::int64_t(width) * 3 + 3) & ~std::int64_t(3)) * height;
+}
+
+std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gridHeight)
+{
+    return std::int64_t(canvasWidth / gridWidth) * (canvasHeight / gridHeight);
+}
+
+} // namespace
+
+SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, ImageControl &canvas, Fields fields,
+                       std::function<void()> rebuildGridOverlay, QWidget *window)
+    : QObject(window)
+    , state(state)
+    , dialogs(dialogs)
+    , canvas(canvas)
+    , fields(fields)
+    , rebuildGridOverlay(std::move(rebuildGridOverlay))
+    , window(window)
+    , m_memoryLimit(physicalMemory())
+{
+}
+
+void SizeFields::kepszelErtekKeyDown(int key)
+{
+    keyDown(kepszel, key);
+}
+
+void SizeFields::kepmagErtekKeyDown(int key)
+{
+    keyDown(kepmag, key);
+}
+
+void SizeFields::csszelErtekKeyDown(int key)
+{
+    keyDown(csszel, key);
+}
+
+void SizeFields::csmagErtekKeyDown(int key)
+{
+    keyDown(csmag, key);
+}
+
+void SizeFields::racsszErtekKeyDown(int key)
+{
+    keyDown(racssz, key);
+}
+
+void SizeFields::racsmErtekKeyDown(int key)
+{
+    keyDown(racsm, key);
+}
+
+void SizeFields::keyDown(const Row &row, int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return;
+    const QString typed = (fields.*row.field)->text();
+    if (typed.isEmpty())
+        return;
+    const std::int32_t value = textToInt(typed);
+    if (value < row.minimum || value > maximumSize)
+        return;
+    if (row.warning
+        && !dialogs.askYesNo(window, text(TextId::ContinueOperation, state.languageIndex),
+                             text(*row.warning, state.languageIndex)))
+        return;
+    apply(row, value);
+}
+
+void SizeFields::apply(const Row &row, int value)
+{
+    Sizes next = currentSizes();
+    next.*row.sets = value;
+
+    // Everything the change needs is obtained before anything is switched.
+    if (row.resizesCanvas || row.resetsCells)
+        checkMemory(next);
+    QImage picture;
+    if (row.resizesCanvas) {
+        picture = newPicture(next.canvasWidth, next.canvasHeight);
+        copyPixels(canvas.picture(), canvas.picture().rect(), picture, QPoint(0, 0));
+    }
+    CellGrid cells;
+    if (row.resetsCells)
+        cells = CellGrid::zeroed(next.canvasWidth, next.canvasHeight, next.gridWidth, next.gridHeight);
+
+    if (row.resizesCanvas) {
+        canvas.resize(next.canvasWidth, next.canvasHeight);
+        canvas.setPicture(std::move(picture));
+    }
+    state.tileWidth = std::uint16_t(next.tileWidth);
+    state.tileHeight = std::uint16_t(next.tileHeight);
+    state.gridWidth = std::uint16_t(next.gridWidth);
+    state.gridHeight = std::uint16_t(next.gridHeight);
+    if (row.dropsTileSelection)
+        state.dropTileSelection();
+    if (row.resetsCells) {
+        state.cellValues = std::move(cells);
+        if (state.gridVisible)
+            rebuildGridOverlay();
+    }
+}
+
+SizeFields::Sizes SizeFields::currentSizes() const
+{
+    return {canvas.width(), canvas.height(), state.tileWidth, state.tileHeight, state.gridWidth, state.gridHeight};
+}
+
+void SizeFields::checkMemory(const Sizes &sizes) const
+{
+    const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
+    const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
+    // A shown grid overlay holds a copy of the canvas picture.
+    const std::int64_t needed = picture * (state.gridVisible ? 2 : 1) + cells;
+    if (needed <= m_memoryLimit)
+        return;
+    constexpr std::int64_t megabyte = 1 << 20;
+    throw PlatformError(QStringLiteral("Not enough memory for a canvas of %1 x %2 pixels with %3 grid cells: "
+                                       "it needs %4 MB, and at most %5 MB can be had. Nothing was changed.")
+                            .arg(sizes.canvasWidth)
+                            .arg(sizes.canvasHeight)
+                            .arg(cells)
+                            .arg((needed + megabyte - 1) / megabyte)
+                            .arg(m_memoryLimit / megabyte));
+}

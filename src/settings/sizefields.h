@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+class Dialogs;
+class ImageControl;
+class QLineEdit;
+struct EditorState;
+
+/// The six size fields: canvas, tile and grid width and height. Each handler
+/// acts on Enter only and differs from the others only by its row of one
+/// table: what it sets, what it asks first, and what follows. A canvas or grid
+/// change obtains the new picture and cell grid before it switches to them,
+/// so a size that cannot be had raises a PlatformError and changes nothing.
+class SizeFields : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Fields
+    {
+        const QLineEdit *kepszelErtek = nullptr;
+        const QLineEdit *kepmagErtek = nullptr;
+        const QLineEdit *csszelErtek = nullptr;
+        const QLineEdit *csmagErtek = nullptr;
+        const QLineEdit *racsszErtek = nullptr;
+        const QLineEdit *racsmErtek = nullptr;
+    };
+
+    /// rebuildGridOverlay runs last after a confirmed canvas or grid change
+    /// while the grid is shown.
+    SizeFields(EditorState &state, Dialogs &dialogs, ImageControl &canvas, Fields fields,
+               std::function<void()> rebuildGridOverlay, QWidget *window);
+
+    void kepszelErtekKeyDown(int key);
+    void kepmagErtekKeyDown(int key);
+    void csszelErtekKeyDown(int key);
+    void csmagErtekKeyDown(int key);
+    void racsszErtekKeyDown(int key);
+    void racsmErtekKeyDown(int key);
+
+    /// The most memory that the canvas picture, its copy in a shown grid
+    /// overlay and the cell grid may take together; at start the machine's
+    /// physical memory, since pages beyond it could not all be used at once.
+    std::int64_t memoryLimit() const { return m_memoryLimit; }
+    void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
+
+private:
+    struct Row;
+    struct Sizes;
+    static const Row kepszel, kepmag, csszel, csmag, racssz, racsm;
+
+    void keyDown(const Row &row, int key);
+    void apply(const Row &row, int value);
+    Sizes currentSizes() const;
+    void checkMemory(const Sizes &sizes) const;
+
+    EditorState &state;
+    Dialogs &dialogs;
+    ImageControl &canvas;
+    Fields fields;
+    std::function<void()> rebuildGridOverlay;
+    QWidget *window;
+    std::int64_t m_memoryLimit;
+};

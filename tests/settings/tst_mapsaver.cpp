@@ -1,0 +1,347 @@
+#include "core/editorstate.h"
+#include "platform/bitmap.h"
+#include "platform/dialogcomponents.h"
+#include "platform/imagecontrol.h"
+#include "settings/mapsaver.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+#include "window/texts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+// The answer a test gives for a dialog that is cancelled.
+const QString cancel = QStringLiteral("<cancel>");
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// Lowers the size a file may grow to for the whole process while it lives.
+// Unlike folder rights it stops root too, the way a full disk would.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{bytes, m_saved.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_savedHandler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_savedHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class TestMapSaver : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void flow_data();
+    void flow();
+    void questionFollowsTheLanguage();
+    void cellValuesFollowTheGridAlone();
+    void failedWriteKeepsTheExistingFile_data();
+    void failedWriteKeepsTheExistingFile();
+
+private:
+    // Runs the handler as an event, so that an error reaches the error report.
+    void clickSave();
+    QString pathOf(const QString &answer) const;
+    QStringList filesInFolder() const;
+
+    std::unique_ptr<QTemporaryDir> folder;
+    ScriptedDialogs dialogs;
+    EditorState state;
+    ImageControl canvas;
+    std::unique_ptr<SaveDialog> kepMento;
+    std::unique_ptr<SaveDialog> tmapMento;
+    std::unique_ptr<MapSaver> saver;
+};
+
+void TestMapSaver::init()
+{
+    folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder->isValid());
+    dialogs = ScriptedDialogs();
+    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
+        [this](const QString &text) { return dialogs.reportError(text); });
+
+    state.languageIndex = 0;
+    state.tileWidth = state.tileHeight = 64;
+    state.gridWidth = state.gridHeight = 64;
+    QImage picture = newPicture(192, 128);
+    fillPixels(picture, QRect(0, 0, 64, 64), QColor(255, 0, 0));
+    fillPixels(picture, QRect(128, 64, 64, 64), QColor(10, 20, 30));
+    canvas.resize(picture.size());
+    canvas.setPicture(picture);
+    state.resetCellValues(192, 128);
+    state.cellValues[1][0] = 1;
+    state.cellValues[2][1] = 255;
+
+    kepMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".bmp (.bmp)"));
+    tmapMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".txt (.txt)"));
+    saver = std::make_unique<MapSaver>(state, dialogs, canvas, *kepMento, *tmapMento, nullptr);
+}
+
+void TestMapSaver::cleanup()
+{
+    QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    saver.reset();
+    folder.reset();
+}
+
+void TestMapSaver::clickSave()
+{
+    QMetaObject::invokeMethod(saver.get(), &MapSaver::mentesGombClick, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents();
+}
+
+QString TestMapSaver::pathOf(const QString &answer) const
+{
+    return answer.isEmpty() ? answer : folder->filePath(answer);
+}
+
+QStringList TestMapSaver::filesInFolder() const
+{
+    return QDir(folder->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void TestMapSaver::flow_data()
+{
+    QTest::addColumn<QString>("pictureAnswer");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("cellAnswer");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QByteArray>("pictureFormat"); // as Qt's reader names it; empty when none is written
+    QTest::addColumn<bool>("cellsWritten");
+
+    const QStringList pictureOnly{QStringLiteral("save")};
+    const QStringList question{QStringLiteral("save"), QStringLiteral("question")};
+    const QStringList both{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")};
+    const QStringList refused{QStringLiteral("save"), QStringLiteral("error")};
+
+    QTest::newRow("picture dialog cancelled") << cancel << false << QString() << pictureOnly << QByteArray() << false;
+    QTest::newRow("empty picture name") << QString() << false << QString() << pictureOnly << QByteArray() << false;
+    QTest::newRow("No") << QStringLiteral("map.bmp") << false << QString() << question << QByteArray("bmp") << false;
+    QTest::newRow("cell dialog cancelled")
+        << QStringLiteral("map.bmp") << true << cancel << both << QByteArray("bmp") << false;
+    QTest::newRow("empty cell name") << QStringLiteral("map.bmp") << true << QString() << both << QByteArray("bmp")
+                                     << false;
+    QTest::newRow("both saved") << QStringLiteral("map.bmp") << true << QStringLiteral("map.txt") << both
+                                << QByteArray("bmp") << true;
+    QTest::newRow("BMP in capitals") << QStringLiteral("MAP.BMP") << true << QStringLiteral("map.txt") << both
+                                     << QByteArray("bmp") << true;
+    QTest::newRow("no extensions") << QStringLiteral("map") << true << QStringLiteral("cells") << both
+                                   << QByteArray("bmp") << true;
+    QTest::newRow("png") << QStringLiteral("map.png") << true << QStringLiteral("map.txt") << both << QByteArray("png")
+                         << true;
+    QTest::newRow("unknown extension") << QStringLiteral("map.xyz") << true << QStringLiteral("map.txt") << refused
+                                       << QByteArray() << false;
+    QTest::newRow("text extension") << QStringLiteral("map.txt") << true << QStringLiteral("cells.txt") << refused
+                                    << QByteArray() << false;
+}
+
+void TestMapSaver::flow()
+{
+    QFETCH(QString, pictureAnswer);
+    QFETCH(bool, yes);
+    QFETCH(QString, cellAnswer);
+    QFETCH(QStringList, shown);
+    QFETCH(QByteArray, pictureFormat);
+    QFETCH(bool, cellsWritten);
+
+    auto answer = [this](const QString &given) {
+        return given == cancel ? std::nullopt : std::optional<QString>(pathOf(given));
+    };
+    dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
+    dialogs.questionAnswers = {yes};
+    const QImage pictureBefore = canvas.picture();
+    const CellGrid cellsBefore = state.cellValues;
+
+    clickSave();
+
+    QCOMPARE(dialogs.kinds(), shown);
+    QCOMPARE(dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    if (shown.size() > 2)
+        QCOMPARE(dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+
+    QStringList expectedFiles;
+    if (!pictureFormat.isEmpty()) {
+        expectedFiles.append(pictureAnswer);
+        QImageReader reader(pathOf(pictureAnswer));
+        QCOMPARE(reader.format(), pictureFormat);
+        const QImage saved = reader.read();
+        QCOMPARE(saved.size(), canvas.picture().size());
+        for (const QPoint point : {QPoint(0, 0), QPoint(63, 63), QPoint(64, 0), QPoint(191, 127), QPoint(128, 64)})
+            QCOMPARE(saved.pixelColor(point), canvas.picture().pixelColor(point));
+    }
+    if (cellsWritten) {
+        expectedFiles.append(cellAnswer);
+        QCOMPARE(contentsOf(pathOf(cellAnswer)), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
+    }
+    expectedFiles.sort();
+    QCOMPARE(filesInFolder(), expectedFiles);
+
+    if (shown.contains(QStringLiteral("error"))) {
+        const QString error = dialogs.errors().constFirst();
+        QVERIFY2(error.contains(pictureAnswer) && error.contains(QStringLiteral("names no picture format")),
+                 qPrintable(error));
+    }
+
+    // Saving changes nothing in the editor.
+    QCOMPARE(canvas.picture(), pictureBefore);
+    QVERIFY(state.cellValues == cellsBefore);
+}
+
+void TestMapSaver::questionFollowsTheLanguage()
+{
+    for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
+        dialogs = ScriptedDialogs();
+        state.languageIndex = language;
+        dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
+        dialogs.questionAnswers = {false};
+        clickSave();
+        QCOMPARE(dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
+        QCOMPARE(
+            dialogs.shown[1].texts,
+            (QStringList{text(TextId::SaveCellValuesQuestion, language), text(TextId::SaveCellValuesTitle, language)}));
+    }
+    QCOMPARE(dialogs.shown[1].texts.constFirst(), QStringLiteral("Do you want to save them?"));
+    QCOMPARE(dialogs.shown[1].texts.constLast(), QStringLiteral("Now you can save the cellvalues of the terrain map."));
+}
+
+void TestMapSaver::cellValuesFollowTheGridAlone()
+{
+    // Tiles of another size than the cells count for nothing; an existing
+    // file is replaced without a question.
+    state.tileWidth = state.tileHeight = 32;
+    const QString cells = pathOf(QStringLiteral("map.txt"));
+    QFile existing(cells);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("an older, longer file that is replaced whole");
+    existing.close();
+
+    dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
+    dialogs.questionAnswers = {true};
+    clickSave();
+    QCOMPARE(dialogs.kinds(),
+             (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
+    QCOMPARE(contentsOf(cells), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
+}
+
+void TestMapSaver::failedWriteKeepsTheExistingFile_data()
+{
+    QTest::addColumn<QString>("failing"); // "picture" or "cells"
+    QTest::addColumn<QString>("how");
+
+    for (const char *failing : {"picture", "cells"}) {
+        for (const char *how : {"folder missing", "stops half-way", "no write right"})
+            QTest::addRow("%s, %s", failing, how) << QString::fromLatin1(failing) << QString::fromLatin1(how);
+    }
+}
+
+void TestMapSaver::failedWriteKeepsTheExistingFile()
+{
+    QFETCH(QString, failing);
+    QFETCH(QString, how);
+
+    // With a one-pixel grid of 255s the cell file outgrows the picture
+    // (98 304 bytes against 73 782), so a size limit between them stops the
+    // cell file alone.
+    state.gridWidth = state.gridHeight = 1;
+    state.resetCellValues(192, 128);
+    for (int c = 0; c < state.cellValues.columns(); ++c)
+        std::fill(state.cellValues[c].begin(), state.cellValues[c].end(), std::uint8_t(255));
+
+    const QByteArray oldContents("the file saved last time");
+    QString target =
+        pathOf(failing == QLatin1StringView("picture") ? QStringLiteral("map.bmp") : QStringLiteral("map.txt"));
+    if (how == QLatin1StringView("folder missing")) {
+        target = pathOf(QStringLiteral("missing/") + QFileInfo(target).fileName());
+    } else {
+        QFile existing(target);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write(oldContents);
+    }
+    const QString picture = failing == QLatin1StringView("picture") ? target : pathOf(QStringLiteral("map.bmp"));
+    const QString cells = failing == QLatin1StringView("cells") ? target : pathOf(QStringLiteral("map.txt"));
+    dialogs.saveAnswers = {picture, cells};
+    dialogs.questionAnswers = {true};
+
+    std::unique_ptr<FileSizeLimit> limit;
+    if (how == QLatin1StringView("stops half-way")) {
+        limit = std::make_unique<FileSizeLimit>(failing == QLatin1StringView("picture") ? 1000 : 80000);
+    } else if (how == QLatin1StringView("no write right")) {
+        // The picture goes to the folder first, so the cell row takes a folder of its own.
+        if (failing == QLatin1StringView("cells")) {
+            QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("locked")));
+            target = pathOf(QStringLiteral("locked/map.txt"));
+            QFile existing(target);
+            QVERIFY(existing.open(QIODevice::WriteOnly));
+            existing.write(oldContents);
+            dialogs.saveAnswers = {picture, target};
+        }
+        const QString lockedFolder = QFileInfo(target).path();
+        QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
+        QFile probe(lockedFolder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("folder rights do not stop this user (root); the half-way rows cover a failed write");
+        }
+    }
+
+    clickSave();
+    limit.reset();
+    QFile::setPermissions(QFileInfo(target).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const QStringList expected = failing == QLatin1StringView("picture")
+        ? QStringList{QStringLiteral("save"), QStringLiteral("error")}
+        : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save"),
+                      QStringLiteral("error")};
+    QCOMPARE(dialogs.kinds(), expected);
+    QVERIFY2(dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
+             qPrintable(dialogs.errors().constFirst()));
+
+    // The existing file is whole, and no half-written file is left beside it.
+    const QDir targetFolder = QFileInfo(target).dir();
+    if (how == QLatin1StringView("folder missing")) {
+        QVERIFY(!targetFolder.exists());
+    } else {
+        QCOMPARE(contentsOf(target), oldContents);
+        QStringList left = targetFolder.entryList(QDir::Files | QDir::Hidden);
+        left.removeOne(QStringLiteral("map.bmp"));
+        left.removeOne(QStringLiteral("map.txt"));
+        QCOMPARE(left, QStringList());
+    }
+    if (failing == QLatin1StringView("cells"))
+        QCOMPARE(QImageReader(picture).read().size(), QSize(192, 128)); // the picture stays saved
+}
+
+PLATKO_TEST_MAIN(TestMapSaver)
+#include "tst_mapsaver.moc"

@@ -1,0 +1,418 @@
+#include "core/editorstate.h"
+#include "platform/bitmap.h"
+#include "platform/digitsonlyedit.h"
+#include "platform/imagecontrol.h"
+#include "settings/sizefields.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+#include "tiles/tmutatoteglalap.h"
+
+#include <QPointer>
+
+namespace {
+
+// The titles of the two questions, Hungarian and English.
+const QString canvasQuestion = QStringLiteral("canvas");
+const QString gridQuestion = QStringLiteral("grid");
+const QString titles[2][2] = {
+    {QStringLiteral("Ez a művelet minden cellaértéket visszaállít 0-ra és törli a képet!"),
+     QStringLiteral("This operation will set all cellvalues back to 0 and clear the image!")},
+    {QStringLiteral("Ez a művelet minden cellaértéket visszaállít 0-ra!"),
+     QStringLiteral("This operation will set all cellvalues back to 0!")},
+};
+const QString bodies[2] = {QStringLiteral("Folytatod a műveletet?"), QStringLiteral("Continue operation?")};
+
+// What the grid overlay would have been rebuilt from.
+struct Rebuild
+{
+    QSize canvas;
+    int columns = 0;
+    int rows = 0;
+    bool allCellsZero = false;
+};
+
+bool allZero(const CellGrid &cells)
+{
+    for (int c = 0; c < cells.columns(); ++c) {
+        for (const std::uint8_t value : cells[c]) {
+            if (value != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSizeFields : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void family_data();
+    void family();
+    void canvasResizeKeepsTheTopLeft_data();
+    void canvasResizeKeepsTheTopLeft();
+    void sizeThatCannotBeHadChangesNothing_data();
+    void sizeThatCannotBeHadChangesNothing();
+
+private:
+    void pickTile();
+    DigitsOnlyEdit *field(const QString &name) const { return window->findChild<DigitsOnlyEdit *>(name); }
+    // Types into a field as a paste would, then presses the key as an event,
+    // so that an error reaches the error report.
+    void enter(const QString &name, const QString &typed, int key = Qt::Key_Return);
+
+    ScriptedDialogs dialogs;
+    std::unique_ptr<EditorState> state;
+    std::unique_ptr<QWidget> window;
+    ImageControl *canvas = nullptr;
+    SizeFields *sizeFields = nullptr;
+    QPointer<Tmutatoteglalap> marker;
+    std::vector<Rebuild> rebuilds;
+};
+
+void TestSizeFields::init()
+{
+    dialogs = ScriptedDialogs();
+    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
+        [this](const QString &text) { return dialogs.reportError(text); });
+
+    state = std::make_unique<EditorState>();
+    state->tileWidth = state->tileHeight = 64;
+    state->gridWidth = state->gridHeight = 64;
+    window = std::make_unique<QWidget>();
+    canvas = new ImageControl(window.get());
+    canvas->resize(640, 480);
+    canvas->setPicture(newPicture(640, 480));
+    state->resetCellValues(640, 480);
+
+    SizeFields::Fields fields;
+    const std::pair<const QLineEdit * SizeFields::Fields::*, const char *> names[] = {
+        {&SizeFields::Fields::kepszelErtek, "kepszelErtek"}, {&SizeFields::Fields::kepmagErtek, "kepmagErtek"},
+        {&SizeFields::Fields::csszelErtek, "csszelErtek"},   {&SizeFields::Fields::csmagErtek, "csmagErtek"},
+        {&SizeFields::Fields::racsszErtek, "racsszErtek"},   {&SizeFields::Fields::racsmErtek, "racsmErtek"},
+    };
+    for (const auto &[member, name] : names) {
+        auto *edit = new DigitsOnlyEdit(window.get());
+        edit->setObjectName(QLatin1StringView(name));
+        fields.*member = edit;
+    }
+
+    rebuilds.clear();
+    sizeFields = new SizeFields(
+        *state, dialogs, *canvas, fields,
+        [this] {
+            rebuilds.push_back(
+                {canvas->size(), state->cellValues.columns(), state->cellValues.rows(), allZero(state->cellValues)});
+        },
+        window.get());
+    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+            &SizeFields::kepszelErtekKeyDown);
+    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+            &SizeFields::kepmagErtekKeyDown);
+    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+            &SizeFields::csszelErtekKeyDown);
+    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csmagErtekKeyDown);
+    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+            &SizeFields::racsszErtekKeyDown);
+    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsmErtekKeyDown);
+}
+
+void TestSizeFields::cleanup()
+{
+    QCOMPARE(dialogs.unexpected, QStringList());
+    state->dropTileSelection();
+    window.reset();
+    state.reset();
+}
+
+void TestSizeFields::pickTile()
+{
+    state->tileBitmap = std::make_unique<TileBitmap>();
+    state->tileBitmap->pixels = newPicture(64, 64);
+    marker = new Tmutatoteglalap(window.get());
+    state->selectionMarker = marker;
+    state->tileSelected = true;
+}
+
+void TestSizeFields::enter(const QString &name, const QString &typed, int key)
+{
+    DigitsOnlyEdit *edit = field(name);
+    edit->setText(typed);
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(edit->text(), typed); // the program never writes into a field
+}
+
+void TestSizeFields::family_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<bool>("gridShown");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<QSize>("canvasAfter");
+    QTest::addColumn<QSize>("tileAfter");
+    QTest::addColumn<QSize>("gridAfter");
+    QTest::addColumn<QSize>("cellsAfter"); // columns x rows
+    QTest::addColumn<bool>("cellsReset");
+    QTest::addColumn<bool>("tileKept");
+
+    const QString kepszel = QStringLiteral("kepszelErtek");
+    const QString kepmag = QStringLiteral("kepmagErtek");
+    const QString csszel = QStringLiteral("csszelErtek");
+    const QString csmag = QStringLiteral("csmagErtek");
+    const QString racssz = QStringLiteral("racsszErtek");
+    const QString racsm = QStringLiteral("racsmErtek");
+    const int enter = Qt::Key_Return;
+    const QSize canvas(640, 480);
+    const QSize size64(64, 64);
+    const QSize cells(10, 7);
+    const QString none;
+
+    // Nothing changes: not Enter, empty, out of range, refused, No.
+    QTest::newRow("other key") << kepszel << QStringLiteral("700") << int(Qt::Key_A) << 0 << true << false << none
+                               << false << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("tab key on a tile field") << csszel << QStringLiteral("32") << int(Qt::Key_Tab) << 0 << true << false
+                                             << none << false << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("empty") << racssz << QString() << enter << 0 << true << false << none << false << canvas << size64
+                           << size64 << cells << false << true;
+    QTest::newRow("65536 ignored") << kepszel << QStringLiteral("65536") << enter << 0 << true << false << none << false
+                                   << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("negative ignored") << kepmag << QStringLiteral("-5") << enter << 0 << true << false << none << false
+                                      << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("pasted letters refused") << kepszel << QStringLiteral("6a4") << enter << 0 << true << false << none
+                                            << true << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("too long a number refused") << racsm << QStringLiteral("99999999999") << enter << 0 << true << false
+                                               << none << true << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("tile width 0 refused") << csszel << QStringLiteral("0") << enter << 0 << true << false << none
+                                          << false << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("grid height 0 refused") << racsm << QStringLiteral("0") << enter << 0 << true << false << none
+                                           << false << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("canvas No") << kepszel << QStringLiteral("700") << enter << 0 << false << true << canvasQuestion
+                               << false << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("grid No") << racssz << QStringLiteral("32") << enter << 0 << false << true << gridQuestion << false
+                             << canvas << size64 << size64 << cells << false << true;
+
+    // The canvas fields keep the picked tile.
+    QTest::newRow("canvas 700 wide keeps 10 columns")
+        << kepszel << QStringLiteral("700") << enter << 0 << true << false << canvasQuestion << false << QSize(700, 480)
+        << size64 << size64 << cells << true << true;
+    QTest::newRow("canvas 0064 high, keypad Enter")
+        << kepmag << QStringLiteral("0064") << int(Qt::Key_Enter) << 0 << true << false << canvasQuestion << false
+        << QSize(640, 64) << size64 << size64 << QSize(10, 1) << true << true;
+    QTest::newRow("canvas 65535 wide") << kepszel << QStringLiteral("65535") << enter << 0 << true << false
+                                       << canvasQuestion << false << QSize(65535, 480) << size64 << size64
+                                       << QSize(1023, 7) << true << true;
+    QTest::newRow("canvas 0 wide") << kepszel << QStringLiteral("0") << enter << 0 << true << false << canvasQuestion
+                                   << false << QSize(0, 480) << size64 << size64 << QSize(0, 7) << true << true;
+    QTest::newRow("canvas same value, grid shown")
+        << kepszel << QStringLiteral("640") << enter << 0 << true << true << canvasQuestion << false << canvas << size64
+        << size64 << cells << true << true;
+    QTest::newRow("canvas height in English, grid shown")
+        << kepmag << QStringLiteral("200") << enter << 1 << true << true << canvasQuestion << false << QSize(640, 200)
+        << size64 << size64 << QSize(10, 3) << true << true;
+
+    // The tile fields ask nothing, touch no cell and drop the picked tile.
+    QTest::newRow("tile width 32") << csszel << QStringLiteral("32") << enter << 0 << true << true << none << false
+                                   << canvas << QSize(32, 64) << size64 << cells << false << false;
+    QTest::newRow("tile height same value") << csmag << QStringLiteral("64") << enter << 0 << true << false << none
+                                            << false << canvas << size64 << size64 << cells << false << false;
+    QTest::newRow("tile height 65535") << csmag << QStringLiteral("65535") << enter << 0 << true << false << none
+                                       << false << canvas << QSize(64, 65535) << size64 << cells << false << false;
+
+    // The grid fields ask, drop the picked tile and reset the cells.
+    QTest::newRow("grid width 32, grid shown")
+        << racssz << QStringLiteral("32") << enter << 0 << true << true << gridQuestion << false << canvas << size64
+        << QSize(32, 64) << QSize(20, 7) << true << false;
+    QTest::newRow("grid height same value")
+        << racsm << QStringLiteral("64") << enter << 0 << true << false << gridQuestion << false << canvas << size64
+        << size64 << cells << true << false;
+    QTest::newRow("grid wider than canvas")
+        << racssz << QStringLiteral("1000") << enter << 0 << true << false << gridQuestion << false << canvas << size64
+        << QSize(1000, 64) << QSize(0, 7) << true << false;
+    QTest::newRow("grid height 1 in English")
+        << racsm << QStringLiteral("1") << enter << 1 << true << false << gridQuestion << false << canvas << size64
+        << QSize(64, 1) << QSize(10, 480) << true << false;
+}
+
+void TestSizeFields::family()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, language);
+    QFETCH(bool, yes);
+    QFETCH(bool, gridShown);
+    QFETCH(QString, question);
+    QFETCH(bool, error);
+    QFETCH(QSize, canvasAfter);
+    QFETCH(QSize, tileAfter);
+    QFETCH(QSize, gridAfter);
+    QFETCH(QSize, cellsAfter);
+    QFETCH(bool, cellsReset);
+    QFETCH(bool, tileKept);
+
+    state->languageIndex = std::uint8_t(language);
+    state->gridVisible = gridShown;
+    state->cellValues[3][2] = 5;
+    pickTile();
+    if (!question.isEmpty())
+        dialogs.questionAnswers = {yes};
+
+    enter(fieldName, typed, key);
+
+    QStringList expectedKinds;
+    if (!question.isEmpty())
+        expectedKinds.append(QStringLiteral("question"));
+    if (error)
+        expectedKinds.append(QStringLiteral("error"));
+    QCOMPARE(dialogs.kinds(), expectedKinds);
+    if (!question.isEmpty()) {
+        const QString &title = titles[question == canvasQuestion ? 0 : 1][language];
+        QCOMPARE(dialogs.shown[0].texts, (QStringList{bodies[language], title}));
+    }
+    if (error)
+        QVERIFY2(dialogs.errors().constFirst().contains(typed), qPrintable(dialogs.errors().constFirst()));
+
+    QCOMPARE(canvas->size(), canvasAfter);
+    QCOMPARE(canvas->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
+    QCOMPARE(QSize(state->tileWidth, state->tileHeight), tileAfter);
+    QCOMPARE(QSize(state->gridWidth, state->gridHeight), gridAfter);
+    QCOMPARE(QSize(state->cellValues.columns(), state->cellValues.rows()), cellsAfter);
+    // The cell set before survives exactly when no reset ran.
+    const CellGrid &cells = state->cellValues;
+    QCOMPARE(cells.columns() > 3 && cells.rows() > 2 && cells[3][2] == 5, !cellsReset);
+    if (cellsReset)
+        QVERIFY(allZero(cells));
+
+    QCOMPARE(state->tileSelected, tileKept);
+    QCOMPARE(bool(state->tileBitmap), tileKept);
+    QCOMPARE(bool(marker), tileKept);
+
+    // A shown grid is rebuilt last, once, at the new size with every cell 0;
+    // a hidden one stays hidden.
+    QCOMPARE(state->gridVisible, gridShown);
+    if (gridShown && cellsReset) {
+        QCOMPARE(rebuilds.size(), std::size_t(1));
+        QCOMPARE(rebuilds[0].canvas, canvasAfter);
+        QCOMPARE(QSize(rebuilds[0].columns, rebuilds[0].rows), cellsAfter);
+        QVERIFY(rebuilds[0].allCellsZero);
+    } else {
+        QCOMPARE(rebuilds.size(), std::size_t(0));
+    }
+}
+
+void TestSizeFields::canvasResizeKeepsTheTopLeft_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("gridShown");
+
+    QTest::newRow("wider") << QStringLiteral("kepszelErtek") << QStringLiteral("700") << false;
+    QTest::newRow("wider, grid shown") << QStringLiteral("kepszelErtek") << QStringLiteral("700") << true;
+    QTest::newRow("narrower") << QStringLiteral("kepszelErtek") << QStringLiteral("100") << false;
+    QTest::newRow("higher") << QStringLiteral("kepmagErtek") << QStringLiteral("1000") << false;
+    QTest::newRow("lower, grid shown") << QStringLiteral("kepmagErtek") << QStringLiteral("33") << true;
+}
+
+void TestSizeFields::canvasResizeKeepsTheTopLeft()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(bool, gridShown);
+
+    QImage &picture = canvas->picture();
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixelColor(x, y, QColor(x % 256, y % 256, 1 + (x + y) % 255));
+    }
+    const QImage before = picture.copy();
+    state->gridVisible = gridShown;
+    dialogs.questionAnswers = {true};
+
+    enter(fieldName, typed);
+
+    const QImage &after = canvas->picture();
+    QCOMPARE(after.size(), canvas->size());
+    QCOMPARE(after.format(), pictureFormat);
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            const std::uint32_t expected = before.rect().contains(x, y) ? pixelValue(before, x, y) : 0;
+            if (pixelValue(after, x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestSizeFields::sizeThatCannotBeHadChangesNothing_data()
+{
+    QTest::addColumn<QString>("fieldName");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QSize>("canvasBefore");
+    QTest::addColumn<QSize>("gridBefore");
+    QTest::addColumn<bool>("gridShown");
+    QTest::addColumn<int>("limitMegabytes");
+
+    // About 12 GB of picture.
+    QTest::newRow("canvas 65535 x 65535") << QStringLiteral("kepmagErtek") << QStringLiteral("65535")
+                                          << QSize(65535, 480) << QSize(64, 64) << false << 1024;
+    // 94 MB of picture, as much again in the overlay's copy and 31 MB of cells.
+    QTest::newRow("the overlay's copy counts")
+        << QStringLiteral("kepszelErtek") << QStringLiteral("65535") << QSize(640, 480) << QSize(1, 1) << true << 150;
+    // 94 MB of picture and 31 MB of cells.
+    QTest::newRow("one-pixel grid") << QStringLiteral("racsszErtek") << QStringLiteral("1") << QSize(65535, 480)
+                                    << QSize(64, 1) << false << 110;
+}
+
+void TestSizeFields::sizeThatCannotBeHadChangesNothing()
+{
+    QFETCH(QString, fieldName);
+    QFETCH(QString, typed);
+    QFETCH(QSize, canvasBefore);
+    QFETCH(QSize, gridBefore);
+    QFETCH(bool, gridShown);
+    QFETCH(int, limitMegabytes);
+
+    dialogs.questionAnswers = {true};
+    enter(QStringLiteral("kepszelErtek"), QString::number(canvasBefore.width()));
+    QCOMPARE(canvas->size(), canvasBefore);
+    state->gridWidth = std::uint16_t(gridBefore.width());
+    state->gridHeight = std::uint16_t(gridBefore.height());
+    state->resetCellValues(canvas->width(), canvas->height());
+    state->cellValues[0][0] = 9;
+    fillPixels(canvas->picture(), QRect(0, 0, 10, 10), Qt::white);
+    state->gridVisible = gridShown;
+    pickTile();
+    rebuilds.clear();
+    dialogs = ScriptedDialogs();
+    sizeFields->setMemoryLimit(std::int64_t(limitMegabytes) << 20);
+
+    const QImage pictureBefore = canvas->picture();
+    const uchar *pixelsBefore = pictureBefore.constBits();
+    const CellGrid cellsBefore = state->cellValues;
+
+    dialogs.questionAnswers = {true};
+    enter(fieldName, typed);
+
+    QCOMPARE(dialogs.kinds(), (QStringList{QStringLiteral("question"), QStringLiteral("error")}));
+    QVERIFY2(dialogs.errors().constFirst().contains(QStringLiteral("memory")),
+             qPrintable(dialogs.errors().constFirst()));
+    QCOMPARE(canvas->size(), canvasBefore);
+    QCOMPARE(canvas->picture().constBits(), pixelsBefore); // the very same picture, not a copy
+    QVERIFY(state->cellValues == cellsBefore);
+    QCOMPARE(QSize(state->gridWidth, state->gridHeight), gridBefore);
+    QVERIFY(state->tileSelected);
+    QVERIFY(marker);
+    QCOMPARE(state->gridVisible, gridShown);
+    QCOMPARE(rebuilds.size(), std::size_t(0));
+}
+
+PLATKO_TEST_MAIN(TestSizeFields)
+#include "tst_sizefields.moc"
