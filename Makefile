@@ -3,7 +3,9 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build run test bench clean
+SANITIZE_DIR ?= build-sanitize
+
+.PHONY: deps configure build run test unit-test sanitize-test bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -17,8 +19,22 @@ build: configure
 run: build
 	$(BUILD_DIR)/platko
 
-test: build
+# Every test, then the unit and widget tests again under the sanitizers.
+test: unit-test sanitize-test
+
+unit-test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
+# AddressSanitizer and UndefinedBehaviorSanitizer, leaks included. The end-to-end
+# tests are left out: they drive the program of the normal build.
+sanitize-test: deps
+	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPLATKO_SANITIZE=ON >/dev/null
+	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^(e2e_|package_)'
+
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
