@@ -35,7 +35,13 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     state.Form1 = this;
     setupUi(this);
 
+    canvasPainting = std::make_unique<CanvasPainting>(state, *terepVaszon, keyState, htszin);
+    gridControl = std::make_unique<GridController>(state, *terepVaszon, *tvScrBoxContents, *canvasPainting, dialogs);
+
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+    connect(terepVaszon, &ImageControl::mouseReleased, canvasPainting.get(), &CanvasPainting::terepVaszonMouseUp);
+    connect(htszinGomb, &QPushButton::clicked, canvasPainting.get(), &CanvasPainting::htszinGombClick);
+    connect(racsmutatoGomb, &MouseUpButton::mouseReleased, gridControl.get(), &GridController::racsmutatoGombMouseUp);
 
     FormCreate();
 }

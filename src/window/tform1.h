@@ -1,5 +1,7 @@
 #pragma once
 
+#include "canvas/canvaspainting.h"
+#include "canvas/gridcontroller.h"
 #include "core/editorstate.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
@@ -36,4 +38,8 @@ private:
     SaveDialog kepMento;
     SaveDialog tmapMento;
     ColourDialog htszin;
+
+    // Made once the form's controls exist; they work on the canvas and its box.
+    std::unique_ptr<CanvasPainting> canvasPainting;
+    std::unique_ptr<GridController> gridControl;
 };
