@@ -18,12 +18,6 @@ bool isWhite(const QImage &image, int x, int y)
     return image.pixel(x, y) == qRgb(255, 255, 255);
 }
 
-QList<int> sorted(QList<int> values)
-{
-    std::sort(values.begin(), values.end());
-    return values;
-}
-
 } // namespace
 
 class TestGridController : public QObject
