@@ -20,5 +20,8 @@ run: build
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
+bench: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/canvasbench
+
 clean:
 	rm -rf $(BUILD_DIR)

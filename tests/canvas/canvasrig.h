@@ -46,7 +46,7 @@ public:
         painting.reset();
     }
 
-    /// What Part of tile picking will leave in the state.
+    /// What picking a tile leaves in the state.
     void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t transparentColor = 0)
     {
         state.tileBitmap = std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, transparentColor});
