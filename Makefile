@@ -36,5 +36,8 @@ sanitize-test: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^(e2e_|package_)'
 
+bench: build
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/canvasbench
+
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

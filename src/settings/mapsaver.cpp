@@ -9,7 +9,7 @@
 
 MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const ImageControl &canvas, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog, QWidget *window)
-    : QObject(window)
+    : QObject()
     , state(state)
     , dialogs(dialogs)
     , canvas(canvas)

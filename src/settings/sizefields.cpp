@@ -110,7 +110,7 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 
 SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, ImageControl &canvas, Fields fields,
                        std::function<void()> rebuildGridOverlay, QWidget *window)
-    : QObject(window)
+    : QObject()
     , state(state)
     , dialogs(dialogs)
     , canvas(canvas)
@@ -211,8 +211,7 @@ void SizeFields::checkMemory(const Sizes &sizes) const
 {
     const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
     const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
-    // A shown grid overlay holds a copy of the canvas picture.
-    const std::int64_t needed = picture * (state.gridVisible ? 2 : 1) + cells;
+    const std::int64_t needed = picture + cells;
     if (needed <= m_memoryLimit)
         return;
     constexpr std::int64_t megabyte = 1 << 20;

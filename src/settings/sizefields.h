@@ -42,9 +42,9 @@ public:
     void racsszErtekKeyDown(int key);
     void racsmErtekKeyDown(int key);
 
-    /// The most memory that the canvas picture, its copy in a shown grid
-    /// overlay and the cell grid may take together; at start the machine's
-    /// physical memory, since pages beyond it could not all be used at once.
+    /// The most memory that the canvas picture and the cell grid may take
+    /// together; at start the machine's physical memory, since pages beyond it
+    /// could not all be used at once.
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 

@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include "canvas/canvaspainting.h"
+#include "canvas/gridcontroller.h"
 #include "layout.h"
 #include "platform/bitmap.h"
 #include "settings/mapsaver.h"
@@ -45,22 +47,28 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);
     tileSelection =
         std::make_unique<TileSelection>(state, keyState, *forrascsempelista, *sourceImageList, *sourceImageMenu);
+    canvasPainting = std::make_unique<CanvasPainting>(state, *terepVaszon, keyState, htszin);
+    gridControl = std::make_unique<GridController>(state, *terepVaszon, *tvScrBoxContents, *canvasPainting, dialogs);
 
     connect(gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+    connect(terepVaszon, &ImageControl::mouseReleased, canvasPainting.get(), &CanvasPainting::terepVaszonMouseUp);
+    connect(htszinGomb, &QPushButton::clicked, canvasPainting.get(), &CanvasPainting::htszinGombClick);
+    connect(racsmutatoGomb, &MouseUpButton::mouseReleased, gridControl.get(), &GridController::racsmutatoGombMouseUp);
 
-    sizeFields = new SizeFields(
-        state, dialogs, *terepVaszon, {kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek},
-        [] {}, this);
-    connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::kepszelErtekKeyDown);
-    connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::kepmagErtekKeyDown);
-    connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csszelErtekKeyDown);
-    connect(csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csmagErtekKeyDown);
-    connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsszErtekKeyDown);
-    connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsmErtekKeyDown);
+    sizeFields = std::make_unique<SizeFields>(
+        state, dialogs, *terepVaszon,
+        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek},
+        [this] { gridControl->rebuildGridOverlay(); }, this);
+    connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
+    connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
+    connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
+    connect(csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csmagErtekKeyDown);
+    connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
+    connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    mapSaver = new MapSaver(state, dialogs, *terepVaszon, kepMento, tmapMento, this);
-    connect(mentesGomb, &QPushButton::clicked, mapSaver, &MapSaver::mentesGombClick);
+    mapSaver = std::make_unique<MapSaver>(state, dialogs, *terepVaszon, kepMento, tmapMento, this);
+    connect(mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();
 }

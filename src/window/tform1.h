@@ -9,12 +9,14 @@
 
 #include <memory>
 
+class CanvasPainting;
 class Dialogs;
+class GridController;
+class MapSaver;
+class SizeFields;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
-class MapSaver;
-class SizeFields;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state.
@@ -44,9 +46,12 @@ private:
     SaveDialog tmapMento;
     ColourDialog htszin;
 
+    // Made once the form's controls exist; they work on those controls.
     std::unique_ptr<SourceImageList> sourceImageList;
     std::unique_ptr<SourceImageMenu> sourceImageMenu;
     std::unique_ptr<TileSelection> tileSelection;
-    SizeFields *sizeFields = nullptr; // owned by the window
-    MapSaver *mapSaver = nullptr; // owned by the window
+    std::unique_ptr<CanvasPainting> canvasPainting;
+    std::unique_ptr<GridController> gridControl;
+    std::unique_ptr<SizeFields> sizeFields;
+    std::unique_ptr<MapSaver> mapSaver;
 };

@@ -363,9 +363,9 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing_data()
     // About 12 GB of picture.
     QTest::newRow("canvas 65535 x 65535") << QStringLiteral("kepmagErtek") << QStringLiteral("65535")
                                           << QSize(65535, 480) << QSize(64, 64) << false << 1024;
-    // 94 MB of picture, as much again in the overlay's copy and 31 MB of cells.
-    QTest::newRow("the overlay's copy counts")
-        << QStringLiteral("kepszelErtek") << QStringLiteral("65535") << QSize(640, 480) << QSize(1, 1) << true << 150;
+    // 94 MB of picture and 31 MB of cells, with the grid shown.
+    QTest::newRow("grid shown") << QStringLiteral("kepszelErtek") << QStringLiteral("65535") << QSize(640, 480)
+                                << QSize(1, 1) << true << 110;
     // 94 MB of picture and 31 MB of cells.
     QTest::newRow("one-pixel grid") << QStringLiteral("racsszErtek") << QStringLiteral("1") << QSize(65535, 480)
                                     << QSize(64, 1) << false << 110;

@@ -1,0 +1,22 @@
+#include "numbersprites.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+NumberSprites::NumberSprites(const QFont &font)
+{
+    const QFontMetrics metrics(font);
+    m_height = metrics.height();
+    for (int value = 0; value < 256; ++value) {
+        const QString digits = QString::number(value);
+        QImage sprite(metrics.horizontalAdvance(digits), m_height, QImage::Format_ARGB32_Premultiplied);
+        sprite.fill(Qt::white);
+        QPainter painter(&sprite);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(0, metrics.ascent(), digits);
+        painter.end();
+        m_maxWidth = std::max(m_maxWidth, sprite.width());
+        m_sprites[value] = std::move(sprite);
+    }
+}

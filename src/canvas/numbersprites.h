@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+
+#include <array>
+#include <cstdint>
+
+/// The 256 cell numbers as small opaque pictures: the decimal text in black on
+/// a white box as wide as the text and as high as the font. Drawing one is a
+/// copy of its rows, which is what lets a grid of thousands of cells repaint
+/// in time.
+class NumberSprites
+{
+public:
+    explicit NumberSprites(const QFont &font = QFont());
+
+    const QImage &sprite(std::uint8_t value) const { return m_sprites[value]; }
+    int width(std::uint8_t value) const { return m_sprites[value].width(); }
+    int height() const { return m_height; }
+    int maxWidth() const { return m_maxWidth; }
+
+private:
+    std::array<QImage, 256> m_sprites; // ARGB32_Premultiplied, every pixel opaque
+    int m_height = 0;
+    int m_maxWidth = 0;
+};

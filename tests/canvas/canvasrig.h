@@ -1,0 +1,107 @@
+#pragma once
+
+#include "canvas/canvaspainting.h"
+#include "canvas/gridcontroller.h"
+#include "canvas/gridoverlay.h"
+#include "core/editorstate.h"
+#include "platform/bitmap.h"
+#include "platform/dialogcomponents.h"
+#include "platform/imagecontrol.h"
+#include "platform/keystate.h"
+#include "platform/scrollcontents.h"
+#include "support/scripteddialogs.h"
+
+#include <QScrollArea>
+#include <QTest>
+
+/// The canvas in its scroll box with both canvas controllers, wired as the main
+/// window wires them, on an editor state of its own so that a test can hand it
+/// a picked tile.
+class CanvasRig
+{
+public:
+    explicit CanvasRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
+    {
+        state.tileWidth = 64;
+        state.tileHeight = 64;
+        state.gridWidth = std::uint16_t(cellSize.width());
+        state.gridHeight = std::uint16_t(cellSize.height());
+        box.resize(400, 300);
+        contents = new ScrollContents;
+        box.setWidget(contents);
+        canvas = new ImageControl(contents);
+        canvas->setGeometry(QRect(QPoint(0, 0), canvasSize));
+        canvas->setPicture(newPicture(canvasSize.width(), canvasSize.height()));
+        state.resetCellValues(canvasSize.width(), canvasSize.height());
+        painting = std::make_unique<CanvasPainting>(state, *canvas, keys, colourDialog);
+        grid = std::make_unique<GridController>(state, *canvas, *contents, *painting, dialogs);
+        QObject::connect(canvas, &ImageControl::mouseReleased, painting.get(), &CanvasPainting::terepVaszonMouseUp);
+        box.show();
+    }
+
+    ~CanvasRig()
+    {
+        // The controllers go before the widgets they work on.
+        grid.reset();
+        painting.reset();
+    }
+
+    /// What picking a tile leaves in the state.
+    void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t transparentColor = 0)
+    {
+        state.tileBitmap = std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, transparentColor});
+        state.tileWidth = std::uint16_t(pixels.width());
+        state.tileHeight = std::uint16_t(pixels.height());
+        state.tileSelected = true;
+    }
+
+    void showGrid()
+    {
+        grid->racsmutatoGombMouseUp();
+        QVERIFY(state.gridVisible);
+    }
+
+    /// What the canvas box shows over rect of the canvas: the canvas with the grid on it.
+    QImage view(const QRect &rect) const
+    {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        contents->render(&image, QPoint(), QRegion(rect));
+        return image;
+    }
+
+    /// What the grid alone paints over rect of the canvas; transparent elsewhere.
+    QImage overlayOnly(const QRect &rect) const
+    {
+        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        state.gridOverlay->render(&image, QPoint(), QRegion(rect), {});
+        return image;
+    }
+
+    ScriptedDialogs dialogs;
+    KeyState keys;
+    ColourDialog colourDialog{dialogs, Qt::black, {}};
+    EditorState state;
+    QScrollArea box;
+    ScrollContents *contents = nullptr;
+    ImageControl *canvas = nullptr;
+    std::unique_ptr<CanvasPainting> painting;
+    std::unique_ptr<GridController> grid;
+};
+
+/// A tile whose every pixel has its own colour, with optional magenta pixels
+/// in a checkerboard.
+inline QImage numberedTile(QSize size, bool magentaChecks = false)
+{
+    QImage tile = newPicture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const bool magenta = magentaChecks && (x + y) % 2 == 0;
+            tile.setPixelColor(x, y, magenta ? QColor(255, 0, 255) : QColor(x % 200, y % 200, 50));
+        }
+    }
+    return tile;
+}
+
+inline constexpr std::uint32_t magentaValue = 0x00FF00FF;

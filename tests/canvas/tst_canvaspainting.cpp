@@ -1,0 +1,295 @@
+#include "canvasrig.h"
+#include "support/testmain.h"
+
+#include <QPainter>
+#include <QPaintEvent>
+#include <QScrollBar>
+
+using OptionalPoint = std::optional<QPoint>;
+Q_DECLARE_METATYPE(OptionalPoint)
+
+namespace {
+
+// Collects the rectangles a widget repaints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// The picture with tile drawn on it the plain way, whatever falls off clipped.
+QImage withTileAt(const QImage &picture, const QImage &tile, QPoint corner)
+{
+    QImage expected = picture.copy();
+    QPainter painter(&expected);
+    painter.drawImage(corner, tile);
+    return expected;
+}
+
+// Every pixel of the picture is colour, read back byte by byte.
+bool allPixelsAre(const QImage &picture, const QColor &colour)
+{
+    const std::uint32_t value = colourValue(colour);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if (pixelValue(picture, x, y) != value)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+class TestCanvasPainting : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void releaseOnCanvasStamps_data();
+    void releaseOnCanvasStamps();
+    void stampRepaintsOnlyItsRectangle();
+    void nothingWithoutATile();
+    void transparentColourShowsCanvas_data();
+    void transparentColourShowsCanvas();
+    void fillCoversCanvasAtOnce_data();
+    void fillCoversCanvasAtOnce();
+    void fillDialogRemembersColour();
+    void farBeyond32767_data();
+    void farBeyond32767();
+};
+
+void TestCanvasPainting::releaseOnCanvasStamps_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QSize>("tileSize");
+    QTest::addColumn<OptionalPoint>("corner");
+
+    const QSize square(64, 64);
+    QTest::newRow("snapped") << Qt::LeftButton << QPoint(100, 130) << false << square << OptionalPoint(QPoint(64, 128));
+    QTest::newRow("ctrl: free") << Qt::LeftButton << QPoint(100, 130) << true << square
+                                << OptionalPoint(QPoint(100, 130));
+    QTest::newRow("32 x 48 tile") << Qt::LeftButton << QPoint(70, 70) << false << QSize(32, 48)
+                                  << OptionalPoint(QPoint(64, 48));
+    QTest::newRow("right button") << Qt::RightButton << QPoint(100, 130) << false << square
+                                  << OptionalPoint(QPoint(64, 128));
+    QTest::newRow("middle button") << Qt::MiddleButton << QPoint(100, 130) << false << square
+                                   << OptionalPoint(QPoint(64, 128));
+    QTest::newRow("clipped at the right and bottom")
+        << Qt::LeftButton << QPoint(600, 450) << true << square << OptionalPoint(QPoint(600, 450));
+    QTest::newRow("released just left") << Qt::LeftButton << QPoint(-30, 100) << false << square
+                                        << OptionalPoint(QPoint(0, 64));
+    QTest::newRow("released further left") << Qt::LeftButton << QPoint(-70, 100) << false << square << OptionalPoint();
+    QTest::newRow("released above, ctrl") << Qt::LeftButton << QPoint(100, -5) << true << square << OptionalPoint();
+}
+
+void TestCanvasPainting::releaseOnCanvasStamps()
+{
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(QPoint, pointer);
+    QFETCH(bool, ctrl);
+    QFETCH(QSize, tileSize);
+    QFETCH(OptionalPoint, corner);
+
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    const QImage tile = numberedTile(tileSize);
+    rig.pickTile(tile);
+    const QImage before = rig.canvas->picture().copy();
+    if (ctrl)
+        QTest::keyPress(&rig.box, Qt::Key_Control);
+    // Pressed on the canvas, so that the release comes to it wherever it is.
+    QTest::mousePress(rig.canvas, button, {}, QPoint(10, 10));
+    QTest::mouseRelease(rig.canvas, button, {}, pointer);
+    if (ctrl)
+        QTest::keyRelease(&rig.box, Qt::Key_Control);
+
+    QCOMPARE(rig.canvas->picture(), corner ? withTileAt(before, tile, *corner) : before);
+}
+
+void TestCanvasPainting::stampRepaintsOnlyItsRectangle()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.pickTile(numberedTile(QSize(64, 64)));
+    QCoreApplication::processEvents();
+    PaintSpy spy(rig.canvas);
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    QVERIFY(QRegion(QRect(64, 128, 64, 64)).contains(spy.painted.boundingRect()));
+}
+
+void TestCanvasPainting::nothingWithoutATile()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    fillPixels(rig.canvas->picture(), rig.canvas->picture().rect(), Qt::green);
+    const QImage before = rig.canvas->picture().copy();
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    rig.showGrid();
+    QTest::mouseRelease(rig.state.gridOverlay, Qt::LeftButton, {}, QPoint(100, 130));
+    QCOMPARE(rig.canvas->picture(), before);
+}
+
+void TestCanvasPainting::transparentColourShowsCanvas_data()
+{
+    QTest::addColumn<bool>("gridShown");
+    QTest::newRow("grid hidden") << false;
+    QTest::newRow("grid shown") << true;
+}
+
+void TestCanvasPainting::transparentColourShowsCanvas()
+{
+    QFETCH(bool, gridShown);
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    fillPixels(rig.canvas->picture(), rig.canvas->picture().rect(), Qt::green);
+    const QImage tile = numberedTile(QSize(64, 64), true);
+    rig.pickTile(tile, true, magentaValue);
+    if (gridShown) {
+        rig.showGrid();
+        QCOMPARE(rig.contents->childAt(100, 130), rig.state.gridOverlay);
+    }
+
+    // With the grid shown the release goes to the overlay lying over the canvas.
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+
+    const QImage &picture = rig.canvas->picture();
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const std::uint32_t expected = (x + y) % 2 == 0 ? colourValue(Qt::green) : pixelValue(tile, x, y);
+            QCOMPARE(pixelValue(picture, 64 + x, 128 + y), expected);
+        }
+    }
+    // What is on screen is the picture, away from the grid's lines and numbers.
+    const QImage shown = rig.view(QRect(64 + 30, 128 + 30, 30, 30));
+    QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::green));
+    QCOMPARE(shown.pixelColor(1, 0), tile.pixelColor(31, 30));
+}
+
+void TestCanvasPainting::fillCoversCanvasAtOnce_data()
+{
+    QTest::addColumn<bool>("gridShown");
+    QTest::newRow("grid hidden") << false;
+    QTest::newRow("grid shown") << true;
+}
+
+void TestCanvasPainting::fillCoversCanvasAtOnce()
+{
+    QFETCH(bool, gridShown);
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.pickTile(numberedTile(QSize(64, 64)));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    rig.state.cellValues[3][2] = 7;
+    const CellGrid cellsBefore = rig.state.cellValues;
+    if (gridShown)
+        rig.showGrid();
+
+    rig.dialogs.colourAnswers.push_back(QColor(Qt::red));
+    rig.painting->htszinGombClick();
+
+    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::red));
+    QCOMPARE(rig.state.cellValues, cellsBefore);
+    QCoreApplication::processEvents();
+    const QImage shown = rig.box.viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(100, 150), QColor(Qt::red)); // where the stamp was
+    QCOMPARE(shown.pixelColor(64, 100), gridShown ? QColor(0, 0, 255) : QColor(Qt::red));
+}
+
+void TestCanvasPainting::fillDialogRemembersColour()
+{
+    CanvasRig rig;
+    rig.dialogs.colourAnswers = {QColor(Qt::red), std::nullopt, QColor(Qt::blue)};
+    rig.painting->htszinGombClick();
+    rig.painting->htszinGombClick(); // cancelled: nothing changes
+    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::red));
+    rig.painting->htszinGombClick();
+    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::blue));
+
+    const QStringList opened = {rig.dialogs.shown.at(0).texts.at(0), rig.dialogs.shown.at(1).texts.at(0),
+                                rig.dialogs.shown.at(2).texts.at(0)};
+    QCOMPARE(opened, (QStringList{QStringLiteral("#000000"), QStringLiteral("#ff0000"), QStringLiteral("#ff0000")}));
+}
+
+void TestCanvasPainting::farBeyond32767_data()
+{
+    QTest::addColumn<QSize>("canvasSize");
+    QTest::addColumn<bool>("gridShown");
+    QTest::newRow("40000 x 100") << QSize(40000, 100) << false;
+    QTest::newRow("40000 x 100, grid") << QSize(40000, 100) << true;
+    QTest::newRow("100 x 40000") << QSize(100, 40000) << false;
+    QTest::newRow("100 x 40000, grid") << QSize(100, 40000) << true;
+}
+
+void TestCanvasPainting::farBeyond32767()
+{
+    QFETCH(QSize, canvasSize);
+    QFETCH(bool, gridShown);
+    const bool wide = canvasSize.width() > canvasSize.height();
+    auto along = [wide](int far, int across) { return wide ? QPoint(far, across) : QPoint(across, far); };
+
+    CanvasRig rig(canvasSize);
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.dialogs.colourAnswers.push_back(QColor(Qt::green));
+    rig.painting->htszinGombClick();
+    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::green));
+    const QImage tile = numberedTile(QSize(64, 64), true);
+    rig.pickTile(tile, true, magentaValue);
+    if (gridShown)
+        rig.showGrid();
+
+    // Scroll to the far end and release there, as a user would.
+    QScrollBar *bar = wide ? rig.box.horizontalScrollBar() : rig.box.verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QTest::keyPress(&rig.box, Qt::Key_Control);
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, along(39900, 10));
+    QTest::keyRelease(&rig.box, Qt::Key_Control);
+    bar->setValue(39000 - 50);
+    QTest::keyPress(&rig.box, Qt::Key_Control);
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, along(39000, 10));
+    QTest::keyRelease(&rig.box, Qt::Key_Control);
+
+    const QImage &picture = rig.canvas->picture();
+    for (const QPoint corner : {along(39900, 10), along(39000, 10)}) {
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const QPoint at = corner + QPoint(x, y);
+                if (!picture.rect().contains(at))
+                    continue;
+                const std::uint32_t expected = (x + y) % 2 == 0 ? colourValue(Qt::green) : pixelValue(tile, x, y);
+                QCOMPARE(pixelValue(picture, at.x(), at.y()), expected);
+            }
+        }
+    }
+    QCOMPARE(pixelValue(picture, along(38999, 10).x(), along(38999, 10).y()), colourValue(Qt::green));
+
+    // On screen, the stamp at 39000 shows where it is, pixel for pixel, with the
+    // grid's line at 38976 (a multiple of 64) left of it. The window compared
+    // stays clear of the grid's lines and numbers.
+    QCoreApplication::processEvents();
+    const QImage shown = rig.box.viewport()->grab().toImage();
+    const QPoint corner = rig.canvas->mapTo(rig.box.viewport(), along(39000, 10));
+    for (int far = 20; far < 40; ++far) {
+        for (int across = 20; across < 50; ++across) {
+            const QPoint offset = along(far, across);
+            QCOMPARE(shown.pixel(corner + offset) & 0xFFFFFF, picture.pixel(along(39000, 10) + offset) & 0xFFFFFF);
+        }
+    }
+    const QPoint line = rig.canvas->mapTo(rig.box.viewport(), along(38976, 60));
+    QCOMPARE(shown.pixelColor(line), gridShown ? QColor(0, 0, 255) : QColor(Qt::green));
+}
+
+PLATKO_TEST_MAIN(TestCanvasPainting)
+#include "tst_canvaspainting.moc"

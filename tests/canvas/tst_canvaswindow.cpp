@@ -1,0 +1,120 @@
+#include "canvas/gridoverlay.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+#include "window/tform1.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QScrollArea>
+
+/// The canvas handlers as the main window binds them.
+class TestCanvasWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void gridButtonTogglesOnAnyRelease();
+    void fillShowsThroughTheGrid();
+    void releaseWithoutTileChangesNothing();
+    void cellMenuThroughTheWindow();
+
+private:
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1StringView(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+    const EditorState &state() const { return window->editorState(); }
+
+    std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TForm1> window;
+};
+
+void TestCanvasWindow::init()
+{
+    dialogs = std::make_unique<ScriptedDialogs>();
+    window = std::make_unique<TForm1>(*dialogs);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestCanvasWindow::cleanup()
+{
+    window.reset();
+    QVERIFY(dialogs->unexpected.isEmpty());
+}
+
+void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
+{
+    auto *button = control("racsmutatoGomb");
+    const QWidget *contents = control<QScrollArea>("tvScrBox")->widget();
+    const auto *canvas = control("terepVaszon");
+
+    for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(button, mouseButton);
+        QVERIFY(state().gridVisible);
+        GridOverlay *overlay = state().gridOverlay;
+        QVERIFY(overlay);
+        QCOMPARE(overlay->parentWidget(), contents);
+        QCOMPARE(overlay->geometry(), canvas->geometry());
+        QCOMPARE(contents->childAt(100, 100), overlay);
+
+        QTest::mouseClick(button, mouseButton);
+        QVERIFY(!state().gridVisible);
+        QVERIFY(!state().gridOverlay);
+        QCOMPARE(contents->childAt(100, 100), canvas);
+    }
+    // Activating it from the keyboard does nothing.
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Space);
+    QVERIFY(!state().gridVisible);
+}
+
+void TestCanvasWindow::fillShowsThroughTheGrid()
+{
+    QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
+    dialogs->colourAnswers.push_back(QColor(Qt::yellow));
+    QTest::mouseClick(control("htszinGomb"), Qt::LeftButton);
+
+    const auto *canvas = control<ImageControl>("terepVaszon");
+    QCOMPARE(canvas->picture().pixelColor(639, 479), QColor(Qt::yellow));
+    QCoreApplication::processEvents();
+    const QImage shown = control<QScrollArea>("tvScrBox")->viewport()->grab().toImage();
+    QCOMPARE(shown.pixelColor(100, 100), QColor(Qt::yellow));
+    QCOMPARE(shown.pixelColor(64, 100), QColor(0, 0, 255));
+}
+
+void TestCanvasWindow::releaseWithoutTileChangesNothing()
+{
+    auto *canvas = control<ImageControl>("terepVaszon");
+    const QImage before = canvas->picture().copy();
+    for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton})
+        QTest::mouseClick(canvas, mouseButton, {}, QPoint(100, 130));
+    QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
+    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QCOMPARE(canvas->picture(), before);
+}
+
+void TestCanvasWindow::cellMenuThroughTheWindow()
+{
+    QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
+    GridOverlay *overlay = state().gridOverlay;
+    QTest::mouseClick(overlay, Qt::RightButton, {}, QPoint(200, 130));
+    auto *menu = overlay->findChild<QMenu *>();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Egyéb érték"));
+    QCursor::setPos(overlay->mapToGlobal(QPoint(200, 130)));
+    dialogs->inputReplies.push_back(QStringLiteral("300"));
+    menu->hide();
+    menu->actions().at(2)->trigger();
+    QCOMPARE(state().cellValues[3][2], 44);
+}
+
+PLATKO_TEST_MAIN(TestCanvasWindow)
+#include "tst_canvaswindow.moc"

@@ -1,0 +1,329 @@
+#include "canvasrig.h"
+#include "support/testmain.h"
+#include "window/texts.h"
+
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+bool isBlue(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(0, 0, 255);
+}
+
+bool isWhite(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(255, 255, 255);
+}
+
+} // namespace
+
+class TestGridController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void overlayLiesOverTheCanvas();
+    void linesAndNumbers_data();
+    void linesAndNumbers();
+    void linesAndNumbersNearFarEdge_data();
+    void linesAndNumbersNearFarEdge();
+    void numbersFollowTheCells();
+    void cellUnderPointerWhenChosen();
+    void otherValue_data();
+    void otherValue();
+    void menuInCurrentLanguage_data();
+    void menuInCurrentLanguage();
+    void pointOutsideFullCellsDoesNothing_data();
+    void pointOutsideFullCellsDoesNothing();
+    void togglingKeepsCellValues();
+    void rebuildTakesNewCanvasSize();
+
+private:
+    // Opens the cell menu with a right release at openAt, then chooses the item
+    // with tag while the pointer is at chooseAt.
+    static void chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag);
+};
+
+void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
+{
+    GridOverlay *overlay = rig.state.gridOverlay;
+    const qsizetype menusBefore = overlay->findChildren<QMenu *>().size();
+    QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt);
+    const QList<QMenu *> menus = overlay->findChildren<QMenu *>();
+    QCOMPARE(menus.size(), menusBefore + 1);
+    QMenu *menu = menus.last();
+    QCursor::setPos(overlay->mapToGlobal(chooseAt));
+    // The item's handler runs after the menu has closed.
+    menu->hide();
+    menu->actions().at(tag)->trigger();
+}
+
+void TestGridController::overlayLiesOverTheCanvas()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    QVERIFY(!rig.state.gridOverlay);
+    rig.showGrid();
+    GridOverlay *overlay = rig.state.gridOverlay;
+    QVERIFY(overlay);
+    QCOMPARE(overlay->parentWidget(), rig.contents);
+    QCOMPARE(overlay->geometry(), rig.canvas->geometry());
+    QCOMPARE(rig.contents->children().last(), overlay); // topmost
+    QVERIFY(overlay->isVisible());
+    for (const QPoint at : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479)})
+        QCOMPARE(rig.contents->childAt(at), overlay);
+    QCOMPARE(rig.contents->size(), QSize(640, 480));
+}
+
+void TestGridController::linesAndNumbers_data()
+{
+    QTest::addColumn<QSize>("canvasSize");
+    QTest::addColumn<QList<int>>("verticalLines");
+    QTest::addColumn<QList<int>>("horizontalLines");
+    QTest::addColumn<int>("numbers");
+
+    const QList<int> sevenRows = {64, 128, 192, 256, 320, 384, 448};
+    QTest::newRow("640 x 480") << QSize(640, 480) << QList<int>{64, 128, 192, 256, 320, 384, 448, 512, 576} << sevenRows
+                               << 70;
+    QTest::newRow("650 wide: a line at 640")
+        << QSize(650, 480) << QList<int>{64, 128, 192, 256, 320, 384, 448, 512, 576, 640} << sevenRows << 70;
+    QTest::newRow("narrower than a cell") << QSize(50, 480) << QList<int>{} << sevenRows << 0;
+}
+
+void TestGridController::linesAndNumbers()
+{
+    QFETCH(QSize, canvasSize);
+    QFETCH(QList<int>, verticalLines);
+    QFETCH(QList<int>, horizontalLines);
+    QFETCH(int, numbers);
+
+    CanvasRig rig(canvasSize);
+    rig.showGrid();
+    const QImage grid = rig.overlayOnly(QRect(QPoint(0, 0), canvasSize));
+
+    // Along a row and a column that no number box reaches.
+    QList<int> vertical;
+    for (int x = 0; x < grid.width(); ++x) {
+        if (isBlue(grid, x, 40))
+            vertical.append(x);
+    }
+    QList<int> horizontal;
+    for (int y = 0; y < grid.height(); ++y) {
+        if (isBlue(grid, 40, y))
+            horizontal.append(y);
+    }
+    QCOMPARE(vertical, verticalLines);
+    QCOMPARE(horizontal, horizontalLines);
+    if (!verticalLines.isEmpty())
+        QVERIFY(isBlue(grid, verticalLines.first(), canvasSize.height() - 1)); // the whole height
+
+    // A white box at the corner of every full cell, covering the lines there.
+    int boxes = 0;
+    for (int x = 0; x < grid.width(); x += 64) {
+        for (int y = 0; y < grid.height(); y += 64)
+            boxes += isWhite(grid, x, y);
+    }
+    QCOMPARE(boxes, numbers);
+    QCOMPARE(qAlpha(grid.pixel(40, 40)), 0); // the canvas shows through elsewhere
+}
+
+void TestGridController::linesAndNumbersNearFarEdge_data()
+{
+    QTest::addColumn<QSize>("canvasSize");
+    QTest::newRow("40000 x 100") << QSize(40000, 100);
+    QTest::newRow("100 x 40000") << QSize(100, 40000);
+}
+
+void TestGridController::linesAndNumbersNearFarEdge()
+{
+    QFETCH(QSize, canvasSize);
+    const bool wide = canvasSize.width() > canvasSize.height();
+    auto along = [wide](int far, int across) { return wide ? QPoint(far, across) : QPoint(across, far); };
+
+    CanvasRig rig(canvasSize);
+    // 40000 div 64 = 625 cells along; the last one starts at 39936.
+    const QPoint lastCell = along(624, 0);
+    rig.state.cellValues[lastCell.x()][lastCell.y()] = 7;
+    rig.state.cellValues[0][0] = 7;
+    rig.showGrid();
+
+    const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
+    const QImage grid = rig.overlayOnly(QRect(along(39936 - 64, 0), QSize(along(128, 100).x(), along(128, 100).y())));
+
+    for (const int far : {0, 64}) {
+        const QPoint line = along(far, 40);
+        QVERIFY2(isBlue(grid, line.x(), line.y()), "lines at 39872 and at 39936");
+    }
+    QCOMPARE(qAlpha(grid.pixel(along(100, 40))), 0);
+    // The last cell's "7" looks exactly like the first cell's.
+    int boxPixels = 0;
+    for (int y = 0; y < nearOrigin.height(); ++y) {
+        for (int x = 0; x < nearOrigin.width(); ++x) {
+            if (qAlpha(nearOrigin.pixel(x, y)) == 0 || isBlue(nearOrigin, x, y))
+                continue;
+            ++boxPixels;
+            QCOMPARE(grid.pixel(along(64, 0) + QPoint(x, y)), nearOrigin.pixel(x, y));
+        }
+    }
+    QVERIFY(boxPixels > 20);
+}
+
+void TestGridController::numbersFollowTheCells()
+{
+    CanvasRig rig;
+    rig.showGrid();
+    const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
+    rig.state.cellValues[1][1] = 255;
+    const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
+    QVERIFY(zero != other);
+    rig.state.cellValues[2][1] = 255;
+    QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
+}
+
+void TestGridController::cellUnderPointerWhenChosen()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.showGrid();
+    chooseFromMenu(rig, QPoint(70, 70), QPoint(200, 130), 1);
+    QCOMPARE(rig.state.cellValues[3][2], 1);
+    QCOMPARE(rig.state.cellValues[1][1], 0);
+
+    chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 0);
+    QCOMPARE(rig.state.cellValues[3][2], 0);
+    QVERIFY(rig.dialogs.shown.empty());
+}
+
+void TestGridController::otherValue_data()
+{
+    QTest::addColumn<std::optional<QString>>("reply");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("7") << std::optional(QStringLiteral("7")) << 7;
+    QTest::newRow("300") << std::optional(QStringLiteral("300")) << 44;
+    QTest::newRow("-1") << std::optional(QStringLiteral("-1")) << 255;
+    QTest::newRow("256") << std::optional(QStringLiteral("256")) << 0;
+    QTest::newRow("1") << std::optional(QStringLiteral("1")) << 1;
+    QTest::newRow("abc") << std::optional(QStringLiteral("abc")) << 0;
+    QTest::newRow("empty") << std::optional(QString()) << 0;
+    QTest::newRow("cancel") << std::optional<QString>() << 0;
+}
+
+void TestGridController::otherValue()
+{
+    QFETCH(std::optional<QString>, reply);
+    QFETCH(int, value);
+
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.state.cellValues[3][2] = 99;
+    rig.showGrid();
+    rig.dialogs.inputReplies.push_back(reply);
+    chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 2);
+    QCOMPARE(rig.state.cellValues[3][2], value);
+    QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
+    QCOMPARE(rig.dialogs.shown.front().texts.at(2), QString()); // the field starts empty
+}
+
+void TestGridController::menuInCurrentLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("Hungarian") << 0;
+    QTest::newRow("English") << 1;
+}
+
+void TestGridController::menuInCurrentLanguage()
+{
+    QFETCH(int, language);
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.showGrid();
+    rig.state.languageIndex = std::uint8_t(language);
+    rig.dialogs.inputReplies.push_back(QStringLiteral("5"));
+    chooseFromMenu(rig, QPoint(10, 10), QPoint(10, 10), 2);
+
+    const QMenu *menu = rig.state.gridOverlay->findChild<QMenu *>();
+    QStringList captions;
+    QList<int> tags;
+    for (const QAction *item : menu->actions()) {
+        captions.append(item->text());
+        tags.append(item->data().toInt());
+    }
+    const auto lang = std::uint8_t(language);
+    QCOMPARE(captions,
+             (QStringList{text(TextId::CellEmpty, lang), text(TextId::CellObstacle, lang),
+                          text(TextId::CellOtherValue, lang)}));
+    QCOMPARE(tags, (QList<int>{0, 1, 2}));
+    const QStringList asked = rig.dialogs.shown.front().texts;
+    QCOMPARE(asked.mid(0, 2), (QStringList{text(TextId::OtherValueTitle, lang), text(TextId::OtherValuePrompt, lang)}));
+    QCOMPARE(rig.state.cellValues[0][0], 5);
+}
+
+void TestGridController::pointOutsideFullCellsDoesNothing_data()
+{
+    QTest::addColumn<QPoint>("chooseAt");
+    QTest::newRow("left of the canvas") << QPoint(-5, 100);
+    QTest::newRow("above the canvas") << QPoint(100, -5);
+    QTest::newRow("bottom strip") << QPoint(100, 460);
+    QTest::newRow("right of the canvas") << QPoint(645, 100);
+}
+
+void TestGridController::pointOutsideFullCellsDoesNothing()
+{
+    QFETCH(QPoint, chooseAt);
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.state.cellValues[0][1] = 9;
+    const CellGrid before = rig.state.cellValues;
+    rig.showGrid();
+    for (const int tag : {0, 1, 2})
+        chooseFromMenu(rig, QPoint(10, 70), chooseAt, tag);
+    QCOMPARE(rig.state.cellValues, before);
+    QVERIFY(rig.dialogs.shown.empty());
+}
+
+void TestGridController::togglingKeepsCellValues()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.state.cellValues[2][3] = 9;
+    rig.showGrid();
+    QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10));
+    QPointer<QMenu> menu = rig.state.gridOverlay->findChild<QMenu *>();
+    menu->hide();
+    QPointer<GridOverlay> overlay = rig.state.gridOverlay;
+
+    rig.grid->racsmutatoGombMouseUp();
+    QVERIFY(!rig.state.gridVisible);
+    QVERIFY(!rig.state.gridOverlay);
+    QVERIFY(!overlay);
+    QVERIFY(!menu); // menus go with their overlay
+    QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
+
+    rig.showGrid();
+    QCOMPARE(rig.state.cellValues[2][3], 9);
+    QVERIFY(rig.state.gridOverlay->findChildren<QMenu *>().isEmpty());
+}
+
+void TestGridController::rebuildTakesNewCanvasSize()
+{
+    CanvasRig rig;
+    rig.showGrid();
+    QPointer<GridOverlay> old = rig.state.gridOverlay;
+    rig.canvas->setGeometry(0, 0, 700, 500);
+    rig.canvas->setPicture(newPicture(700, 500));
+    rig.state.resetCellValues(700, 500);
+    rig.grid->rebuildGridOverlay();
+    QVERIFY(!old);
+    QVERIFY(rig.state.gridVisible);
+    QCOMPARE(rig.state.gridOverlay->geometry(), QRect(0, 0, 700, 500));
+    QCOMPARE(rig.contents->children().last(), rig.state.gridOverlay);
+    QCOMPARE(rig.contents->findChildren<GridOverlay *>().size(), 1);
+    QVERIFY(isBlue(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
+}
+
+PLATKO_TEST_MAIN(TestGridController)
+#include "tst_gridcontroller.moc"
