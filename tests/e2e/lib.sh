@@ -91,3 +91,21 @@ wait_for_window() {
 click_at() {
     xdotool mousemove "$1" "$2" click "${3:-1}"
 }
+
+# The left edges of the white edit fields in row $2 of screenshot $1, left to right.
+edit_fields_in_row() {
+    convert "$WORK_DIR/$1.png" -crop "$(identify -format '%w' "$WORK_DIR/$1.png")x1+0+$2" txt:- |
+        awk -F'[ ,:]+' 'NR > 1 {
+            white = ($0 ~ /#FFFFFF/)
+            if (white && !inside) { start = $1; inside = 1 }
+            if (!white && inside) { if ($1 - start >= 30) print start; inside = 0 }
+        }'
+}
+
+# Types $2 into the edit field whose left edge is at x = $1 of the top row, replacing its text, then Enter.
+enter_in_field() {
+    click_at $(($1 + 10)) 15
+    xdotool key ctrl+a
+    xdotool type --delay 5 "$2"
+    xdotool key Return
+}

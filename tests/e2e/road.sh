@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # One typical piece of work done as a person does it, in a real X server with
-# the real dialogs: add a tile sheet, pick a tile.
+# the real dialogs: add a tile sheet, change the grid size, pick a tile, stamp
+# it, show the grid, set two cells through the cell menu, and save the map. The
+# two saved files are compared byte for byte with what they must hold.
 set -uo pipefail
 EDITOR_BINARY=$1
 WORK_DIR=$(mktemp -d)
@@ -10,8 +12,13 @@ trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 sheet_colour='srgb(200,100,50)'
 convert -size 256x256 "xc:rgb(200,100,50)" "$WORK_DIR/sheet.png"
 
-start_x_server 1600x900
+start_x_server 1920x1080
 start_editor
+screenshot start
+fields=($(edit_fields_in_row start 15))
+[ ${#fields[@]} -eq 6 ] || fail "found ${#fields[@]} edit fields in the top row, not 6"
+# Left to right: tile width and height, canvas width and height, grid height and width.
+grid_width_field=${fields[5]}
 
 # Add the sheet through the open dialog: its file name field has the focus.
 click_at 60 20
@@ -21,11 +28,88 @@ xdotool key Return
 wait_for_colour "$sheet_colour"
 sheet_x=$FOUND_X sheet_y=$FOUND_Y
 
+# Cells 32 pixels wide; the question is answered Yes (its default button).
+enter_in_field "$grid_width_field" 32
+[ -n "$(wait_for_window '^Ez a művelet minden cellaértéket visszaállít 0-ra!$')" ] || fail "no question for the grid size"
+xdotool key Return
+sleep 0.3
+
 # Pick the tile at (70, 130) of the sheet: the marker's dotted frame inverts its corner.
 click_at $((sheet_x + 70)) $((sheet_y + 130))
 sleep 0.3
 screenshot picked
 [ "$(pixel_at picked $((sheet_x + 70)) $((sheet_y + 130)))" = "srgb(55,155,205)" ] || fail "no marker at the pick"
 [ "$(pixel_at picked $((sheet_x + 71)) $((sheet_y + 130)))" = "$sheet_colour" ] || fail "the frame is not dotted"
+
+# Stamp it: a release at (100, 130) of the canvas puts the tile at (64, 128).
+canvas_x=$((sheet_x + 1920 / 2 + 8)) canvas_y=$sheet_y
+click_at $((canvas_x + 100)) $((canvas_y + 130))
+sleep 0.3
+screenshot stamped
+[ "$(pixel_at stamped $((canvas_x + 64)) $((canvas_y + 128)))" = "$sheet_colour" ] || fail "no stamp at (64, 128)"
+[ "$(pixel_at stamped $((canvas_x + 63)) $((canvas_y + 128)))" = "srgb(0,0,0)" ] || fail "the stamp is not snapped"
+
+# Show the grid: blue lines every 32 pixels across, every 64 down.
+click_at $((1920 / 2 + 8 + 40)) 17
+sleep 0.3
+screenshot grid
+[ "$(pixel_at grid $((canvas_x + 32)) $((canvas_y + 100)))" = "srgb(0,0,255)" ] || fail "no grid line at x = 32"
+[ "$(pixel_at grid $((canvas_x + 200)) $((canvas_y + 64)))" = "srgb(0,0,255)" ] || fail "no grid line at y = 64"
+
+# The cell menu, worked from the keyboard while the pointer stays over the cell:
+# cell (1, 0) becomes an obstacle, cell (9, 3) gets the typed value 7.
+click_at $((canvas_x + 40)) $((canvas_y + 10)) 3
+sleep 0.3
+xdotool key Down Down Return
+sleep 0.3
+click_at $((canvas_x + 300)) $((canvas_y + 200)) 3
+sleep 0.3
+xdotool key Down Down Down Return
+[ -n "$(wait_for_window '^Egy 2-255 közötti szám\.$')" ] || fail "no input box for another value"
+xdotool type --delay 5 7
+xdotool key Return
+sleep 0.3
+
+# Save: the picture, Yes to the question, then the cell values.
+click_at $((1920 / 2 - 8 - 94 / 2)) 17
+[ -n "$(wait_for_window '^Save As$')" ] || fail "the save dialog did not appear"
+xdotool type --delay 5 "$WORK_DIR/map.bmp"
+xdotool key Return
+[ -n "$(wait_for_window '^Most az akadálytérkép cellaértékeit is mentheted\.$')" ] || fail "no question after saving"
+xdotool key Return
+[ -n "$(wait_for_window '^Save As$')" ] || fail "the second save dialog did not appear"
+xdotool type --delay 5 "$WORK_DIR/map.txt"
+xdotool key Return
+for _ in $(seq 50); do [ -s "$WORK_DIR/map.txt" ] && break; sleep 0.1; done
+
+# The cell-value file: 20 columns, 7 rows, two cells set.
+{
+    printf '19\r\n6\r\n'
+    for row in 0 1 2 3 4 5 6; do
+        values=()
+        for column in $(seq 0 19); do
+            value=0
+            [ "$column,$row" = "1,0" ] && value=1
+            [ "$column,$row" = "9,3" ] && value=7
+            values+=("$value")
+        done
+        printf '(%s)' "$(IFS=,; echo "${values[*]}")"
+        [ "$row" -lt 6 ] && printf ',\r\n'
+    done
+} >"$WORK_DIR/expected.txt"
+cmp "$WORK_DIR/map.txt" "$WORK_DIR/expected.txt" || fail "the cell-value file differs"
+
+# The picture: a 24-bit BMP, rows bottom-up in blue-green-red order, 640 x 480
+# black with the tile at (64, 128). The header is written out field by field.
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+pixel_bytes=$((640 * 3 * 480))
+{
+    printf "BM$(le32 $((54 + pixel_bytes)))$(le32 0)$(le32 54)"
+    printf "$(le32 40)$(le32 640)$(le32 480)$(le16 1)$(le16 24)$(le32 0)$(le32 $pixel_bytes)$(le32 100)$(le32 100)$(le32 0)$(le32 0)"
+    convert -size 640x480 xc:black -fill "rgb(200,100,50)" -draw "rectangle 64,128 127,191" -flip -depth 8 bgr:-
+} >"$WORK_DIR/expected.bmp"
+cmp "$WORK_DIR/map.bmp" "$WORK_DIR/expected.bmp" || fail "the BMP file differs"
+[ "$(identify -format '%w %h %[channels]' "$WORK_DIR/map.bmp")" = "640 480 srgb" ] || fail "ImageMagick does not read the BMP as 640 x 480 RGB"
 
 echo "1 passed, 0 failed"
