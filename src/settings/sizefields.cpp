@@ -175,7 +175,7 @@ void SizeFields::apply(const Row &row, int value)
 
     // Everything the change needs is obtained before anything is switched.
     if (row.resizesCanvas || row.resetsCells)
-        checkMemory(next);
+        checkMemory(row, next);
     QImage picture;
     if (row.resizesCanvas) {
         picture = newPicture(next.canvasWidth, next.canvasHeight);
@@ -207,11 +207,14 @@ SizeFields::Sizes SizeFields::currentSizes() const
     return {canvas.width(), canvas.height(), state.tileWidth, state.tileHeight, state.gridWidth, state.gridHeight};
 }
 
-void SizeFields::checkMemory(const Sizes &sizes) const
+void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
 {
     const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
     const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
-    const std::int64_t needed = picture + cells;
+    // The old picture and cells are still held while the new ones are made.
+    const std::int64_t held = (row.resizesCanvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
+        + std::int64_t(state.cellValues.columns()) * state.cellValues.rows();
+    const std::int64_t needed = picture + cells + held;
     if (needed <= m_memoryLimit)
         return;
     constexpr std::int64_t megabyte = 1 << 20;

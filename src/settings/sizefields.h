@@ -42,9 +42,9 @@ public:
     void racsszErtekKeyDown(int key);
     void racsmErtekKeyDown(int key);
 
-    /// The most memory that the canvas picture and the cell grid may take
-    /// together; at start the machine's physical memory, since pages beyond it
-    /// could not all be used at once.
+    /// The most memory that the old and new canvas pictures and cell grids may
+    /// take together while a size changes; at start the machine's physical
+    /// memory, since pages beyond it could not all be used at once.
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
@@ -56,7 +56,7 @@ private:
     void keyDown(const Row &row, int key);
     void apply(const Row &row, int value);
     Sizes currentSizes() const;
-    void checkMemory(const Sizes &sizes) const;
+    void checkMemory(const Row &row, const Sizes &sizes) const;
 
     EditorState &state;
     Dialogs &dialogs;

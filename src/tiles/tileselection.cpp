@@ -68,12 +68,15 @@ void TileSelection::pickTile(int index, QPoint position)
     state.selectionX = std::uint16_t(origin.x());
     state.selectionY = std::uint16_t(origin.y());
 
-    state.tileBitmap = std::make_unique<TileBitmap>();
+    // The tile is made whole before it becomes the picked one, so a size that
+    // cannot be had leaves no half-picked tile behind.
+    auto tile = std::make_unique<TileBitmap>();
     if (state.transparencyFlags[std::size_t(index)] == 1) {
-        state.tileBitmap->transparent = true;
-        state.tileBitmap->transparentColor = state.transparentColor;
+        tile->transparent = true;
+        tile->transparentColor = state.transparentColor;
     }
-    state.tileBitmap->pixels = newPicture(state.tileWidth, state.tileHeight);
+    tile->pixels = newPicture(state.tileWidth, state.tileHeight);
+    state.tileBitmap = std::move(tile);
     state.tileSelected = true;
     state.selectedImage = std::uint8_t(index);
 
@@ -102,14 +105,17 @@ void TileSelection::refreshTileAndMarker()
 {
     const Tcsempek *image = state.sourceImages[state.selectedImage];
     QImage &tile = state.tileBitmap->pixels;
-    // Whatever of the region lies past the picture's edge stays black.
-    tile.fill(Qt::black);
+    Tmutatoteglalap *marker = state.selectionMarker;
+    // The marker shares the tile's pixels. Letting go of them while they change
+    // keeps the tile from being copied, which matters for large tiles.
+    marker->setPicture(QImage());
+    // What lies past the picture's edge stays black: the tile starts black, and
+    // nudging never moves the region further out.
     copyPixels(image->picture(), QRect(state.selectionX, state.selectionY, state.tileWidth, state.tileHeight), tile,
                QPoint(0, 0));
 
-    Tmutatoteglalap *marker = state.selectionMarker;
     marker->setGeometry(image->x() + state.selectionX, image->y() + state.selectionY, state.tileWidth,
                         state.tileHeight);
-    marker->setPicture(tile.copy());
+    marker->setPicture(tile);
     marker->mtrajzolas();
 }

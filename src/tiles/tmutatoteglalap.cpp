@@ -1,40 +1,57 @@
 #include "tmutatoteglalap.h"
 
-namespace {
+#include <QPainter>
 
-void invertPixel(QImage &picture, int x, int y)
+Tmutatoteglalap::Tmutatoteglalap(QWidget *parent)
+    : ImageControl(parent)
 {
-    if ((x + y) % 2 != 0)
-        return;
-    uchar *pixel = picture.scanLine(y) + qsizetype(x) * 3;
-    for (int channel = 0; channel < 3; ++channel)
-        pixel[channel] = uchar(255 - pixel[channel]);
-}
-
-} // namespace
-
-void invertFocusFrame(QImage &picture)
-{
-    const int width = picture.width();
-    const int height = picture.height();
-    if (width <= 0 || height <= 0)
-        return;
-    // Each pixel of the edge once, also when the picture is one pixel thin.
-    for (int x = 0; x < width; ++x) {
-        invertPixel(picture, x, 0);
-        if (height > 1)
-            invertPixel(picture, x, height - 1);
-    }
-    for (int y = 1; y < height - 1; ++y) {
-        invertPixel(picture, 0, y);
-        if (width > 1)
-            invertPixel(picture, width - 1, y);
-    }
+    // The frame inverts the tile's pixels on screen only; the tile's own pixels,
+    // which the marker shares, stay as picked. It costs what the repainted part costs.
+    setPaintHook([this](QPainter &painter, const QRect &exposed) {
+        for (const QPoint pixel : focusFramePixels(picture().size(), exposed)) {
+            const QRgb shown = picture().pixel(pixel);
+            painter.fillRect(QRect(pixel, QSize(1, 1)),
+                             QColor(255 - qRed(shown), 255 - qGreen(shown), 255 - qBlue(shown)));
+        }
+    });
 }
 
 void Tmutatoteglalap::mtrajzolas()
 {
     raise();
-    invertFocusFrame(picture());
     update();
+}
+
+QList<QPoint> focusFramePixels(QSize size, const QRect &area)
+{
+    QList<QPoint> pixels;
+    const int width = size.width();
+    const int height = size.height();
+    const QRect inside = area & QRect(QPoint(0, 0), size);
+    if (inside.isEmpty())
+        return pixels;
+    auto addDotted = [&pixels](int x, int y) {
+        if ((x + y) % 2 == 0)
+            pixels.append(QPoint(x, y));
+    };
+    // Each pixel of the edge once, also when the picture is one pixel thin.
+    QList<int> rows{0};
+    if (height > 1)
+        rows.append(height - 1);
+    for (int y : rows) {
+        if (y >= inside.top() && y <= inside.bottom()) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                addDotted(x, y);
+        }
+    }
+    QList<int> columns{0};
+    if (width > 1)
+        columns.append(width - 1);
+    for (int x : columns) {
+        if (x >= inside.left() && x <= inside.right()) {
+            for (int y = std::max(1, inside.top()); y <= std::min(height - 2, inside.bottom()); ++y)
+                addDotted(x, y);
+        }
+    }
+    return pixels;
 }

@@ -2,22 +2,22 @@
 
 #include "platform/imagecontrol.h"
 
-/// The marker laid exactly over the picked region of a source picture: a copy
-/// of the tile with a focus frame on it. It has no handlers, so a release over
-/// it reaches no picture.
+#include <QList>
+
+/// The marker laid exactly over the picked region of a source picture: it
+/// shows the tile with a dotted focus frame over it. It has no handlers, so a
+/// release over it reaches no picture.
 class Tmutatoteglalap : public ImageControl
 {
     Q_OBJECT
 
 public:
-    using ImageControl::ImageControl;
+    explicit Tmutatoteglalap(QWidget *parent = nullptr);
 
-    /// Brings the marker above the pictures and draws the focus frame on its
-    /// picture. The frame inverts pixels, so callers give the marker a fresh
-    /// copy of the tile first.
+    /// Brings the marker above the pictures and repaints it with its frame.
     void mtrajzolas();
 };
 
-/// Inverts every other pixel along the inner edge of the 24-bit picture: a
-/// one-pixel dotted focus frame that shows on any colour.
-void invertFocusFrame(QImage &picture);
+/// The pixels of the one-pixel dotted focus frame along the inner edge of a
+/// picture of the given size (every other pixel, each once) that lie in area.
+QList<QPoint> focusFramePixels(QSize size, const QRect &area);

@@ -70,7 +70,7 @@ private:
     std::unique_ptr<EditorState> state;
     std::unique_ptr<QWidget> window;
     ImageControl *canvas = nullptr;
-    SizeFields *sizeFields = nullptr;
+    std::unique_ptr<SizeFields> sizeFields;
     QPointer<Tmutatoteglalap> marker;
     std::vector<Rebuild> rebuilds;
 };
@@ -103,29 +103,32 @@ void TestSizeFields::init()
     }
 
     rebuilds.clear();
-    sizeFields = new SizeFields(
+    sizeFields = std::make_unique<SizeFields>(
         *state, dialogs, *canvas, fields,
         [this] {
             rebuilds.push_back(
                 {canvas->size(), state->cellValues.columns(), state->cellValues.rows(), allZero(state->cellValues)});
         },
         window.get());
-    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
-    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::kepmagErtekKeyDown);
-    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::csszelErtekKeyDown);
-    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::csmagErtekKeyDown);
-    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, sizeFields,
+    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+            &SizeFields::csmagErtekKeyDown);
+    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::racsszErtekKeyDown);
-    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, sizeFields, &SizeFields::racsmErtekKeyDown);
+    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+            &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
 {
     QCOMPARE(dialogs.unexpected, QStringList());
     state->dropTileSelection();
+    sizeFields.reset();
     window.reset();
     state.reset();
 }

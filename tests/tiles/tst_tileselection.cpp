@@ -18,6 +18,8 @@ private Q_SLOTS:
     void leftReleasePicksTheRegion();
     void regionPastThePictureEdgeIsBlack();
     void markerShowsTheTileWithADottedFrame();
+    void focusFrame_data();
+    void focusFrame();
     void otherButtonDropsTheTileAndOpensTheMenu();
     void releaseOnTheMarkerChangesNothing();
     void heldArrowNudgesTileAndMarker();
@@ -89,15 +91,51 @@ void TestTileSelection::markerShowsTheTileWithADottedFrame()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
     const QImage &tile = editor->state().tileBitmap->pixels;
-    const QImage &marker = editor->state().selectionMarker->picture();
+    Tmutatoteglalap *marker = editor->state().selectionMarker;
+    QCOMPARE(marker->picture(), tile); // the tile's pixels stay as picked
+    QVERIFY(marker->parentWidget()->children().constLast() == marker); // above the pictures
+
+    const QImage shown = marker->grab().toImage();
     const auto inverted = [](QRgb pixel) { return qRgb(255 - qRed(pixel), 255 - qGreen(pixel), 255 - qBlue(pixel)); };
-    QCOMPARE(marker.pixel(0, 0), inverted(tile.pixel(0, 0)));
-    QCOMPARE(marker.pixel(1, 0), tile.pixel(1, 0));
-    QCOMPARE(marker.pixel(2, 0), inverted(tile.pixel(2, 0)));
-    QCOMPARE(marker.pixel(63, 63), inverted(tile.pixel(63, 63)));
-    QCOMPARE(marker.pixel(0, 2), inverted(tile.pixel(0, 2)));
-    QCOMPARE(marker.pixel(1, 1), tile.pixel(1, 1)); // inside the frame
-    QCOMPARE(marker.pixel(30, 30), tile.pixel(30, 30));
+    const std::pair<QPoint, bool> pixels[] = {
+        {{0, 0}, true}, {{1, 0}, false}, {{2, 0}, true},  {{63, 63}, true},
+        {{0, 2}, true}, {{63, 1}, true}, {{1, 1}, false}, {{30, 30}, false},
+    };
+    for (const auto &[at, isFrame] : pixels) {
+        const QRgb expected = isFrame ? inverted(tile.pixel(at)) : tile.pixel(at);
+        QCOMPARE(shown.pixel(at), expected);
+    }
+}
+
+void TestTileSelection::focusFrame_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("4 x 4") << QSize(4, 4) << QRect(0, 0, 4, 4) << 6;
+    QTest::newRow("one pixel") << QSize(1, 1) << QRect(0, 0, 1, 1) << 1;
+    QTest::newRow("one row") << QSize(5, 1) << QRect(0, 0, 5, 1) << 3;
+    QTest::newRow("one column") << QSize(1, 5) << QRect(0, 0, 1, 5) << 3;
+    QTest::newRow("only the exposed part") << QSize(64, 64) << QRect(10, 0, 4, 4) << 2;
+    QTest::newRow("inside, off the edge") << QSize(64, 64) << QRect(10, 10, 20, 20) << 0;
+    QTest::newRow("huge tile, small view") << QSize(65535, 65535) << QRect(0, 0, 100, 100) << 99;
+}
+
+void TestTileSelection::focusFrame()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, area);
+    QFETCH(int, count);
+
+    const QList<QPoint> pixels = focusFramePixels(size, area);
+    QCOMPARE(pixels.size(), count);
+    for (const QPoint pixel : pixels) {
+        QVERIFY(area.contains(pixel));
+        QVERIFY(pixel.x() == 0 || pixel.y() == 0 || pixel.x() == size.width() - 1 || pixel.y() == size.height() - 1);
+        QCOMPARE((pixel.x() + pixel.y()) % 2, 0);
+    }
+    QCOMPARE(QSet<QPoint>(pixels.cbegin(), pixels.cend()).size(), count); // each once
 }
 
 void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
