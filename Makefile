@@ -5,7 +5,10 @@ JOBS ?= $(shell nproc)
 
 SANITIZE_DIR ?= build-sanitize
 
-.PHONY: deps configure build run test unit-test sanitize-test bench clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 600
+
+.PHONY: deps configure build run test unit-test sanitize-test bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -39,5 +42,17 @@ sanitize-test: deps
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/canvasbench
 
+# Feeds random bytes to the picture loader with libFuzzer; what crashes or hangs
+# lands in $(FUZZ_DIR)/artifacts and belongs in tests/data/bad-pictures.
+fuzz: deps
+	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
+	  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_pictureloader
+	@fuzz/make-seeds.sh $(FUZZ_DIR)/seeds
+	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
+	cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_pictureloader \
+	  -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
+	  -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts/ corpus seeds
+
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

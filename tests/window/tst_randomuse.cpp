@@ -1,0 +1,398 @@
+#include "canvas/gridoverlay.h"
+#include "support/editorwindow.h"
+#include "support/testmain.h"
+#include "tiles/tcsempek.h"
+#include "tiles/tmutatoteglalap.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+
+#include <random>
+
+namespace {
+
+// Which seeds and how many events: a short fixed set by default; a longer run
+// is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000.
+std::pair<int, int> seedRange()
+{
+    const QString range = qEnvironmentVariable("PLATKO_RANDOM_SEEDS", QStringLiteral("1-8"));
+    const QStringList bounds = range.split(u'-');
+    const int first = bounds.constFirst().toInt();
+    return {first, bounds.size() > 1 ? bounds.constLast().toInt() : first};
+}
+
+int eventsPerSeed()
+{
+    return qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS") > 0 ? qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS")
+                                                                    : 400;
+}
+
+/// Drives the real main window with a seeded series of random user actions.
+class RandomUser
+{
+public:
+    RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed)
+        : editor(editor)
+        , dir(dir)
+        , random(seed)
+    {
+    }
+
+    /// One random action; returns what it did, for the log of a failing run.
+    QString act();
+
+    /// Empty when every invariant holds, otherwise what is wrong.
+    QString brokenInvariant() const;
+
+private:
+    int number(int lowest, int highest) { return std::uniform_int_distribution<int>(lowest, highest)(random); }
+    bool chance(double probability) { return std::bernoulli_distribution(probability)(random); }
+    Qt::MouseButton button()
+    {
+        const int roll = number(0, 9);
+        return roll < 6 ? Qt::LeftButton : roll < 9 ? Qt::RightButton : Qt::MiddleButton;
+    }
+    QPoint pointAround(QSize size, int margin)
+    {
+        return QPoint(number(-margin, size.width() + margin), number(-margin, size.height() + margin));
+    }
+    qint64 canvasArea() const
+    {
+        const QWidget *canvas = editor.control("terepVaszon");
+        return qint64(canvas->width()) * canvas->height();
+    }
+    void releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl);
+    QString handleMenu(const QString &what);
+    QString sizeText(bool canvasField);
+
+    QString addPicture();
+    QString releaseOnPicture();
+    QString pickColour();
+    QString nudge();
+    QString stamp();
+    QString toggleGrid();
+    QString enterSize();
+    QString fill();
+    QString save();
+
+    EditorWindow &editor;
+    const QTemporaryDir &dir;
+    std::mt19937 random;
+    int files = 0;
+};
+
+void RandomUser::releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl)
+{
+    if (ctrl)
+        editor.pressKey(Qt::Key_Control);
+    EditorWindow::releaseAt(widget, pressed, at);
+    if (ctrl)
+        editor.releaseKey(Qt::Key_Control);
+}
+
+QString RandomUser::handleMenu(const QString &what)
+{
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu)
+        return what;
+    menu->close();
+    if (chance(0.2))
+        return what + QStringLiteral(", menu closed");
+    const int item = number(0, int(menu->actions().size()) - 1);
+    // The item acts where the pointer is when it is chosen, inside the window or not.
+    const QWidget *canvas = editor.control("terepVaszon");
+    QCursor::setPos(canvas->mapToGlobal(pointAround(canvas->size(), 100)));
+    static const QStringList typed = {QStringLiteral("7"),   QStringLiteral("300"), QStringLiteral("-1"),
+                                      QStringLiteral("256"), QStringLiteral("abc"), QString(),
+                                      QStringLiteral("2147483648")};
+    if (chance(0.15))
+        editor.dialogs.inputReplies.push_back(std::nullopt);
+    else
+        editor.dialogs.inputReplies.push_back(typed[number(0, int(typed.size()) - 1)]);
+    menu->actions().at(item)->trigger();
+    return what + QStringLiteral(", item %1").arg(item);
+}
+
+QString RandomUser::addPicture()
+{
+    const int roll = number(0, 19);
+    if (roll == 0) {
+        editor.addPicture(std::nullopt);
+        return QStringLiteral("add cancelled");
+    }
+    const QString name = dir.filePath(QStringLiteral("p%1").arg(++files));
+    if (roll == 1) {
+        QFile broken(name + QStringLiteral(".png"));
+        broken.open(QIODevice::WriteOnly);
+        broken.write("\x89PNG not really");
+        broken.close();
+        editor.addPicture(broken.fileName());
+        return QStringLiteral("add broken picture");
+    }
+    const QSize size(number(1, 160), chance(0.1) ? number(300, 900) : number(1, 160));
+    editor.addPicture(writePicture(dir, QFileInfo(name).fileName() + QStringLiteral(".png"), size));
+    return QStringLiteral("add picture %1 x %2").arg(size.width()).arg(size.height());
+}
+
+QString RandomUser::releaseOnPicture()
+{
+    const EditorState &state = editor.state();
+    if (state.imageCount == 0)
+        return addPicture();
+    Tcsempek *image = state.sourceImages[std::size_t(number(0, state.imageCount - 1))];
+    editor.control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
+    const QPoint at = pointAround(image->size(), 4);
+    const Qt::MouseButton pressed = button();
+    const bool ctrl = chance(0.3);
+    releaseWithCtrl(image, pressed, at, ctrl);
+    return handleMenu(QStringLiteral("release %1 at %2,%3 on a picture%4")
+                          .arg(int(pressed))
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
+}
+
+QString RandomUser::pickColour()
+{
+    const QList<QWidget *> windows = editor.colourPickWindows();
+    if (windows.isEmpty())
+        return QStringLiteral("no colour window");
+    QWidget *window = windows[number(0, int(windows.size()) - 1)];
+    if (chance(0.2)) {
+        window->close();
+        return QStringLiteral("close a colour window");
+    }
+    auto *picker = window->findChild<ImageControl *>();
+    const QPoint at = pointAround(picker->size(), 3) + QPoint(1, 1); // (0, 0) means the middle to QTest
+    QTest::mousePress(picker, button(), {}, at);
+    return QStringLiteral("press in a colour window at %1,%2").arg(at.x()).arg(at.y());
+}
+
+QString RandomUser::nudge()
+{
+    const Qt::Key arrows[] = {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
+    QList<Qt::Key> held;
+    for (Qt::Key arrow : arrows) {
+        if (chance(0.4))
+            held.append(arrow);
+    }
+    for (Qt::Key arrow : held)
+        editor.pressKey(arrow);
+    const int wait = number(26, 90);
+    QTest::qWait(wait);
+    for (Qt::Key arrow : held)
+        editor.releaseKey(arrow);
+    return QStringLiteral("hold %1 arrows for %2 ms").arg(held.size()).arg(wait);
+}
+
+QString RandomUser::stamp()
+{
+    const EditorState &state = editor.state();
+    // A huge tile on a huge canvas would touch gigabytes; the point here is the rules.
+    if (qint64(state.tileWidth) * state.tileHeight * canvasArea() > qint64(1) << 40)
+        return QStringLiteral("no stamp on a huge canvas");
+    QWidget *target = state.gridVisible ? static_cast<QWidget *>(state.gridOverlay) : editor.control("terepVaszon");
+    const QPoint at = pointAround(target->size(), 80);
+    const Qt::MouseButton pressed = button();
+    const bool ctrl = chance(0.3);
+    releaseWithCtrl(target, pressed, at, ctrl);
+    return handleMenu(QStringLiteral("release %1 at %2,%3 on the %4%5")
+                          .arg(int(pressed))
+                          .arg(at.x())
+                          .arg(at.y())
+                          .arg(state.gridVisible ? QStringLiteral("grid") : QStringLiteral("canvas"))
+                          .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
+}
+
+QString RandomUser::toggleGrid()
+{
+    EditorWindow::releaseAt(editor.control("racsmutatoGomb"), button(), QPoint(5, 5));
+    return QStringLiteral("toggle the grid");
+}
+
+QString RandomUser::sizeText(bool canvasField)
+{
+    static const QStringList special = {
+        QStringLiteral("0"),     QStringLiteral("1"),     QStringLiteral("00064"), QStringLiteral("65536"),
+        QStringLiteral("-5"),    QStringLiteral("4a"),    QString(),               QStringLiteral("99999999999"),
+        QStringLiteral("65535"), QStringLiteral("64"),
+    };
+    if (chance(0.3)) {
+        const QString text = special[number(0, int(special.size()) - 1)];
+        // The largest canvas side only while the canvas is small, so the run stays within memory.
+        if (!(canvasField && text == QStringLiteral("65535") && canvasArea() > 4'000'000))
+            return text;
+    }
+    return QString::number(canvasField ? number(0, 2000) : number(1, chance(0.2) ? 4 : 300));
+}
+
+QString RandomUser::enterSize()
+{
+    static const char *const names[] = {"kepszelErtek", "kepmagErtek", "csszelErtek",
+                                        "csmagErtek",   "racsszErtek", "racsmErtek"};
+    const int which = number(0, 5);
+    auto *field = editor.control<QLineEdit>(names[which]);
+    const QString text = sizeText(which < 2);
+    field->setText(text);
+    const bool yes = chance(0.75);
+    editor.dialogs.questionAnswers.push_back(yes);
+    QTest::keyClick(field, chance(0.9) ? Qt::Key_Return : Qt::Key_Tab);
+    return QStringLiteral("enter \"%1\" in %2, answer %3")
+        .arg(text, QLatin1StringView(names[which]), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+}
+
+QString RandomUser::fill()
+{
+    if (canvasArea() > 4'000'000)
+        return QStringLiteral("no fill on a huge canvas");
+    if (chance(0.2))
+        editor.dialogs.colourAnswers.push_back(std::nullopt);
+    else
+        editor.dialogs.colourAnswers.push_back(QColor(number(0, 255), number(0, 255), number(0, 255)));
+    QTest::mouseClick(editor.control("htszinGomb"), Qt::LeftButton);
+    return QStringLiteral("fill");
+}
+
+QString RandomUser::save()
+{
+    const EditorState &state = editor.state();
+    if (canvasArea() > 4'000'000 || qint64(state.cellValues.columns()) * state.cellValues.rows() > 1'000'000)
+        return QStringLiteral("no save of a huge map");
+    static const QStringList endings = {QStringLiteral(".bmp"), QString(), QStringLiteral(".png"),
+                                        QStringLiteral(".xyz")};
+    const QString picture = dir.filePath(QStringLiteral("map") + endings[number(0, 3)]);
+    editor.dialogs.saveAnswers.push_back(chance(0.1) ? std::nullopt : std::optional<QString>(picture));
+    editor.dialogs.questionAnswers.push_back(chance(0.7));
+    editor.dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("map.txt")));
+    QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton);
+    return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
+}
+
+QString RandomUser::act()
+{
+    QString done;
+    switch (number(0, 19)) {
+    case 0:
+    case 1: done = addPicture(); break;
+    case 2:
+    case 3:
+    case 4:
+    case 5: done = releaseOnPicture(); break;
+    case 6: done = pickColour(); break;
+    case 7: done = nudge(); break;
+    case 8:
+    case 9:
+    case 10:
+    case 11: done = stamp(); break;
+    case 12: done = toggleGrid(); break;
+    case 13:
+        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+        done = QStringLiteral("switch the language");
+        break;
+    case 14:
+    case 15:
+    case 16: done = enterSize(); break;
+    case 17: done = fill(); break;
+    default: done = save(); break;
+    }
+    // Whatever a dialog did not ask for is not carried over to the next action.
+    ScriptedDialogs &dialogs = editor.dialogs;
+    dialogs.openAnswers.clear();
+    dialogs.saveAnswers.clear();
+    dialogs.colourAnswers.clear();
+    dialogs.questionAnswers.clear();
+    dialogs.inputReplies.clear();
+    dialogs.shown.clear();
+    dialogs.unexpected.clear();
+    return done;
+}
+
+QString RandomUser::brokenInvariant() const
+{
+    const EditorState &state = editor.state();
+    const auto *canvas = editor.control<ImageControl>("terepVaszon");
+    const QWidget *column = editor.control("forrascsempelistaContents");
+    const QWidget *canvasBox = editor.control("tvScrBoxContents");
+
+    if (state.tileSelected != (state.tileBitmap && state.selectionMarker))
+        return QStringLiteral("tileSelected does not match the tile and the marker");
+    if (state.gridVisible != (state.gridOverlay != nullptr))
+        return QStringLiteral("gridVisible does not match the overlay");
+    if (state.sourceImages.size() != state.imageCount || state.transparencyFlags.size() != state.imageCount)
+        return QStringLiteral("the picture lists are not imageCount long");
+    if (state.languageIndex > 1)
+        return QStringLiteral("languageIndex is neither 0 nor 1");
+    if (state.tileSelected && state.selectedImage >= state.imageCount)
+        return QStringLiteral("a tile is picked from a picture that is not there");
+    if (state.tileSelected && state.tileBitmap->pixels.size() != QSize(state.tileWidth, state.tileHeight)
+        && !state.tileBitmap->pixels.isNull())
+        return QStringLiteral("the tile is not of the tile size");
+    if (state.loadingPicture)
+        return QStringLiteral("a picture is still being loaded");
+    if (state.gridWidth == 0 || state.gridHeight == 0)
+        return QStringLiteral("a grid dimension is 0");
+    if (state.cellValues.columns() != canvas->width() / state.gridWidth
+        || state.cellValues.rows() != canvas->height() / state.gridHeight)
+        return QStringLiteral("the cells do not have the dimensions of the canvas and grid");
+    const QImage &picture = canvas->picture();
+    if (picture.isNull() ? canvas->width() > 0 && canvas->height() > 0 : picture.size() != canvas->size())
+        return QStringLiteral("the canvas and its picture differ in size");
+
+    // Every control the state names is one of the live children, and back.
+    const QList<Tcsempek *> images = column->findChildren<Tcsempek *>(Qt::FindDirectChildrenOnly);
+    if (QSet<Tcsempek *>(images.cbegin(), images.cend())
+        != QSet<Tcsempek *>(state.sourceImages.cbegin(), state.sourceImages.cend()))
+        return QStringLiteral("the column's pictures are not the listed ones");
+    const QList<Tmutatoteglalap *> markers = column->findChildren<Tmutatoteglalap *>(Qt::FindDirectChildrenOnly);
+    if (markers.size() != (state.tileSelected ? 1 : 0) || (state.tileSelected && markers[0] != state.selectionMarker))
+        return QStringLiteral("the marker in the column is not the state's");
+    const QList<GridOverlay *> overlays = canvasBox->findChildren<GridOverlay *>(Qt::FindDirectChildrenOnly);
+    if (overlays.size() != (state.gridVisible ? 1 : 0) || (state.gridVisible && overlays[0] != state.gridOverlay))
+        return QStringLiteral("the overlay in the canvas box is not the state's");
+    if (state.gridVisible && state.gridOverlay->geometry() != canvas->geometry())
+        return QStringLiteral("the overlay does not cover the canvas exactly");
+    return {};
+}
+
+} // namespace
+
+class TestRandomUse : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void everyInvariantHoldsAfterEveryAction();
+};
+
+void TestRandomUse::everyInvariantHoldsAfterEveryAction()
+{
+    const auto [first, last] = seedRange();
+    const int events = eventsPerSeed();
+    for (int seed = first; seed <= last; ++seed) {
+        // Printed first, so that a run that crashes still names its seed.
+        qInfo("seed %d (replay: PLATKO_RANDOM_SEEDS=%d)", seed, seed);
+        QTemporaryDir dir;
+        EditorWindow editor;
+        RandomUser user(editor, dir, unsigned(seed));
+        QStringList recent;
+        for (int event = 0; event < events; ++event) {
+            recent.append(user.act());
+            if (recent.size() > 12)
+                recent.removeFirst();
+            const QString broken = user.brokenInvariant();
+            if (!broken.isEmpty()) {
+                QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with "
+                                                "PLATKO_RANDOM_SEEDS=%1")
+                                     .arg(seed)
+                                     .arg(event)
+                                     .arg(broken, recent.join(QStringLiteral("\n  ")))));
+            }
+        }
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+}
+
+PLATKO_TEST_MAIN(TestRandomUse)
+#include "tst_randomuse.moc"
