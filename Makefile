@@ -44,7 +44,8 @@ bench: build
 
 # Feeds random bytes to the picture loader with libFuzzer; what crashes or hangs
 # lands in $(FUZZ_DIR)/artifacts and belongs in tests/data/bad-pictures.
-fuzz: deps
+fuzz:
+	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
 	  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_pictureloader

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing the editor need.
+# Usage: install-deps.sh [fuzz]
 # Only missing packages are installed, so running it again is cheap and safe.
 set -euo pipefail
 
 packages=(
-  build-essential cmake clang libclang-rt-14-dev
+  build-essential cmake
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libx11-dev
   fonts-dejavu-core
@@ -12,6 +13,11 @@ packages=(
   xvfb xauth xdotool imagemagick
   libbenchmark-dev
 )
+
+# Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
