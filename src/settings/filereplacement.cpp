@@ -14,7 +14,9 @@ FileReplacement::FileReplacement(const QString &path)
 
 void FileReplacement::commit()
 {
-    if (!m_file.commit())
+    // Data still in Qt's buffer is written by the flush; commit() alone would not
+    // notice that this write fails and could put an empty file in place.
+    if (!m_file.flush() || !m_file.commit())
         throw PlatformError(QStringLiteral("Cannot write \"%1\": %2")
                                 .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
 }
