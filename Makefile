@@ -8,7 +8,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test unit-test sanitize-test bench fuzz clean
+.PHONY: deps configure build run test lint unit-test sanitize-test bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -22,8 +22,17 @@ build: configure
 run: build
 	$(BUILD_DIR)/platko
 
-# Every test, then the unit and widget tests again under the sanitizers.
-test: unit-test sanitize-test
+# The format and lint checks, every test, then the unit and widget tests again
+# under the sanitizers.
+test: lint unit-test sanitize-test
+
+# Unformatted code and clang-tidy findings fail; the lint reads the build's
+# compile commands and generated headers.
+lint: build
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+	@run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) "^$(CURDIR)/(src|tests|bench|fuzz)/" >$(BUILD_DIR)/clang-tidy.log 2>&1 \
+	  || { grep -E '(warning|error): ' $(BUILD_DIR)/clang-tidy.log; exit 1; }
+	@echo "format and lint: clean"
 
 unit-test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)

@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr std::array extensions = {"",    "png", "xpm",  "bmp", "cur", "ico", "icns", "jpg", "jpe",  "jfif",
-                                   "tif", "gif", "pbm",  "pgm", "ppm", "webp", "tga", "PNG", "jpeg", "tiff"};
+constexpr std::array extensions = {"",    "png", "xpm", "bmp", "cur", "ico",  "icns", "jpg", "jpe",  "jfif",
+                                   "tif", "gif", "pbm", "pgm", "ppm", "webp", "tga",  "PNG", "jpeg", "tiff"};
 
 } // namespace
 

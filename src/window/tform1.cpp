@@ -164,7 +164,7 @@ void TForm1::nyelvGombClick()
     state.languageIndex = state.languageIndex == 0 ? 1 : 0;
     for (const WindowCaption &caption : windowCaptions) {
         const QString text = QString::fromUtf8(state.languageIndex == 0 ? caption.hungarian : caption.english);
-        QWidget *control = findChild<QWidget *>(QLatin1StringView(caption.control));
+        auto *control = findChild<QWidget *>(QLatin1StringView(caption.control));
         if (auto *label = qobject_cast<QLabel *>(control)) {
             // A label fits its new caption but its neighbours stay in place.
             label->setText(text);

@@ -197,7 +197,7 @@ void TestCanvasPainting::fillCoversCanvasAtOnce()
     if (gridShown)
         rig.showGrid();
 
-    rig.dialogs.colourAnswers.push_back(QColor(Qt::red));
+    rig.dialogs.colourAnswers.emplace_back(QColor(Qt::red));
     rig.painting->htszinGombClick();
 
     QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::red));
@@ -242,7 +242,7 @@ void TestCanvasPainting::farBeyond32767()
 
     CanvasRig rig(canvasSize);
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.dialogs.colourAnswers.push_back(QColor(Qt::green));
+    rig.dialogs.colourAnswers.emplace_back(QColor(Qt::green));
     rig.painting->htszinGombClick();
     QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::green));
     const QImage tile = numberedTile(QSize(64, 64), true);

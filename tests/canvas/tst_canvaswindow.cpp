@@ -79,7 +79,7 @@ void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
 void TestCanvasWindow::fillShowsThroughTheGrid()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    dialogs->colourAnswers.push_back(QColor(Qt::yellow));
+    dialogs->colourAnswers.emplace_back(QColor(Qt::yellow));
     QTest::mouseClick(control("htszinGomb"), Qt::LeftButton);
 
     const auto *canvas = control<ImageControl>("terepVaszon");
@@ -110,7 +110,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
     QVERIFY(menu);
     QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Egyéb érték"));
     QCursor::setPos(overlay->mapToGlobal(QPoint(200, 130)));
-    dialogs->inputReplies.push_back(QStringLiteral("300"));
+    dialogs->inputReplies.emplace_back(QStringLiteral("300"));
     menu->hide();
     menu->actions().at(2)->trigger();
     QCOMPARE(state().cellValues[3][2], 44);

@@ -242,7 +242,7 @@ void TestGridController::menuInCurrentLanguage()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
     rig.state.languageIndex = std::uint8_t(language);
-    rig.dialogs.inputReplies.push_back(QStringLiteral("5"));
+    rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
     chooseFromMenu(rig, QPoint(10, 10), QPoint(10, 10), 2);
 
     const QMenu *menu = rig.state.gridOverlay->findChild<QMenu *>();

@@ -80,7 +80,7 @@ inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize
         for (int x = 0; x < size.width(); ++x)
             picture.setPixel(x, y, qRgb(x % 256, y % 256, 99));
     }
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     if (!picture.save(path, format))
         qFatal("cannot write %s", qPrintable(path));
     return path;

@@ -24,8 +24,9 @@ std::pair<int, int> seedRange()
 
 int eventsPerSeed()
 {
-    return qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS") > 0 ? qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS")
-                                                                    : 400;
+    return qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS") > 0
+        ? qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS")
+        : 400;
 }
 
 /// Drives the real main window with a seeded series of random user actions.
@@ -103,13 +104,13 @@ QString RandomUser::handleMenu(const QString &what)
     // The item acts where the pointer is when it is chosen, inside the window or not.
     const QWidget *canvas = editor.control("terepVaszon");
     QCursor::setPos(canvas->mapToGlobal(pointAround(canvas->size(), 100)));
-    static const QStringList typed = {QStringLiteral("7"),   QStringLiteral("300"), QStringLiteral("-1"),
-                                      QStringLiteral("256"), QStringLiteral("abc"), QString(),
+    static const QStringList typed = {QStringLiteral("7"),         QStringLiteral("300"), QStringLiteral("-1"),
+                                      QStringLiteral("256"),       QStringLiteral("abc"), QString(),
                                       QStringLiteral("2147483648")};
     if (chance(0.15))
-        editor.dialogs.inputReplies.push_back(std::nullopt);
+        editor.dialogs.inputReplies.emplace_back(std::nullopt);
     else
-        editor.dialogs.inputReplies.push_back(typed[number(0, int(typed.size()) - 1)]);
+        editor.dialogs.inputReplies.emplace_back(typed[number(0, int(typed.size()) - 1)]);
     menu->actions().at(item)->trigger();
     return what + QStringLiteral(", item %1").arg(item);
 }
@@ -214,12 +215,19 @@ QString RandomUser::toggleGrid()
 QString RandomUser::sizeText(bool canvasField)
 {
     static const QStringList special = {
-        QStringLiteral("0"),     QStringLiteral("1"),     QStringLiteral("00064"), QStringLiteral("65536"),
-        QStringLiteral("-5"),    QStringLiteral("4a"),    QString(),               QStringLiteral("99999999999"),
-        QStringLiteral("65535"), QStringLiteral("64"),
+        QStringLiteral("0"),
+        QStringLiteral("1"),
+        QStringLiteral("00064"),
+        QStringLiteral("65536"),
+        QStringLiteral("-5"),
+        QStringLiteral("4a"),
+        QString(),
+        QStringLiteral("99999999999"),
+        QStringLiteral("65535"),
+        QStringLiteral("64"),
     };
     if (chance(0.3)) {
-        const QString text = special[number(0, int(special.size()) - 1)];
+        const QString &text = special[number(0, int(special.size()) - 1)];
         // The largest canvas side only while the canvas is small, so the run stays within memory.
         if (!(canvasField && text == QStringLiteral("65535") && canvasArea() > 4'000'000))
             return text;
@@ -247,9 +255,9 @@ QString RandomUser::fill()
     if (canvasArea() > 4'000'000)
         return QStringLiteral("no fill on a huge canvas");
     if (chance(0.2))
-        editor.dialogs.colourAnswers.push_back(std::nullopt);
+        editor.dialogs.colourAnswers.emplace_back(std::nullopt);
     else
-        editor.dialogs.colourAnswers.push_back(QColor(number(0, 255), number(0, 255), number(0, 255)));
+        editor.dialogs.colourAnswers.emplace_back(QColor(number(0, 255), number(0, 255), number(0, 255)));
     QTest::mouseClick(editor.control("htszinGomb"), Qt::LeftButton);
     return QStringLiteral("fill");
 }
@@ -264,7 +272,7 @@ QString RandomUser::save()
     const QString picture = dir.filePath(QStringLiteral("map") + endings[number(0, 3)]);
     editor.dialogs.saveAnswers.push_back(chance(0.1) ? std::nullopt : std::optional<QString>(picture));
     editor.dialogs.questionAnswers.push_back(chance(0.7));
-    editor.dialogs.saveAnswers.push_back(dir.filePath(QStringLiteral("map.txt")));
+    editor.dialogs.saveAnswers.emplace_back(dir.filePath(QStringLiteral("map.txt")));
     QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton);
     return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
 }
@@ -274,27 +282,45 @@ QString RandomUser::act()
     QString done;
     switch (number(0, 19)) {
     case 0:
-    case 1: done = addPicture(); break;
+    case 1:
+        done = addPicture();
+        break;
     case 2:
     case 3:
     case 4:
-    case 5: done = releaseOnPicture(); break;
-    case 6: done = pickColour(); break;
-    case 7: done = nudge(); break;
+    case 5:
+        done = releaseOnPicture();
+        break;
+    case 6:
+        done = pickColour();
+        break;
+    case 7:
+        done = nudge();
+        break;
     case 8:
     case 9:
     case 10:
-    case 11: done = stamp(); break;
-    case 12: done = toggleGrid(); break;
+    case 11:
+        done = stamp();
+        break;
+    case 12:
+        done = toggleGrid();
+        break;
     case 13:
         QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
         done = QStringLiteral("switch the language");
         break;
     case 14:
     case 15:
-    case 16: done = enterSize(); break;
-    case 17: done = fill(); break;
-    default: done = save(); break;
+    case 16:
+        done = enterSize();
+        break;
+    case 17:
+        done = fill();
+        break;
+    default:
+        done = save();
+        break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
     ScriptedDialogs &dialogs = editor.dialogs;
