@@ -8,7 +8,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test lint unit-test sanitize-test bench fuzz clean
+.PHONY: deps configure build run test lint unit-test sanitize-test bench fuzz screenshot clean
 
 deps:
 	@scripts/install-deps.sh
@@ -63,6 +63,11 @@ fuzz:
 	cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_pictureloader \
 	  -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
 	  -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts/ corpus seeds
+
+# The README's picture of the editor at work, as the end-to-end test leaves it.
+screenshot: build
+	cd $(BUILD_DIR) && ctest -R '^e2e_road$$' --output-on-failure
+	cp $(BUILD_DIR)/screenshot.png docs/screenshot.png
 
 clean:
 	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

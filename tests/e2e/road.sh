@@ -2,15 +2,29 @@
 # One typical piece of work done as a person does it, in a real X server with
 # the real dialogs: add a tile sheet, change the grid size, pick a tile, stamp
 # it, show the grid, set two cells through the cell menu, and save the map. The
-# two saved files are compared byte for byte with what they must hold.
+# two saved files are compared byte for byte with what they must hold. Then a
+# few more tiles make a small map; with a second argument, a screenshot of it
+# is written there.
 set -uo pipefail
 EDITOR_BINARY=$1
+SCREENSHOT=${2:-}
 WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
-sheet_colour='srgb(200,100,50)'
-convert -size 256x256 "xc:rgb(200,100,50)" "$WORK_DIR/sheet.png"
+# A sheet of 4 x 4 tiles of 64 pixels, each one colour, row by row.
+tile_colours=(
+    "95,174,74" "70,140,60" "63,127,201" "40,90,170"
+    "217,194,122" "200,175,100" "128,128,128" "96,96,96"
+    "140,106,69" "120,90,55" "235,235,240" "200,225,240"
+    "200,60,30" "150,100,50" "170,70,60" "110,130,70"
+)
+draw=()
+for i in "${!tile_colours[@]}"; do
+    x=$((i % 4 * 64)) y=$((i / 4 * 64))
+    draw+=(-fill "rgb(${tile_colours[$i]})" -draw "rectangle $x,$y $((x + 63)),$((y + 63))")
+done
+convert -size 256x256 xc:black "${draw[@]}" "$WORK_DIR/sheet.png"
 
 start_x_server 1920x1080
 start_editor
@@ -25,7 +39,7 @@ click_at 60 20
 [ -n "$(wait_for_window '^Open$')" ] || fail "the open dialog did not appear"
 xdotool type --delay 5 "$WORK_DIR/sheet.png"
 xdotool key Return
-wait_for_colour "$sheet_colour"
+wait_for_colour "srgb(${tile_colours[0]})"
 sheet_x=$FOUND_X sheet_y=$FOUND_Y
 
 # Cells 32 pixels wide; the question is answered Yes (its default button).
@@ -34,19 +48,20 @@ enter_in_field "$grid_width_field" 32
 xdotool key Return
 sleep 0.3
 
-# Pick the tile at (70, 130) of the sheet: the marker's dotted frame inverts its corner.
+# Pick the region at (70, 130) of the sheet, across four of its tiles: the
+# marker's dotted frame inverts its corner.
 click_at $((sheet_x + 70)) $((sheet_y + 130))
 sleep 0.3
 screenshot picked
-[ "$(pixel_at picked $((sheet_x + 70)) $((sheet_y + 130)))" = "srgb(55,155,205)" ] || fail "no marker at the pick"
-[ "$(pixel_at picked $((sheet_x + 71)) $((sheet_y + 130)))" = "$sheet_colour" ] || fail "the frame is not dotted"
+[ "$(pixel_at picked $((sheet_x + 70)) $((sheet_y + 130)))" = "srgb(135,165,200)" ] || fail "no marker at the pick"
+[ "$(pixel_at picked $((sheet_x + 71)) $((sheet_y + 130)))" = "srgb(120,90,55)" ] || fail "the frame is not dotted"
 
 # Stamp it: a release at (100, 130) of the canvas puts the tile at (64, 128).
 canvas_x=$((sheet_x + 1920 / 2 + 8)) canvas_y=$sheet_y
 click_at $((canvas_x + 100)) $((canvas_y + 130))
 sleep 0.3
 screenshot stamped
-[ "$(pixel_at stamped $((canvas_x + 64)) $((canvas_y + 128)))" = "$sheet_colour" ] || fail "no stamp at (64, 128)"
+[ "$(pixel_at stamped $((canvas_x + 64)) $((canvas_y + 128)))" = "srgb(120,90,55)" ] || fail "no stamp at (64, 128)"
 [ "$(pixel_at stamped $((canvas_x + 63)) $((canvas_y + 128)))" = "srgb(0,0,0)" ] || fail "the stamp is not snapped"
 
 # Show the grid: blue lines every 32 pixels across, every 64 down.
@@ -100,16 +115,45 @@ for _ in $(seq 50); do [ -s "$WORK_DIR/map.txt" ] && break; sleep 0.1; done
 cmp "$WORK_DIR/map.txt" "$WORK_DIR/expected.txt" || fail "the cell-value file differs"
 
 # The picture: a 24-bit BMP, rows bottom-up in blue-green-red order, 640 x 480
-# black with the tile at (64, 128). The header is written out field by field.
+# black with the picked region of the sheet at (64, 128). The header is written out field by field.
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
 le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
 pixel_bytes=$((640 * 3 * 480))
 {
     printf "BM$(le32 $((54 + pixel_bytes)))$(le32 0)$(le32 54)"
     printf "$(le32 40)$(le32 640)$(le32 480)$(le16 1)$(le16 24)$(le32 0)$(le32 $pixel_bytes)$(le32 100)$(le32 100)$(le32 0)$(le32 0)"
-    convert -size 640x480 xc:black -fill "rgb(200,100,50)" -draw "rectangle 64,128 127,191" -flip -depth 8 bgr:-
+    convert -size 640x480 xc:black \( "$WORK_DIR/sheet.png" -crop 64x64+70+130 +repage \) -geometry +64+128 \
+        -composite -flip -depth 8 bgr:-
 } >"$WORK_DIR/expected.bmp"
 cmp "$WORK_DIR/map.bmp" "$WORK_DIR/expected.bmp" || fail "the BMP file differs"
 [ "$(identify -format '%w %h %[channels]' "$WORK_DIR/map.bmp")" = "640 480 srgb" ] || fail "ImageMagick does not read the BMP as 640 x 480 RGB"
+
+# A small map: whole tiles picked with Ctrl, stamped through the grid, a few
+# cells marked as obstacles.
+stamp_tile() { # sheet column, sheet row, canvas column, canvas row (64-pixel tiles)
+    xdotool mousemove $((sheet_x + $1 * 64 + 20)) $((sheet_y + $2 * 64 + 20)) keydown ctrl click 1 keyup ctrl
+    click_at $((canvas_x + $3 * 64 + 5)) $((canvas_y + $4 * 64 + 5))
+}
+for column in 0 1 2 3 4 5 6 7 8 9; do
+    stamp_tile $((column % 2)) 0 "$column" 6
+    stamp_tile $((column % 2)) 0 "$column" 5
+done
+stamp_tile 2 0 6 4
+stamp_tile 3 0 7 4
+stamp_tile 2 0 8 4
+stamp_tile 0 3 1 4
+stamp_tile 2 2 4 1
+stamp_tile 3 2 5 1
+for cell in "12 4" "14 4" "16 4"; do
+    read -r column row <<<"$cell"
+    click_at $((canvas_x + column * 32 + 16)) $((canvas_y + row * 64 + 30)) 3
+    sleep 0.2
+    xdotool key Down Down Return
+    sleep 0.2
+done
+sleep 0.3
+if [ -n "$SCREENSHOT" ]; then
+    import -window root -crop 1920x620+0+0 +repage "$SCREENSHOT" || fail "no screenshot"
+fi
 
 echo "1 passed, 0 failed"
