@@ -25,6 +25,13 @@ void ImageControl::setAutoSize(bool autoSize)
         resize(m_picture.size());
 }
 
+void ImageControl::setOpaque(bool opaque)
+{
+    m_opaque = opaque;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
+}
+
 void ImageControl::setPaintHook(PaintHook hook)
 {
     m_paintHook = std::move(hook);
@@ -38,10 +45,12 @@ void ImageControl::paintEvent(QPaintEvent *event)
     const QRect shown = exposed & m_picture.rect();
     if (!shown.isEmpty())
         painter.drawImage(shown.topLeft(), m_picture, shown);
-    // The control is opaque: whatever the picture does not cover is background.
-    const QRegion uncovered = QRegion(exposed) - QRegion(shown);
-    for (const QRect &part : uncovered)
-        painter.fillRect(part, palette().window());
+    // An opaque control shows background wherever the picture does not cover it.
+    if (m_opaque) {
+        const QRegion uncovered = QRegion(exposed) - QRegion(shown);
+        for (const QRect &part : uncovered)
+            painter.fillRect(part, palette().window());
+    }
     if (m_paintHook)
         m_paintHook(painter, exposed);
 }

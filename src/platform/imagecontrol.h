@@ -9,7 +9,9 @@ class QPainter;
 
 /// A control that owns a picture and shows it unscaled from its top-left
 /// corner. It reports mouse presses and releases in its own coordinates and
-/// lets its user paint over the picture on screen without touching it.
+/// lets its user paint over the picture on screen without touching it. It is
+/// opaque unless told otherwise; a see-through one shows its siblings below
+/// wherever it has no picture.
 class ImageControl : public QWidget
 {
     Q_OBJECT
@@ -27,6 +29,8 @@ public:
     /// When on, the control takes the size of its picture whenever it is set.
     void setAutoSize(bool autoSize);
 
+    void setOpaque(bool opaque);
+
     /// Runs at every paint, after the exposed part of the picture is drawn.
     void setPaintHook(PaintHook hook);
 
@@ -43,4 +47,5 @@ private:
     QImage m_picture;
     PaintHook m_paintHook;
     bool m_autoSize = false;
+    bool m_opaque = true;
 };

@@ -1,5 +1,5 @@
 #include "canvas/gridoverlay.h"
-#include "support/scripteddialogs.h"
+#include "support/editorwindow.h"
 #include "support/testmain.h"
 #include "window/tform1.h"
 
@@ -25,29 +25,22 @@ private:
     template<typename T = QWidget>
     T *control(const char *name) const
     {
-        T *found = window->findChild<T *>(QLatin1StringView(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return editor->control<T>(name);
     }
-    const EditorState &state() const { return window->editorState(); }
+    const EditorState &state() const { return editor->window->editorState(); }
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<EditorWindow> editor;
 };
 
 void TestCanvasWindow::init()
 {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TForm1>(*dialogs);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    editor = std::make_unique<EditorWindow>();
 }
 
 void TestCanvasWindow::cleanup()
 {
-    window.reset();
-    QVERIFY(dialogs->unexpected.isEmpty());
+    QVERIFY(editor->dialogs.unexpected.isEmpty());
+    editor.reset();
 }
 
 void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
@@ -79,7 +72,7 @@ void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
 void TestCanvasWindow::fillShowsThroughTheGrid()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    dialogs->colourAnswers.emplace_back(QColor(Qt::yellow));
+    editor->dialogs.colourAnswers.emplace_back(QColor(Qt::yellow));
     QTest::mouseClick(control("htszinGomb"), Qt::LeftButton);
 
     const auto *canvas = control<ImageControl>("terepVaszon");
@@ -110,7 +103,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
     QVERIFY(menu);
     QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Egyéb érték"));
     QCursor::setPos(overlay->mapToGlobal(QPoint(200, 130)));
-    dialogs->inputReplies.emplace_back(QStringLiteral("300"));
+    editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
     menu->hide();
     menu->actions().at(2)->trigger();
     QCOMPARE(state().cellValues[3][2], 44);

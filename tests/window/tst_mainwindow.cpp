@@ -1,4 +1,4 @@
-#include "support/scripteddialogs.h"
+#include "support/editorwindow.h"
 #include "support/testmain.h"
 #include "window/texts.h"
 #include "window/tform1.h"
@@ -35,29 +35,22 @@ private:
     template<typename T = QWidget>
     T *control(const char *name) const
     {
-        T *found = window->findChild<T *>(QLatin1StringView(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return editor->control<T>(name);
     }
     QStringList captions() const;
 
-    std::unique_ptr<ScriptedDialogs> dialogs;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<EditorWindow> editor;
 };
 
 void TestMainWindow::init()
 {
-    dialogs = std::make_unique<ScriptedDialogs>();
-    window = std::make_unique<TForm1>(*dialogs);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    editor = std::make_unique<EditorWindow>();
 }
 
 void TestMainWindow::cleanup()
 {
-    window.reset();
-    QVERIFY(dialogs->shown.empty());
+    QVERIFY(editor->dialogs.shown.empty());
+    editor.reset();
 }
 
 QStringList TestMainWindow::captions() const
@@ -75,8 +68,8 @@ QStringList TestMainWindow::captions() const
 
 void TestMainWindow::startUpState()
 {
-    const EditorState &state = window->editorState();
-    QCOMPARE(state.Form1, window.get());
+    const EditorState &state = editor->window->editorState();
+    QCOMPARE(state.Form1, editor->window.get());
     QCOMPARE(state.languageIndex, 0);
     QCOMPARE(state.imageCount, 0);
     QCOMPARE(state.selectedImage, 0);
@@ -111,7 +104,7 @@ void TestMainWindow::startUpState()
     for (const WindowCaption &caption : windowCaptions)
         hungarian.append(QString::fromUtf8(caption.hungarian));
     QCOMPARE(captions(), hungarian);
-    QCOMPARE(window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
 
     const std::pair<const char *, const char *> fields[] = {
         {"kepszelErtek", "640"}, {"kepmagErtek", "480"}, {"csszelErtek", "64"},
@@ -125,16 +118,16 @@ void TestMainWindow::windowTakesTheScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     // The size set at creation; the desktop may still trim a maximised window by its frame.
-    QCOMPARE(window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
-    QCOMPARE(window->maximumSize(), window->minimumSize()); // the user cannot resize it
-    QVERIFY(window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(editor->window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
+    QCOMPARE(editor->window->maximumSize(), editor->window->minimumSize()); // the user cannot resize it
+    QVERIFY(editor->window->windowState() & Qt::WindowMaximized);
 }
 
 void TestMainWindow::controlsFollowTheLayoutRules()
 {
     // The layout works from the size the window was given at creation.
-    const int W = window->minimumWidth();
-    const int H = window->minimumHeight();
+    const int W = editor->window->minimumWidth();
+    const int H = editor->window->minimumHeight();
     const QRect add = control("gombKepAd")->geometry();
     QCOMPARE(add, QRect(5, 2, 115, 38));
 
@@ -218,7 +211,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
 {
     auto geometries = [this] {
         QList<QRect> result;
-        for (const QWidget *child : window->findChildren<QWidget *>())
+        for (const QWidget *child : editor->window->findChildren<QWidget *>())
             result.append(child->pos().isNull() ? QRect() : QRect(child->pos(), QSize()));
         return result;
     };
@@ -230,9 +223,9 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     for (const WindowCaption &caption : windowCaptions)
         english.append(QString::fromUtf8(caption.english));
     QCOMPARE(captions(), english);
-    QCOMPARE(window->editorState().languageIndex, 1);
+    QCOMPARE(editor->window->editorState().languageIndex, 1);
     QCOMPARE(geometries(), positionsBefore);
-    QCOMPARE(window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
     QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -241,7 +234,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
         hungarian.append(QString::fromUtf8(caption.hungarian));
     QCOMPARE(captions(), hungarian);
     QCOMPARE(button->text(), QStringLiteral("In English"));
-    QCOMPARE(window->editorState().languageIndex, 0);
+    QCOMPARE(editor->window->editorState().languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
 }
 
@@ -280,12 +273,12 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QFETCH(QSize, grid);
 
     auto *edit = control<QLineEdit>(field.toLatin1().constData());
-    dialogs->questionAnswers = {true};
+    editor->dialogs.questionAnswers = {true};
     edit->setText(typed);
     QTest::keyClick(edit, Qt::Key_Return);
 
-    QCOMPARE(dialogs->kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
-    const EditorState &state = window->editorState();
+    QCOMPARE(editor->dialogs.kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
+    const EditorState &state = editor->window->editorState();
     QCOMPARE(control<ImageControl>("terepVaszon")->size(), canvas);
     QCOMPARE(control<ImageControl>("terepVaszon")->picture().size(), canvas);
     QCOMPARE(QSize(state.tileWidth, state.tileHeight), tile);
@@ -293,22 +286,23 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QCOMPARE(QSize(state.cellValues.columns(), state.cellValues.rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
-    dialogs->shown.clear();
+    editor->dialogs.shown.clear();
 }
 
 void TestMainWindow::saveButtonWritesBothFiles()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    dialogs->saveAnswers = {folder.filePath(QStringLiteral("map.bmp")), folder.filePath(QStringLiteral("map.txt"))};
-    dialogs->questionAnswers = {true};
+    editor->dialogs.saveAnswers = {folder.filePath(QStringLiteral("map.bmp")),
+                                   folder.filePath(QStringLiteral("map.txt"))};
+    editor->dialogs.questionAnswers = {true};
     QTest::mouseClick(control<QPushButton>("mentesGomb"), Qt::LeftButton);
 
-    QCOMPARE(dialogs->kinds(),
+    QCOMPARE(editor->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
     // One filter each and no default extension.
-    QCOMPARE(dialogs->shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
-    QCOMPARE(dialogs->shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+    QCOMPARE(editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    QCOMPARE(editor->dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
 
     const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
     QCOMPARE(saved.size(), QSize(640, 480));
@@ -319,7 +313,7 @@ void TestMainWindow::saveButtonWritesBothFiles()
     QVERIFY(contents.startsWith("9\r\n6\r\n(0,0,0,0,0,0,0,0,0,0),\r\n"));
     QVERIFY(contents.endsWith(",\r\n(0,0,0,0,0,0,0,0,0,0)"));
     QCOMPARE(contents.count("\r\n"), 8);
-    dialogs->shown.clear();
+    editor->dialogs.shown.clear();
 }
 
 PLATKO_TEST_MAIN(TestMainWindow)
