@@ -61,7 +61,7 @@ find_colour() {
 
 # The colour of pixel ($2, $3) of screenshot $1, as "srgb(R,G,B)".
 pixel_at() {
-    convert "$WORK_DIR/$1.png" -crop "1x1+$2+$3" -format '%[pixel:p{0,0}]' info:
+    convert "$WORK_DIR/$1.png" -crop "1x1+$2+$3" -format '%[pixel:p{0,0}]' info: 2>/dev/null
 }
 
 # Waits until a screenshot shows colour $1; sets FOUND_X and FOUND_Y to its top-left corner.
@@ -108,4 +108,37 @@ enter_in_field() {
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
+}
+
+# Waits up to 10 s until pixel ($1, $2) of the screen has colour $3; $4 says what failed.
+wait_for_pixel() {
+    for _ in $(seq 100); do
+        screenshot probe
+        [ "$(pixel_at probe "$1" "$2")" = "$3" ] && return 0
+        sleep 0.1
+    done
+    fail "$4 (pixel $1,$2 is $(pixel_at probe "$1" "$2"), not $3)"
+}
+
+# The number of the editor's windows on the screen, menus included.
+visible_windows() {
+    xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | wc -l
+}
+
+# Waits up to 10 s until the editor shows more than $1 windows: a menu or dialog has opened.
+wait_for_more_windows() {
+    for _ in $(seq 100); do
+        [ "$(visible_windows)" -gt "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
+}
+
+# Waits up to 10 s until the editor shows no more than $1 windows: what opened has closed.
+wait_for_windows_back_to() {
+    for _ in $(seq 100); do
+        [ "$(visible_windows)" -le "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "$2"
 }

@@ -28,6 +28,7 @@ convert -size 256x256 xc:black "${draw[@]}" "$WORK_DIR/sheet.png"
 
 start_x_server 1920x1080
 start_editor
+main_windows=$(visible_windows)
 screenshot start
 fields=($(edit_fields_in_row start 15))
 [ ${#fields[@]} -eq 6 ] || fail "found ${#fields[@]} edit fields in the top row, not 6"
@@ -46,44 +47,38 @@ sheet_x=$FOUND_X sheet_y=$FOUND_Y
 enter_in_field "$grid_width_field" 32
 [ -n "$(wait_for_window '^Ez a művelet minden cellaértéket visszaállít 0-ra!$')" ] || fail "no question for the grid size"
 xdotool key Return
-sleep 0.3
+wait_for_windows_back_to "$main_windows" "the question did not close"
 
 # Pick the region at (70, 130) of the sheet, across four of its tiles: the
 # marker's dotted frame inverts its corner.
 click_at $((sheet_x + 70)) $((sheet_y + 130))
-sleep 0.3
-screenshot picked
-[ "$(pixel_at picked $((sheet_x + 70)) $((sheet_y + 130)))" = "srgb(135,165,200)" ] || fail "no marker at the pick"
-[ "$(pixel_at picked $((sheet_x + 71)) $((sheet_y + 130)))" = "srgb(120,90,55)" ] || fail "the frame is not dotted"
+wait_for_pixel $((sheet_x + 70)) $((sheet_y + 130)) "srgb(135,165,200)" "no marker at the pick"
+[ "$(pixel_at probe $((sheet_x + 71)) $((sheet_y + 130)))" = "srgb(120,90,55)" ] || fail "the frame is not dotted"
 
 # Stamp it: a release at (100, 130) of the canvas puts the tile at (64, 128).
 canvas_x=$((sheet_x + 1920 / 2 + 8)) canvas_y=$sheet_y
 click_at $((canvas_x + 100)) $((canvas_y + 130))
-sleep 0.3
-screenshot stamped
-[ "$(pixel_at stamped $((canvas_x + 64)) $((canvas_y + 128)))" = "srgb(120,90,55)" ] || fail "no stamp at (64, 128)"
-[ "$(pixel_at stamped $((canvas_x + 63)) $((canvas_y + 128)))" = "srgb(0,0,0)" ] || fail "the stamp is not snapped"
+wait_for_pixel $((canvas_x + 64)) $((canvas_y + 128)) "srgb(120,90,55)" "no stamp at (64, 128)"
+[ "$(pixel_at probe $((canvas_x + 63)) $((canvas_y + 128)))" = "srgb(0,0,0)" ] || fail "the stamp is not snapped"
 
 # Show the grid: blue lines every 32 pixels across, every 64 down.
 click_at $((1920 / 2 + 8 + 40)) 17
-sleep 0.3
-screenshot grid
-[ "$(pixel_at grid $((canvas_x + 32)) $((canvas_y + 100)))" = "srgb(0,0,255)" ] || fail "no grid line at x = 32"
-[ "$(pixel_at grid $((canvas_x + 200)) $((canvas_y + 64)))" = "srgb(0,0,255)" ] || fail "no grid line at y = 64"
+wait_for_pixel $((canvas_x + 32)) $((canvas_y + 100)) "srgb(0,0,255)" "no grid line at x = 32"
+[ "$(pixel_at probe $((canvas_x + 200)) $((canvas_y + 64)))" = "srgb(0,0,255)" ] || fail "no grid line at y = 64"
 
 # The cell menu, worked from the keyboard while the pointer stays over the cell:
 # cell (1, 0) becomes an obstacle, cell (9, 3) gets the typed value 7.
 click_at $((canvas_x + 40)) $((canvas_y + 10)) 3
-sleep 0.3
+wait_for_more_windows "$main_windows" "no cell menu"
 xdotool key Down Down Return
-sleep 0.3
+wait_for_windows_back_to "$main_windows" "the cell menu did not close"
 click_at $((canvas_x + 300)) $((canvas_y + 200)) 3
-sleep 0.3
+wait_for_more_windows "$main_windows" "no cell menu"
 xdotool key Down Down Down Return
 [ -n "$(wait_for_window '^Egy 2-255 közötti szám\.$')" ] || fail "no input box for another value"
 xdotool type --delay 5 7
 xdotool key Return
-sleep 0.3
+wait_for_windows_back_to "$main_windows" "the input box did not close"
 
 # Save: the picture, Yes to the question, then the cell values.
 click_at $((1920 / 2 - 8 - 94 / 2)) 17
@@ -147,11 +142,11 @@ stamp_tile 3 2 5 1
 for cell in "12 4" "14 4" "16 4"; do
     read -r column row <<<"$cell"
     click_at $((canvas_x + column * 32 + 16)) $((canvas_y + row * 64 + 30)) 3
-    sleep 0.2
+    wait_for_more_windows "$main_windows" "no cell menu"
     xdotool key Down Down Return
-    sleep 0.2
+    wait_for_windows_back_to "$main_windows" "the cell menu did not close"
 done
-sleep 0.3
+sleep 0.5
 if [ -n "$SCREENSHOT" ]; then
     import -window root -crop 1920x620+0+0 +repage "$SCREENSHOT" || fail "no screenshot"
 fi
