@@ -15,8 +15,3 @@ QList<QPoint> nudgeMoves(QPoint corner, QSize tile, QSize picture, HeldArrows he
     move(held.down, corner.y() + tile.height() + 1 <= picture.height(), QPoint(0, 1));
     return moves;
 }
-
-int snapToMultiple(int value, int step)
-{
-    return step == 0 ? value : value - value % step;
-}

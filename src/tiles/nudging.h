@@ -18,6 +18,3 @@ struct HeldArrows
 /// move keeps the region from going further past the picture's edges, so
 /// several moves (even out and back) can happen in one tick.
 QList<QPoint> nudgeMoves(QPoint corner, QSize tile, QSize picture, HeldArrows held);
-
-/// value rounded toward zero to a multiple of step; a step of 0 leaves it as it is.
-int snapToMultiple(int value, int step);

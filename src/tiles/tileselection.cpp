@@ -1,6 +1,7 @@
 #include "tileselection.h"
 
 #include "core/editorstate.h"
+#include "core/snapping.h"
 #include "nudging.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"

@@ -9,8 +9,6 @@ class TestNudging : public QObject
 private Q_SLOTS:
     void movesOfOneTick_data();
     void movesOfOneTick();
-    void snapping_data();
-    void snapping();
 };
 
 void TestNudging::movesOfOneTick_data()
@@ -47,28 +45,6 @@ void TestNudging::movesOfOneTick()
 
     const HeldArrows held{keys.contains(u'R'), keys.contains(u'L'), keys.contains(u'U'), keys.contains(u'D')};
     QCOMPARE(nudgeMoves(corner, QSize(64, 64), picture, held), moves);
-}
-
-void TestNudging::snapping_data()
-{
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("step");
-    QTest::addColumn<int>("snapped");
-
-    QTest::newRow("down to a multiple") << 70 << 64 << 64;
-    QTest::newRow("exact multiple") << 128 << 64 << 128;
-    QTest::newRow("below one step") << 63 << 64 << 0;
-    QTest::newRow("negative truncates toward zero") << -10 << 64 << 0;
-    QTest::newRow("further negative") << -70 << 64 << -64;
-    QTest::newRow("step 0 leaves the value") << 70 << 0 << 70;
-}
-
-void TestNudging::snapping()
-{
-    QFETCH(int, value);
-    QFETCH(int, step);
-    QFETCH(int, snapped);
-    QCOMPARE(snapToMultiple(value, step), snapped);
 }
 
 QTEST_APPLESS_MAIN(TestNudging)
