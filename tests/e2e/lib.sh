@@ -125,20 +125,23 @@ visible_windows() {
     xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | wc -l
 }
 
-# Waits up to 10 s until the editor shows more than $1 windows: a menu or dialog has opened.
-wait_for_more_windows() {
+# Runs the rest of the arguments every 0.1 s until they succeed; fails with the
+# message $1 after 10 s.
+poll_until() {
+    local message=$1
+    shift
     for _ in $(seq 100); do
-        [ "$(visible_windows)" -gt "$1" ] && return 0
+        "$@" && return 0
         sleep 0.1
     done
-    fail "$2"
+    fail "$message"
 }
 
-# Waits up to 10 s until the editor shows no more than $1 windows: what opened has closed.
-wait_for_windows_back_to() {
-    for _ in $(seq 100); do
-        [ "$(visible_windows)" -le "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "$2"
-}
+more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
+at_most_windows() { [ "$(visible_windows)" -le "$1" ]; }
+
+# Waits until the editor shows more than $1 windows: a menu or dialog has opened.
+wait_for_more_windows() { poll_until "$2" more_windows_than "$1"; }
+
+# Waits until the editor shows no more than $1 windows: what opened has closed.
+wait_for_windows_back_to() { poll_until "$2" at_most_windows "$1"; }
