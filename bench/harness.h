@@ -56,6 +56,7 @@ struct TableRow
     double ratio = 0;
     QString target;
     bool met = false;
+    bool informational = false; // a figure for comparison, with no target of its own
 };
 
 inline QString milliseconds(double seconds)
@@ -77,7 +78,10 @@ inline void printTable(const std::vector<TableRow> &rows)
     for (const TableRow &row : rows) {
         std::printf("| %s | %s | %s | %s | %s | %.2f | %s | %s |\n", qPrintable(row.path), qPrintable(row.measuredWhat),
                     qPrintable(row.measured), qPrintable(row.peerWhat), qPrintable(row.peer), row.ratio,
-                    qPrintable(row.target), row.met ? "yes" : "**no**");
+                    qPrintable(row.target),
+                    row.informational ? "—"
+                        : row.met     ? "yes"
+                                      : "**no**");
     }
     std::fflush(stdout);
 }

@@ -451,23 +451,40 @@ void measureResize(std::vector<TableRow> &rows)
         slow());
     // The pictures and cells that the four steps make: wide, square, tall, small.
     const QList<QSize> steps{{large, 640}, {large, large}, {640, large}, {640, 640}};
+    const auto stepBytes = [](QSize size) {
+        return std::size_t(BmpWriter::rowBytes(size.width())) * std::size_t(size.height())
+            + std::size_t(size.width() / 64) * std::size_t(size.height() / 64);
+    };
     const double zeroTime = medianSeconds(
         [&] {
             for (const QSize size : steps) {
-                const std::size_t bytes = std::size_t(BmpWriter::rowBytes(size.width())) * std::size_t(size.height())
-                    + std::size_t(size.width() / 64) * std::size_t(size.height() / 64);
+                const std::size_t bytes = stepBytes(size);
                 auto *memory = static_cast<char *>(std::malloc(bytes));
+                // Kept apart from the allocation, or the compiler makes the two one calloc.
+                touchMemory(memory);
                 std::memset(memory, 0, bytes);
                 touchMemory(memory);
                 std::free(memory);
             }
         },
         slow());
+    const double lazyTime = medianSeconds(
+        [&] {
+            for (const QSize size : steps) {
+                void *memory = std::calloc(stepBytes(size), 1);
+                touchMemory(memory);
+                std::free(memory);
+            }
+        },
+        slow());
     const double ratio = oursTime / zeroTime;
-    rows.push_back({QStringLiteral("canvas resize"),
-                    QStringLiteral("640² → %1 and back, through the fields").arg(square(large)), milliseconds(oursTime),
+    const QString what = QStringLiteral("640² → %1 and back, through the fields").arg(square(large));
+    rows.push_back({QStringLiteral("canvas resize"), what, milliseconds(oursTime),
                     QStringLiteral("allocating and zeroing the same bytes"), milliseconds(zeroTime), ratio,
                     QStringLiteral("≤ 1.5"), ratio <= 1.5});
+    rows.push_back({QStringLiteral("canvas resize"), what, milliseconds(oursTime),
+                    QStringLiteral("calloc alone, pages zeroed when first used"), milliseconds(lazyTime),
+                    oursTime / lazyTime, QStringLiteral("—"), false, true});
 }
 
 void measureLoad(std::vector<TableRow> &rows, const QTemporaryDir &dir)
