@@ -725,7 +725,7 @@ void measureStartup(std::vector<TableRow> &rows)
     const QString folder = QCoreApplication::applicationDirPath();
     const QString editor = folder + QStringLiteral("/platko");
     const QString minimal = folder + QStringLiteral("/minimalwindow");
-    const int runs = smoke ? 1 : 7;
+    const int runs = smoke ? 1 : 21;
     if (!smoke) {
         // Once each untimed, so both start from a warm page cache.
         server.timeToWindow(editor);
