@@ -49,7 +49,7 @@ sanitize-test: deps
 	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^(e2e_|package_)'
 
 bench: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/canvasbench
+	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
 
 # Feeds random bytes to the picture loader with libFuzzer; what crashes or hangs
 # lands in $(FUZZ_DIR)/artifacts and belongs in tests/data/bad-pictures.

@@ -4,6 +4,7 @@
 #include "window/tform1.h"
 
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -12,15 +13,18 @@ int main(int argc, char *argv[])
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/platko-%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
 
     QtDialogs dialogs;
     application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
 
     TForm1 window(dialogs);
     window.show();
+    // Decoding the icons, and the picture plugins it loads, waits until the window is up.
+    QTimer::singleShot(0, &application, [] {
+        QIcon icon;
+        for (int size : {16, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/platko-%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     return application.exec();
 }

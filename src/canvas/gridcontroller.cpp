@@ -79,7 +79,9 @@ GridGeometry GridController::gridGeometry() const
 
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
-    const QImage layer = paintGridLayer(gridGeometry(), m_state.cellValues, m_sprites, exposed);
+    if (!m_sprites)
+        m_sprites = std::make_unique<NumberSprites>();
+    const QImage layer = paintGridLayer(gridGeometry(), m_state.cellValues, *m_sprites, exposed);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);

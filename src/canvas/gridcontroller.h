@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <memory>
+
 class CanvasPainting;
 class Dialogs;
 class GridGeometry;
@@ -46,5 +48,6 @@ private:
     QWidget &m_canvasBoxContents;
     CanvasPainting &m_painting;
     Dialogs &m_dialogs;
-    NumberSprites m_sprites;
+    // Drawn when the grid is first painted, which keeps 256 texts off the start.
+    std::unique_ptr<NumberSprites> m_sprites;
 };

@@ -8,7 +8,13 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -27,6 +33,46 @@ void writeAll(QIODevice &device, const char *data, qint64 size)
     const QString target =
         file ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file->fileName())) : QStringLiteral("the picture");
     throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(target, device.errorString()));
+}
+
+constexpr qsizetype writeBatchBytes = 1 << 20;
+
+void swapRedAndBlueScalar(const uchar *in, uchar *out, int pixels)
+{
+    for (int x = 0; x < pixels; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+    }
+}
+
+#if defined(__x86_64__)
+// Five pixels per 16-byte shuffle. The loads stop one whole group short of the
+// row's end, so no byte past the row is read even in the picture's last row.
+__attribute__((target("ssse3"))) void swapRedAndBlueSsse3(const uchar *in, uchar *out, int pixels)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 14, 13, 12, 15);
+    int x = 0;
+    for (; x + 6 <= pixels; x += 5, in += 15, out += 15) {
+        const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in));
+        // Byte 15 is the next pixel's first, written again by the next group.
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(group, order));
+    }
+    swapRedAndBlueScalar(in, out, pixels - x);
+}
+#endif
+
+// One row of the picture as the file stores it: blue, green, red.
+void swapRedAndBlue(const uchar *in, uchar *out, int pixels)
+{
+#if defined(__x86_64__)
+    static const bool hasSsse3 = __builtin_cpu_supports("ssse3");
+    if (hasSsse3) {
+        swapRedAndBlueSsse3(in, out, pixels);
+        return;
+    }
+#endif
+    swapRedAndBlueScalar(in, out, pixels);
 }
 
 } // namespace
@@ -74,16 +120,17 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
     putLittleEndian(header, 0, 4); // important colours
     writeAll(device, header.constData(), header.size());
 
-    // The padding bytes stay 0 from here on; only the pixels are refilled.
-    QByteArray row(qsizetype(rowBytes(width)), '\0');
-    char *out = row.data();
-    for (int y = height - 1; y >= 0; --y) {
-        const uchar *in = picture.constScanLine(y);
-        for (int x = 0; x < width; ++x, in += 3) {
-            out[3 * x] = char(in[2]);
-            out[3 * x + 1] = char(in[1]);
-            out[3 * x + 2] = char(in[0]);
-        }
-        writeAll(device, row.constData(), row.size());
+    // Rows go out a batch at a time: few writes, and a buffer small enough to
+    // stay in the cache while it is filled. The padding bytes stay 0.
+    if (picture.isNull())
+        return;
+    const qsizetype stored = qsizetype(rowBytes(width));
+    const int rowsPerWrite = int(std::clamp<qsizetype>(writeBatchBytes / std::max<qsizetype>(stored, 1), 1, height));
+    QByteArray batch(stored * rowsPerWrite, '\0');
+    for (int y = height - 1; y >= 0;) {
+        const int rows = std::min(rowsPerWrite, y + 1);
+        for (int i = 0; i < rows; ++i, --y)
+            swapRedAndBlue(picture.constScanLine(y), reinterpret_cast<uchar *>(batch.data()) + stored * i, width);
+        writeAll(device, batch.constData(), stored * rows);
     }
 }

@@ -8,8 +8,8 @@ class QIODevice;
 
 /// Writes a 24-bit picture as an uncompressed Windows BMP: 54 bytes of headers,
 /// then the rows bottom-up in blue-green-red order, each padded to a multiple
-/// of 4 bytes. Rows go out one at a time through a buffer of one row, so even
-/// the largest canvas is never copied whole.
+/// of 4 bytes. Rows go out in batches through a buffer of about a megabyte, so
+/// even the largest canvas is never copied whole.
 class BmpWriter
 {
 public:

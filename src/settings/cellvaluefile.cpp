@@ -9,11 +9,16 @@
 #include <QFileDevice>
 #include <QIODevice>
 
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
 namespace {
 
-void writeAll(QIODevice &device, const QByteArray &bytes)
+void writeAll(QIODevice &device, QByteArrayView bytes)
 {
-    if (device.write(bytes) == bytes.size())
+    if (device.write(bytes.data(), bytes.size()) == bytes.size())
         return;
     // Name the file when there is one, as the user chose it.
     const auto *file = qobject_cast<const QFileDevice *>(&device);
@@ -22,30 +27,85 @@ void writeAll(QIODevice &device, const QByteArray &bytes)
     throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(target, device.errorString()));
 }
 
+constexpr qsizetype writeBatchBytes = 1 << 20;
+constexpr int bandBytes = 256 * 1024;
+
+// A value's digits and the comma after them, at most four bytes.
+struct DecimalText
+{
+    char text[4];
+    int length;
+};
+
+const std::array<DecimalText, 256> &decimalTexts()
+{
+    static const std::array<DecimalText, 256> texts = [] {
+        std::array<DecimalText, 256> made{};
+        for (int value = 0; value < 256; ++value) {
+            const QByteArray text = QByteArray::number(value) + ',';
+            std::memcpy(made[std::size_t(value)].text, text.constData(), std::size_t(text.size()));
+            made[std::size_t(value)].length = int(text.size());
+        }
+        return made;
+    }();
+    return texts;
+}
+
 } // namespace
 
 void CellValueFile::write(const CellGrid &cells, QIODevice &device)
 {
     const int columns = cells.columns();
     const int rows = cells.rows();
-    QByteArray line;
-    line.append(QByteArray::number(columns - 1)).append("\r\n");
-    line.append(QByteArray::number(rows - 1)).append("\r\n");
-    writeAll(device, line);
+    QByteArray header;
+    header.append(QByteArray::number(columns - 1)).append("\r\n");
+    header.append(QByteArray::number(rows - 1)).append("\r\n");
+    writeAll(device, header);
     if (cells.isEmpty())
         return;
 
-    for (int r = 0; r < rows; ++r) {
-        line.clear();
-        line.append('(');
+    const std::array<DecimalText, 256> &decimals = decimalTexts();
+    // The grid is stored column by column and the file goes row by row. A band
+    // of rows is turned around first, reading each column's part of the band in
+    // one run, so the text is then made from consecutive bytes.
+    const int bandRows = std::clamp(bandBytes / columns, 1, rows);
+    // Rows of the band lie a little more than the grid's width apart: at a
+    // power-of-two width they would all fall on the same cache sets.
+    const std::size_t bandStride = std::size_t(columns) + 64;
+    std::vector<std::uint8_t> band(std::size_t(bandRows) * bandStride);
+    // Room for the longest row line after the text already waiting.
+    const qsizetype longestLine = qsizetype(columns) * 4 + 8;
+    QByteArray text(std::max(writeBatchBytes, 2 * longestLine), Qt::Uninitialized);
+    char *const begin = text.data();
+    char *out = begin;
+    for (int top = 0; top < rows; top += bandRows) {
+        const int count = std::min(bandRows, rows - top);
         for (int c = 0; c < columns; ++c) {
-            line.append(QByteArray::number(cells[c][r]));
-            line.append(c < columns - 1 ? ',' : ')');
+            const std::uint8_t *from = cells[c].data() + top;
+            for (int i = 0; i < count; ++i)
+                band[std::size_t(i) * bandStride + std::size_t(c)] = from[i];
         }
-        if (r < rows - 1)
-            line.append(",\r\n");
-        writeAll(device, line);
+        for (int i = 0; i < count; ++i) {
+            if (text.size() - (out - begin) < longestLine) {
+                writeAll(device, QByteArrayView(begin, out - begin));
+                out = begin;
+            }
+            const std::uint8_t *values = band.data() + std::size_t(i) * bandStride;
+            *out++ = '(';
+            for (int c = 0; c < columns; ++c) {
+                const DecimalText &decimal = decimals[values[c]];
+                // Four bytes at once; the ones past the comma are overwritten next.
+                std::memcpy(out, decimal.text, 4);
+                out += decimal.length;
+            }
+            out[-1] = ')';
+            if (top + i < rows - 1) {
+                std::memcpy(out, ",\r\n", 3);
+                out += 3;
+            }
+        }
     }
+    writeAll(device, QByteArrayView(begin, out - begin));
 }
 
 void CellValueFile::save(const CellGrid &cells, const QString &path)

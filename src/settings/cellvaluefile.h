@@ -14,7 +14,7 @@ class QIODevice;
 class CellValueFile
 {
 public:
-    /// Writes the grid to device one row line at a time. Raises a PlatformError
+    /// Writes the grid to device in batches of about a megabyte. Raises a PlatformError
     /// when the device refuses to take the bytes.
     static void write(const CellGrid &cells, QIODevice &device);
 

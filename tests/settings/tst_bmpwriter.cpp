@@ -47,6 +47,7 @@ private Q_SLOTS:
     void headersAndRows_data();
     void headersAndRows();
     void tooLargeForTheFormat();
+    void largePictureInSeveralWrites();
 };
 
 void TestBmpWriter::headersAndRows_data()
@@ -60,6 +61,9 @@ void TestBmpWriter::headersAndRows_data()
     QTest::newRow("width 3") << 3 << 3 << 3;
     QTest::newRow("width 4") << 4 << 3 << 0;
     QTest::newRow("width 5") << 5 << 2 << 1;
+    QTest::newRow("width 6") << 6 << 2 << 2;
+    QTest::newRow("width 16") << 16 << 3 << 0;
+    QTest::newRow("width 21") << 21 << 4 << 1;
 }
 
 void TestBmpWriter::headersAndRows()
@@ -118,6 +122,21 @@ void TestBmpWriter::headersAndRows()
         for (int x = 0; x < width; ++x)
             QCOMPARE(read.pixelColor(x, y), picture.pixelColor(x, y));
     }
+}
+
+void TestBmpWriter::largePictureInSeveralWrites()
+{
+    // Several megabytes of rows, each of a width that leaves padding.
+    QImage picture = newPicture(1501, 1203);
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int i = 0; i < picture.width() * 3; ++i)
+            row[i] = uchar(i * 7 + y * 3 + i / 11);
+    }
+    const QByteArray bytes = bmpOf(picture);
+    QCOMPARE(bytes.size(), 54 + 4504 * 1203);
+    const QImage read = QImage::fromData(bytes, "BMP");
+    QCOMPARE(read.convertToFormat(pictureFormat), picture);
 }
 
 void TestBmpWriter::tooLargeForTheFormat()

@@ -11,7 +11,27 @@ class TestCellValueFile : public QObject
 private Q_SLOTS:
     void bytes_data();
     void bytes();
+    void largeGrids_data();
+    void largeGrids();
 };
+
+namespace {
+
+// The file as its description reads, one cell at a time.
+QByteArray plainText(const CellGrid &cells)
+{
+    QByteArray text = QByteArray::number(cells.columns() - 1) + "\r\n" + QByteArray::number(cells.rows() - 1) + "\r\n";
+    for (int r = 0; r < cells.rows(); ++r) {
+        text += '(';
+        for (int c = 0; c < cells.columns(); ++c)
+            text += QByteArray::number(cells[c][r]) + (c < cells.columns() - 1 ? "," : ")");
+        if (r < cells.rows() - 1)
+            text += ",\r\n";
+    }
+    return text;
+}
+
+} // namespace
 
 void TestCellValueFile::bytes_data()
 {
@@ -56,6 +76,33 @@ void TestCellValueFile::bytes()
     buffer.open(QIODevice::WriteOnly);
     CellValueFile::write(cells, buffer);
     QCOMPARE(buffer.data(), expected);
+}
+
+// Grids that the writer has to cut into several bands of rows and several
+// writes, with every value from 0 to 255 somewhere.
+void TestCellValueFile::largeGrids_data()
+{
+    QTest::addColumn<QSize>("grid"); // columns x rows
+
+    QTest::newRow("one column, many bands") << QSize(1, 70000);
+    QTest::newRow("one row of 300000") << QSize(300000, 1);
+    QTest::newRow("bands not filling the grid") << QSize(3000, 1001);
+    QTest::newRow("several writes") << QSize(1200, 900);
+}
+
+void TestCellValueFile::largeGrids()
+{
+    QFETCH(QSize, grid);
+    CellGrid cells = CellGrid::zeroed(grid.width(), grid.height(), 1, 1);
+    for (int c = 0; c < cells.columns(); ++c) {
+        for (int r = 0; r < cells.rows(); ++r)
+            cells[c][r] = std::uint8_t((c * 7 + r * 13 + c / 5) % 256);
+    }
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CellValueFile::write(cells, buffer);
+    QCOMPARE(buffer.data().size(), plainText(cells).size());
+    QVERIFY(buffer.data() == plainText(cells));
 }
 
 QTEST_APPLESS_MAIN(TestCellValueFile)

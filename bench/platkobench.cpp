@@ -1,0 +1,797 @@
+// Measures every heavy path of the editor against its limit or peer, each
+// pair in the same run, since absolute times drift between machines and runs.
+// Prints one Markdown table. "--smoke" runs every path once at its smallest
+// size, so that CI keeps the program working without judging any timing;
+// names (overlay, stamp, nudge, bmp, cell, resize, load, memory, startup)
+// measure only those paths.
+#include "harness.h"
+
+#include "canvas/canvaspainting.h"
+#include "canvas/gridcontroller.h"
+#include "core/cellgrid.h"
+#include "core/editorstate.h"
+#include "platform/bitmap.h"
+#include "platform/dialogcomponents.h"
+#include "platform/imagecontrol.h"
+#include "platform/keystate.h"
+#include "platform/pictureloader.h"
+#include "platform/reportingapplication.h"
+#include "platform/scrollcontents.h"
+#include "settings/bmpwriter.h"
+#include "settings/cellvaluefile.h"
+#include "settings/picturesaver.h"
+#include "support/editorwindow.h"
+#include "support/scripteddialogs.h"
+#include "tiles/sourceimagelist.h"
+#include "tiles/sourceimagemenu.h"
+#include "tiles/tcsempek.h"
+#include "tiles/tileselection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+bool smoke = false;
+
+Budget quick()
+{
+    return smoke ? Budget{} : Budget{5, 400, 0.5};
+}
+Budget slow()
+{
+    return smoke ? Budget{} : Budget{3, 5, 0};
+}
+
+// "1024²"; QString::arg() would read a "²" after a place marker as a digit.
+QString square(int side)
+{
+    return QString::number(side) + u'\u00B2';
+}
+
+void progress(const QString &what)
+{
+    std::fprintf(stderr, "measuring %s\n", qPrintable(what));
+}
+
+// A 24-bit picture whose every byte is set, so no page of it is left untouched.
+QImage patternedPicture(int width, int height)
+{
+    QImage picture = newPicture(width, height);
+    const qsizetype rowBytes = picture.bytesPerLine();
+    QByteArray pattern(rowBytes + 256, Qt::Uninitialized);
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        pattern[i] = char((i * 7 + i / 97) & 0xFF);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(picture.scanLine(y), pattern.constData() + y % 256, std::size_t(rowBytes));
+    return picture;
+}
+
+// A tile sheet as an artist draws one: tiles of gradients and flat areas.
+QImage tileSheet(int side)
+{
+    QImage sheet(side, side, QImage::Format_RGB32);
+    for (int y = 0; y < side; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(sheet.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const int tile = (x / 32) * 13 + (y / 32) * 7;
+            row[x] = tile % 3 == 0 ? qRgb(tile & 0xFF, 90, 40) : qRgb((x * 4) & 0xFF, (y * 4) & 0xFF, tile & 0xFF);
+        }
+    }
+    return sheet;
+}
+
+QString writeTileSheet(const QTemporaryDir &dir, const QString &name, int side, const char *format)
+{
+    const QString path = dir.filePath(name);
+    if (!QFile::exists(path) && !tileSheet(side).save(path, format))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// --- overlay repaint and stamp ------------------------------------------------
+
+// The canvas box as the window lays it out at 1920 x 1080, scrolled to the
+// middle of a square canvas with the grid shown.
+class CanvasView
+{
+public:
+    CanvasView(int side, int cell)
+    {
+        state.tileWidth = 64;
+        state.tileHeight = 64;
+        state.gridWidth = std::uint16_t(cell);
+        state.gridHeight = std::uint16_t(cell);
+        box.resize(952, 994);
+        auto *contents = new ScrollContents;
+        box.setWidget(contents);
+        canvas = new ImageControl(contents);
+        canvas->setGeometry(0, 0, side, side);
+        canvas->setPicture(newPicture(side, side));
+        state.resetCellValues(side, side);
+        for (int c = 0; c < state.cellValues.columns(); c += 3) {
+            for (int r = 0; r < state.cellValues.rows(); r += 2)
+                state.cellValues[c][r] = std::uint8_t(c + r);
+        }
+        painting = std::make_unique<CanvasPainting>(state, *canvas, keys, colourDialog);
+        grid = std::make_unique<GridController>(state, *canvas, *contents, *painting, dialogs);
+        grid->racsmutatoGombMouseUp();
+
+        box.show();
+        box.horizontalScrollBar()->setValue(side / 2);
+        box.verticalScrollBar()->setValue(side / 2);
+        // Painting happens only once the window is on the screen.
+        while (!box.windowHandle() || !box.windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+        screen = QImage(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    ~CanvasView()
+    {
+        grid.reset();
+        painting.reset();
+    }
+
+    void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
+    {
+        state.tileBitmap = std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key});
+        state.tileSelected = true;
+    }
+
+    /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
+    void repaintView() { box.viewport()->render(&screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+    QPoint middle() const { return canvas->mapFrom(box.viewport(), QPoint(400, 400)); }
+
+    /// A release on the grid over the canvas, and the repaint it causes.
+    void stampAndShow(QPoint at)
+    {
+        painting->copyTileStamp(at);
+        QApplication::processEvents();
+    }
+
+private:
+    ScriptedDialogs dialogs;
+    KeyState keys;
+    ColourDialog colourDialog{dialogs, Qt::black, {}};
+    EditorState state;
+    QScrollArea box;
+    ImageControl *canvas = nullptr;
+    QImage screen;
+    std::unique_ptr<CanvasPainting> painting;
+    std::unique_ptr<GridController> grid;
+};
+
+void measureRepaint(std::vector<TableRow> &rows)
+{
+    const QList<int> sides = smoke ? QList<int>{1024, 2048} : QList<int>{1024, 2048, 8192, 16384};
+    for (const int cell : {4, 64}) {
+        double peer = 0;
+        for (const int side : sides) {
+            progress(QStringLiteral("overlay repaint %1 grid %2").arg(square(side)).arg(cell));
+            CanvasView view(side, cell);
+            const double time = medianSeconds([&] { view.repaintView(); }, quick());
+            if (side == sides.first()) {
+                peer = time;
+                continue;
+            }
+            const double ratio = time / peer;
+            const bool absolute = cell != 4 || time < 0.016;
+            rows.push_back({QStringLiteral("overlay repaint"),
+                            QStringLiteral("950 x 1000 view, %1, %2 px grid").arg(square(side)).arg(cell),
+                            milliseconds(time), QStringLiteral("same over 1024²"), milliseconds(peer), ratio,
+                            cell == 4 ? QStringLiteral("< 1.2, < 16 ms") : QStringLiteral("< 1.2"),
+                            ratio < 1.2 && absolute});
+        }
+    }
+}
+
+void measureStamp(std::vector<TableRow> &rows)
+{
+    QImage tile = newPicture(64, 64);
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x)
+            tile.setPixelColor(x, y, (x + y) % 5 == 0 ? QColor(255, 0, 255) : QColor(x * 3, y * 3, 70));
+    }
+    constexpr std::uint32_t magenta = 0x00FF00FF;
+
+    const std::size_t tileBytes = std::size_t(tile.sizeInBytes());
+    QByteArray from(qsizetype(tileBytes), 'x');
+    QByteArray to(qsizetype(tileBytes), '\0');
+    const double memcpyTime = medianSeconds(
+        [&] {
+            for (int i = 0; i < 100; ++i) {
+                std::memcpy(to.data(), from.constData(), tileBytes);
+                touchMemory(to.constData());
+            }
+        },
+        quick());
+
+    const int large = smoke ? 2048 : 16384;
+    for (const bool transparent : {false, true}) {
+        double small = 0;
+        for (const int side : {1024, large}) {
+            progress(QStringLiteral("stamp on %1").arg(square(side)));
+            CanvasView view(side, 64);
+            view.pickTile(tile, transparent, magenta);
+            const QPoint at = view.middle();
+            int step = 0;
+            const double time = medianSeconds([&] { view.stampAndShow(at + QPoint((step++ % 5) * 64, 0)); }, quick());
+            const QString kind = transparent ? QStringLiteral("transparent") : QStringLiteral("opaque");
+            if (side == 1024) {
+                small = time;
+                rows.push_back({QStringLiteral("stamp"), QStringLiteral("64 x 64 %1 on 1024², with repaint").arg(kind),
+                                milliseconds(time), QStringLiteral("memcpy of the tile x 100"),
+                                milliseconds(memcpyTime), time / memcpyTime, QStringLiteral("peer of the next row"),
+                                true});
+            } else {
+                rows.push_back(
+                    {QStringLiteral("stamp"), QStringLiteral("64 x 64 %1 on %2, with repaint").arg(kind, square(side)),
+                     milliseconds(time), QStringLiteral("memcpy of the tile x 100"), milliseconds(memcpyTime),
+                     time / memcpyTime, QStringLiteral("≤ 1.2 x 1024² (is %1)").arg(time / small, 0, 'f', 2),
+                     time <= 1.2 * small});
+            }
+        }
+    }
+}
+
+// --- nudge tick ---------------------------------------------------------------
+
+// The source column with one picture in it and a tile picked from it, wired
+// as the main window wires it, with all four arrow keys held down.
+class NudgeRig
+{
+public:
+    NudgeRig(const QString &picturePath, int tileSide)
+    {
+        window.resize(1200, 1000);
+        column = new QScrollArea(&window);
+        column->setGeometry(0, 0, 1150, 980);
+        auto *contents = new ScrollContents;
+        column->setWidget(contents);
+        state.Form1 = &window;
+        state.tileWidth = std::uint16_t(tileSide);
+        state.tileHeight = std::uint16_t(tileSide);
+        list = std::make_unique<SourceImageList>(state, openDialog, *contents);
+        menu = std::make_unique<SourceImageMenu>(state, dialogs, *list);
+        selection = std::make_unique<TileSelection>(state, keys, *column, *list, *menu);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the source column was not shown");
+
+        dialogs.openAnswers.push_back(picturePath);
+        list->gombKepAdClick();
+        Tcsempek *image = state.sourceImages.at(0);
+        QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
+        selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
+        for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
+            QTest::keyPress(&window, key);
+        QApplication::processEvents();
+        if (!state.tileSelected)
+            qFatal("no tile was picked");
+    }
+
+    ~NudgeRig()
+    {
+        selection.reset();
+        menu.reset();
+        list.reset();
+    }
+
+    /// One timer tick, which moves the tile out and back both ways, and the repaint of the marker.
+    void tick()
+    {
+        selection->fcsgombnyomas();
+        QApplication::processEvents();
+    }
+
+private:
+    ScriptedDialogs dialogs;
+    KeyState keys;
+    OpenPictureDialog openDialog{dialogs};
+    EditorState state;
+    QWidget window;
+    QScrollArea *column = nullptr;
+    std::unique_ptr<SourceImageList> list;
+    std::unique_ptr<SourceImageMenu> menu;
+    std::unique_ptr<TileSelection> selection;
+};
+
+void measureNudge(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const QString sheet = writeTileSheet(dir, QStringLiteral("nudge.png"), 1024, "png");
+    double small = 0;
+    for (const int side : {64, 512}) {
+        progress(QStringLiteral("nudge tick %1 x %1").arg(side));
+        NudgeRig rig(sheet, side);
+        const double time = medianSeconds([&] { rig.tick(); }, quick());
+        if (side == 64) {
+            small = time;
+            rows.push_back({QStringLiteral("nudge tick"), QStringLiteral("all four arrows, 64 x 64 tile, with repaint"),
+                            milliseconds(time), QStringLiteral("1 ms"), milliseconds(0.001), time / 0.001,
+                            QStringLiteral("< 1 ms"), time < 0.001});
+        } else {
+            const double area = double(side) * side / (64.0 * 64.0);
+            rows.push_back({QStringLiteral("nudge tick"),
+                            QStringLiteral("all four arrows, %1 x %1 tile, with repaint").arg(side), milliseconds(time),
+                            QStringLiteral("the 64 x 64 tick"), milliseconds(small), time / small,
+                            QStringLiteral("≤ area ratio %1").arg(area), time / small <= area});
+        }
+    }
+}
+
+// --- saving -------------------------------------------------------------------
+
+// What the limit of a save is: the file's bytes from memory in one write,
+// through the same replacement of the file that every save goes through.
+void writeOnce(const QString &path, const char *data, qint64 size, const QByteArray &header = {})
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(header) != header.size() || file.write(data, size) != size
+        || !file.commit())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const QList<int> sides = smoke ? QList<int>{256} : QList<int>{4096, 16384};
+    for (const int side : sides) {
+        progress(QStringLiteral("BMP save %1").arg(square(side)));
+        const QImage picture = patternedPicture(side, side);
+        const QString ours = dir.filePath(QStringLiteral("ours.bmp"));
+        const QString qts = dir.filePath(QStringLiteral("qt.bmp"));
+        const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+        const qint64 bytes = BmpWriter::fileBytes(side, side);
+        // The picture's own rows stand in for the file's bytes: as many, and already in memory.
+        QByteArray header(BmpWriter::headerSize, '\0');
+        const double oursTime = medianSeconds([&] { PictureSaver::save(picture, ours); }, slow());
+        const double plainTime = medianSeconds(
+            [&] {
+                writeOnce(plain, reinterpret_cast<const char *>(picture.constBits()), bytes - header.size(), header);
+            },
+            slow());
+        const double qtTime = medianSeconds(
+            [&] {
+                QSaveFile file(qts);
+                if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
+                    qFatal("Qt cannot save the picture");
+            },
+            slow());
+        if (QFileInfo(ours).size() != bytes)
+            qFatal("the BMP file has the wrong size");
+        const double ratio = oursTime / plainTime;
+        rows.push_back({QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
+                        milliseconds(oursTime),
+                        QStringLiteral("one buffered write of %1").arg(megabytes(double(bytes))),
+                        milliseconds(plainTime), ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+        rows.push_back({QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
+                        milliseconds(oursTime), QStringLiteral("QImage::save to BMP"), milliseconds(qtTime),
+                        oursTime / qtTime, QStringLiteral("< 1"), oursTime < qtTime});
+        QFile::remove(ours);
+        QFile::remove(qts);
+        QFile::remove(plain);
+    }
+}
+
+void measureCellValueFile(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const int side = smoke ? 256 : 4096;
+    progress(QStringLiteral("cell-value file %1 x %1").arg(side));
+    CellGrid cells = CellGrid::zeroed(side, side, 1, 1);
+    // Mostly empty and obstacle cells, with other values scattered among them.
+    for (int c = 0; c < side; ++c) {
+        for (int r = 0; r < side; ++r)
+            cells[c][r] = std::uint8_t((c * 31 + r * 17) % 7 == 0 ? (c ^ r) & 0xFF : (c / 16 + r / 16) % 2);
+    }
+    const QString ours = dir.filePath(QStringLiteral("cells.txt"));
+    const QString plain = dir.filePath(QStringLiteral("plain.txt"));
+    const double oursTime = medianSeconds([&] { CellValueFile::save(cells, ours); }, slow());
+    const QByteArray same(QFileInfo(ours).size(), '0');
+    const double plainTime = medianSeconds([&] { writeOnce(plain, same.constData(), same.size()); }, slow());
+    const double ratio = oursTime / plainTime;
+    rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
+                    milliseconds(oursTime), QStringLiteral("one buffered write of %1").arg(megabytes(same.size())),
+                    milliseconds(plainTime), ratio, QStringLiteral("≤ 2"), ratio <= 2});
+    QFile::remove(ours);
+    QFile::remove(plain);
+}
+
+// --- canvas resize, loading and memory, through the real window ----------------
+
+void enterSize(EditorWindow &editor, const char *field, int value, bool asks)
+{
+    auto *edit = editor.control<QLineEdit>(field);
+    edit->setText(QString::number(value));
+    if (asks)
+        editor.dialogs.questionAnswers.push_back(true);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+void resizeCanvas(EditorWindow &editor, int width, int height)
+{
+    enterSize(editor, "kepszelErtek", width, true);
+    enterSize(editor, "kepmagErtek", height, true);
+    if (editor.control("terepVaszon")->size() != QSize(width, height))
+        qFatal("the canvas was not resized");
+}
+
+void measureResize(std::vector<TableRow> &rows)
+{
+    const int large = smoke ? 2048 : 16384;
+    progress(QStringLiteral("canvas resize 640² to %1 and back").arg(square(large)));
+    EditorWindow editor;
+    resizeCanvas(editor, 640, 640);
+    const double oursTime = medianSeconds(
+        [&] {
+            resizeCanvas(editor, large, large);
+            resizeCanvas(editor, 640, 640);
+        },
+        slow());
+    // The pictures and cells that the four steps make: wide, square, tall, small.
+    const QList<QSize> steps{{large, 640}, {large, large}, {640, large}, {640, 640}};
+    const auto stepBytes = [](QSize size) {
+        return std::size_t(BmpWriter::rowBytes(size.width())) * std::size_t(size.height())
+            + std::size_t(size.width() / 64) * std::size_t(size.height() / 64);
+    };
+    const double zeroTime = medianSeconds(
+        [&] {
+            for (const QSize size : steps) {
+                const std::size_t bytes = stepBytes(size);
+                auto *memory = static_cast<char *>(std::malloc(bytes));
+                // Kept apart from the allocation, or the compiler makes the two one calloc.
+                touchMemory(memory);
+                std::memset(memory, 0, bytes);
+                touchMemory(memory);
+                std::free(memory);
+            }
+        },
+        slow());
+    const double lazyTime = medianSeconds(
+        [&] {
+            for (const QSize size : steps) {
+                void *memory = std::calloc(stepBytes(size), 1);
+                touchMemory(memory);
+                std::free(memory);
+            }
+        },
+        slow());
+    const double ratio = oursTime / zeroTime;
+    const QString what = QStringLiteral("640² → %1 and back, through the fields").arg(square(large));
+    rows.push_back({QStringLiteral("canvas resize"), what, milliseconds(oursTime),
+                    QStringLiteral("allocating and zeroing the same bytes"), milliseconds(zeroTime), ratio,
+                    QStringLiteral("≤ 1.5"), ratio <= 1.5});
+    rows.push_back({QStringLiteral("canvas resize"), what, milliseconds(oursTime),
+                    QStringLiteral("calloc alone, pages zeroed when first used"), milliseconds(lazyTime),
+                    oursTime / lazyTime, QStringLiteral("—"), false, true});
+}
+
+void measureLoad(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const int side = smoke ? 256 : 4096;
+    for (const char *format : {"png", "bmp"}) {
+        progress(QStringLiteral("load %1 %2").arg(square(side), QLatin1StringView(format)));
+        const QString path =
+            writeTileSheet(dir, QStringLiteral("sheet.%1").arg(QLatin1StringView(format)), side, format);
+        std::unique_ptr<EditorWindow> editor;
+        const double oursTime = medianSeconds(
+            [&] {
+                editor->addPicture(path);
+                QApplication::processEvents();
+                if (editor->state().imageCount != 1)
+                    qFatal("the picture was not added");
+            },
+            slow(),
+            [&] {
+                editor.reset();
+                editor = std::make_unique<EditorWindow>();
+            });
+        editor.reset();
+        const double qtTime = medianSeconds(
+            [&] {
+                const QImage image(path);
+                touchMemory(image.constBits());
+            },
+            slow());
+        const double ratio = oursTime / qtTime;
+        rows.push_back(
+            {QStringLiteral("load"),
+             QStringLiteral("%1 %2 added to the column").arg(square(side), QString::fromLatin1(format).toUpper()),
+             milliseconds(oursTime), QStringLiteral("QImage load of the file"), milliseconds(qtTime), ratio,
+             QStringLiteral("≤ 1.3"), ratio <= 1.3});
+    }
+}
+
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+    }
+    return 0;
+}
+
+struct MemoryCase
+{
+    int canvas;
+    int pictures;
+    int pictureSide;
+};
+
+MemoryCase memoryCase()
+{
+    return smoke ? MemoryCase{2048, 2, 256} : MemoryCase{16384, 10, 1024};
+}
+
+// Runs in a process of its own, so that the peak belongs to this work alone.
+int memoryChild(const QString &picturePath)
+{
+    const MemoryCase work = memoryCase();
+    EditorWindow editor;
+    QApplication::processEvents();
+    const qint64 atStart = peakResidentBytes();
+    resizeCanvas(editor, work.canvas, work.canvas);
+    enterSize(editor, "racsszErtek", 8, true);
+    enterSize(editor, "racsmErtek", 8, true);
+    QTest::mouseClick(editor.control("racsmutatoGomb"), Qt::LeftButton);
+    // A background colour puts every pixel of the canvas in memory.
+    editor.dialogs.colourAnswers.push_back(QColor(40, 120, 60));
+    QTest::mouseClick(editor.control("htszinGomb"), Qt::LeftButton);
+    QApplication::processEvents();
+    for (int i = 0; i < work.pictures; ++i) {
+        editor.addPicture(picturePath);
+        QApplication::processEvents();
+    }
+    if (!editor.state().gridVisible || editor.state().imageCount != work.pictures
+        || editor.state().cellValues.columns() != work.canvas / 8)
+        qFatal("the memory case was not set up");
+    std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));
+    return 0;
+}
+
+void measureMemory(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const MemoryCase work = memoryCase();
+    progress(QStringLiteral("memory"));
+    const QString picture = writeTileSheet(dir, QStringLiteral("memory.png"), work.pictureSide, "png");
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList arguments{QStringLiteral("--memory-child"), picture};
+    if (smoke)
+        arguments.append(QStringLiteral("--smoke"));
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    if (!child.waitForFinished(120000) || child.exitCode() != 0)
+        qFatal("the memory case failed");
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    const double atStart = figures.value(0).toDouble();
+    const double peak = figures.value(1).toDouble();
+    const double canvas = double(work.canvas) * work.canvas * 3;
+    const double pictures = double(work.pictures) * work.pictureSide * work.pictureSide * 3;
+    const double cells = double(work.canvas / 8) * (work.canvas / 8);
+    const double bytes = canvas + pictures + cells;
+    const double ratio = (peak - atStart) / bytes;
+    rows.push_back({QStringLiteral("memory"),
+                    QStringLiteral("peak RSS: %1 canvas filled, 8 px grid shown, %2 pictures of %3")
+                        .arg(square(work.canvas))
+                        .arg(work.pictures)
+                        .arg(square(work.pictureSide)),
+                    megabytes(peak),
+                    QStringLiteral("pictures at 3 B/px + cells; + %1 at start").arg(megabytes(atStart)),
+                    megabytes(bytes + atStart), ratio, QStringLiteral("(peak - start) ≤ 1.2 x"), ratio <= 1.2});
+}
+
+// --- start-up -------------------------------------------------------------------
+
+/// A private X server for the start-up figures; isRunning() is false when
+/// Xvfb cannot be started here.
+class XServer
+{
+public:
+    XServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char *argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
+        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned) {
+            pollfd ready{fds[0], POLLIN, 0};
+            char number[16] = {};
+            if (poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+                m_display = QByteArray(":") + QByteArray(number).trimmed();
+        } else {
+            m_pid = 0;
+        }
+        close(fds[0]);
+        if (!m_display.isEmpty())
+            m_connection = XOpenDisplay(m_display.constData());
+    }
+
+    ~XServer()
+    {
+        if (m_connection)
+            XCloseDisplay(m_connection);
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool isRunning() const { return m_connection != nullptr; }
+
+    /// Seconds from starting program to its first top-level window being mapped.
+    double timeToWindow(const QString &program)
+    {
+        XSelectInput(m_connection, DefaultRootWindow(m_connection), SubstructureNotifyMask);
+        XSync(m_connection, True);
+
+        QList<QByteArray> variables;
+        for (char **variable = environ; *variable; ++variable) {
+            const QByteArray text(*variable);
+            if (!text.startsWith("DISPLAY=") && !text.startsWith("QT_QPA_PLATFORM=")
+                && !text.startsWith("WAYLAND_DISPLAY="))
+                variables.append(text);
+        }
+        variables.append("DISPLAY=" + m_display);
+        variables.append("QT_QPA_PLATFORM=xcb");
+        std::vector<char *> envp;
+        for (QByteArray &variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        QByteArray path = program.toLocal8Bit();
+        char *argv[] = {path.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, path.constData(), &actions, nullptr, argv, envp.data()) != 0)
+            qFatal("cannot start %s", path.constData());
+        posix_spawn_file_actions_destroy(&actions);
+        double seconds = -1;
+        while (seconds < 0) {
+            if (!XPending(m_connection)) {
+                pollfd ready{ConnectionNumber(m_connection), POLLIN, 0};
+                if (poll(&ready, 1, 20000) != 1)
+                    qFatal("%s showed no window", path.constData());
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_connection, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect)
+                seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        XSelectInput(m_connection, DefaultRootWindow(m_connection), NoEventMask);
+        return seconds;
+    }
+
+private:
+    pid_t m_pid = 0;
+    QByteArray m_display;
+    Display *m_connection = nullptr;
+};
+
+void measureStartup(std::vector<TableRow> &rows)
+{
+    progress(QStringLiteral("start-up"));
+    XServer server;
+    if (!server.isRunning()) {
+        rows.push_back({QStringLiteral("start-up"),
+                        QStringLiteral("not run: Xvfb cannot be started"),
+                        {},
+                        {},
+                        {},
+                        0,
+                        QStringLiteral("≤ 1.5"),
+                        false});
+        return;
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString editor = folder + QStringLiteral("/platko");
+    const QString minimal = folder + QStringLiteral("/minimalwindow");
+    const int runs = smoke ? 1 : 21;
+    if (!smoke) {
+        // Once each untimed, so both start from a warm page cache.
+        server.timeToWindow(editor);
+        server.timeToWindow(minimal);
+    }
+    std::vector<double> editorTimes;
+    std::vector<double> minimalTimes;
+    for (int i = 0; i < runs; ++i) {
+        editorTimes.push_back(server.timeToWindow(editor));
+        minimalTimes.push_back(server.timeToWindow(minimal));
+    }
+    std::sort(editorTimes.begin(), editorTimes.end());
+    std::sort(minimalTimes.begin(), minimalTimes.end());
+    const double editorTime = editorTimes[editorTimes.size() / 2];
+    const double minimalTime = minimalTimes[minimalTimes.size() / 2];
+    const double ratio = editorTime / minimalTime;
+    rows.push_back({QStringLiteral("start-up"), QStringLiteral("start to window mapped in Xvfb"),
+                    milliseconds(editorTime), QStringLiteral("minimal Qt window program"), milliseconds(minimalTime),
+                    ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ReportingApplication application(argc, argv);
+    applyPictureAllocationLimit();
+    const QStringList arguments = QCoreApplication::arguments();
+    smoke = arguments.contains(QStringLiteral("--smoke"));
+    if (arguments.value(1) == QLatin1StringView("--memory-child"))
+        return memoryChild(arguments.value(2));
+
+    // Files go to the folder named by PLATKO_BENCH_DIR, else the temporary folder.
+    const QString folder = qEnvironmentVariable("PLATKO_BENCH_DIR", QDir::tempPath());
+    const QTemporaryDir dir(folder + QStringLiteral("/platkobench-XXXXXX"));
+    if (!dir.isValid())
+        qFatal("cannot make a folder in %s", qPrintable(folder));
+
+    // Names after the options pick the paths to measure, by the start of their name.
+    const QStringList wanted = arguments.mid(1).filter(QRegularExpression(QStringLiteral("^[^-]")));
+    const auto picked = [&](const char *path) {
+        return wanted.isEmpty() || std::any_of(wanted.cbegin(), wanted.cend(), [path](const QString &name) {
+                   return QLatin1StringView(path).startsWith(name);
+               });
+    };
+    std::vector<TableRow> rows;
+    if (picked("overlay"))
+        measureRepaint(rows);
+    if (picked("stamp"))
+        measureStamp(rows);
+    if (picked("nudge"))
+        measureNudge(rows, dir);
+    if (picked("bmp"))
+        measureBmpSave(rows, dir);
+    if (picked("cell"))
+        measureCellValueFile(rows, dir);
+    if (picked("resize"))
+        measureResize(rows);
+    if (picked("load"))
+        measureLoad(rows, dir);
+    if (picked("memory"))
+        measureMemory(rows, dir);
+    if (picked("startup"))
+        measureStartup(rows);
+    printTable(rows);
+    return 0;
+}
