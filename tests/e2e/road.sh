@@ -29,8 +29,14 @@ convert -size 256x256 xc:black "${draw[@]}" "$WORK_DIR/sheet.png"
 start_x_server 1920x1080
 start_editor
 main_windows=$(visible_windows)
-screenshot start
-fields=($(edit_fields_in_row start 15))
+# The window may map before it has painted: look until the six fields show.
+fields=()
+for _ in $(seq 100); do
+    screenshot start
+    fields=($(edit_fields_in_row start 15))
+    [ ${#fields[@]} -eq 6 ] && break
+    sleep 0.1
+done
 [ ${#fields[@]} -eq 6 ] || fail "found ${#fields[@]} edit fields in the top row, not 6"
 # Left to right: tile width and height, canvas width and height, grid height and width.
 grid_width_field=${fields[5]}
