@@ -104,7 +104,7 @@ QImage tileSheet(int side)
 
 QString writeTileSheet(const QTemporaryDir &dir, const QString &name, int side, const char *format)
 {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     if (!QFile::exists(path) && !tileSheet(side).save(path, format))
         qFatal("cannot write %s", qPrintable(path));
     return path;
@@ -216,7 +216,7 @@ void measureStamp(std::vector<TableRow> &rows)
     }
     constexpr std::uint32_t magenta = 0x00FF00FF;
 
-    const std::size_t tileBytes = std::size_t(tile.sizeInBytes());
+    const auto tileBytes = std::size_t(tile.sizeInBytes());
     QByteArray from(qsizetype(tileBytes), 'x');
     QByteArray to(qsizetype(tileBytes), '\0');
     const double memcpyTime = medianSeconds(
@@ -280,7 +280,7 @@ public:
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the source column was not shown");
 
-        dialogs.openAnswers.push_back(picturePath);
+        dialogs.openAnswers.emplace_back(picturePath);
         list->gombKepAdClick();
         Tcsempek *image = state.sourceImages.at(0);
         QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
@@ -559,7 +559,7 @@ int memoryChild(const QString &picturePath)
     enterSize(editor, "racsmErtek", 8, true);
     QTest::mouseClick(editor.control("racsmutatoGomb"), Qt::LeftButton);
     // A background colour puts every pixel of the canvas in memory.
-    editor.dialogs.colourAnswers.push_back(QColor(40, 120, 60));
+    editor.dialogs.colourAnswers.emplace_back(QColor(40, 120, 60));
     QTest::mouseClick(editor.control("htszinGomb"), Qt::LeftButton);
     QApplication::processEvents();
     for (int i = 0; i < work.pictures; ++i) {
@@ -591,7 +591,8 @@ void measureMemory(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     const double peak = figures.value(1).toDouble();
     const double canvas = double(work.canvas) * work.canvas * 3;
     const double pictures = double(work.pictures) * work.pictureSide * work.pictureSide * 3;
-    const double cells = double(work.canvas / 8) * (work.canvas / 8);
+    const qint64 cellSide = work.canvas / 8;
+    const double cells = double(cellSide) * double(cellSide);
     const double bytes = canvas + pictures + cells;
     const double ratio = (peak - atStart) / bytes;
     rows.push_back({QStringLiteral("memory"),

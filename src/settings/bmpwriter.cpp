@@ -124,8 +124,8 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
     // stay in the cache while it is filled. The padding bytes stay 0.
     if (picture.isNull())
         return;
-    const qsizetype stored = qsizetype(rowBytes(width));
-    const int rowsPerWrite = int(std::clamp<qsizetype>(writeBatchBytes / std::max<qsizetype>(stored, 1), 1, height));
+    const auto stored = qsizetype(rowBytes(width));
+    const auto rowsPerWrite = int(std::clamp<qsizetype>(writeBatchBytes / std::max<qsizetype>(stored, 1), 1, height));
     QByteArray batch(stored * rowsPerWrite, '\0');
     for (int y = height - 1; y >= 0;) {
         const int rows = std::min(rowsPerWrite, y + 1);

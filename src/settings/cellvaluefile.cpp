@@ -33,7 +33,7 @@ constexpr int bandBytes = 256 * 1024;
 // A value's digits and the comma after them, at most four bytes.
 struct DecimalText
 {
-    char text[4];
+    std::array<char, 4> text;
     int length;
 };
 
@@ -43,7 +43,7 @@ const std::array<DecimalText, 256> &decimalTexts()
         std::array<DecimalText, 256> made{};
         for (int value = 0; value < 256; ++value) {
             const QByteArray text = QByteArray::number(value) + ',';
-            std::memcpy(made[std::size_t(value)].text, text.constData(), std::size_t(text.size()));
+            std::memcpy(made[std::size_t(value)].text.data(), text.constData(), std::size_t(text.size()));
             made[std::size_t(value)].length = int(text.size());
         }
         return made;
@@ -95,13 +95,14 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
             for (int c = 0; c < columns; ++c) {
                 const DecimalText &decimal = decimals[values[c]];
                 // Four bytes at once; the ones past the comma are overwritten next.
-                std::memcpy(out, decimal.text, 4);
+                std::memcpy(out, decimal.text.data(), decimal.text.size());
                 out += decimal.length;
             }
             out[-1] = ')';
             if (top + i < rows - 1) {
-                std::memcpy(out, ",\r\n", 3);
-                out += 3;
+                *out++ = ',';
+                *out++ = '\r';
+                *out++ = '\n';
             }
         }
     }
