@@ -1,5 +1,6 @@
 #include "dialogcomponents.h"
 
+#include "bitmap.h"
 #include "pictureloader.h"
 
 OpenPictureDialog::OpenPictureDialog(Dialogs &dialogs)
@@ -54,5 +55,5 @@ QColor colourFromBgrHex(QStringView hex)
     const uint value = hex.toUInt(&ok, 16);
     if (!ok || hex.size() != 6)
         return QColor();
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+    return colourFromValue(value);
 }

@@ -27,7 +27,6 @@ public:
     /// Runs the dialog; true when the user confirmed a name.
     bool execute(QWidget *parent);
     const QString &fileName() const { return m_fileName; }
-    const QString &nameFilter() const { return m_nameFilter; }
 
 private:
     Dialogs &m_dialogs;
@@ -44,7 +43,6 @@ public:
 
     bool execute(QWidget *parent);
     const QColor &colour() const { return m_colour; }
-    const QList<QColor> &customColours() const { return m_customColours; }
 
 private:
     Dialogs &m_dialogs;
