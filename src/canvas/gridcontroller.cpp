@@ -9,9 +9,10 @@
 #include "platform/dialogs.h"
 #include "platform/imagecontrol.h"
 #include "platform/pointer.h"
+#include "platform/popupmenu.h"
 #include "window/texts.h"
 
-#include <QMenu>
+#include <QAction>
 #include <QPainter>
 
 #include <utility>
@@ -66,7 +67,6 @@ void GridController::rebuildGridOverlay()
 
 void GridController::destroyGridOverlay()
 {
-    // The menus are children of the overlay and go with it.
     delete m_state.gridOverlay;
     m_state.gridOverlay = nullptr;
 }
@@ -93,17 +93,17 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
         m_painting.copyTileStamp(position);
         return;
     }
-    auto *menu = new QMenu(m_state.gridOverlay);
-    const std::pair<TextId, CellMenuTag> items[] = {
-        {TextId::CellEmpty, SetEmpty}, {TextId::CellObstacle, SetObstacle}, {TextId::CellOtherValue, AskValue}};
-    for (const auto &[caption, tag] : items)
-        menu->addAction(text(caption, m_state.languageIndex))->setData(int(tag));
-    connect(menu, &QMenu::triggered, this, &GridController::atmenukatt);
-    // The menu stays with the overlay until the grid is hidden or rebuilt.
-    menu->popup(pointerScreenPosition());
+    const std::uint8_t language = m_state.languageIndex;
+    popUpMenuAtPointer(*m_state.gridOverlay,
+                       {
+                           {text(TextId::CellEmpty, language), SetEmpty},
+                           {text(TextId::CellObstacle, language), SetObstacle},
+                           {text(TextId::CellOtherValue, language), AskValue},
+                       },
+                       [this](const QAction &item) { atmenukatt(item); });
 }
 
-void GridController::atmenukatt(QAction *item)
+void GridController::atmenukatt(const QAction &item)
 {
     GridOverlay *overlay = m_state.gridOverlay;
     // Where the pointer is now, not where the menu was opened.
@@ -111,7 +111,7 @@ void GridController::atmenukatt(QAction *item)
     if (!cell)
         return;
     std::uint8_t value = 0;
-    switch (item->data().toInt()) {
+    switch (item.data().toInt()) {
     case SetEmpty:
         value = 0;
         break;

@@ -32,7 +32,7 @@ public:
     void racsmutatoGombMouseUp();
 
     /// Lays a new grid of the canvas's current size over it, replacing the old
-    /// one and its menus. For use after a size change while the grid is shown.
+    /// one. For use after a size change while the grid is shown.
     void rebuildGridOverlay();
 
 private:
@@ -41,7 +41,7 @@ private:
 
     void tvracsrajzolas(QPainter &painter, const QRect &exposed);
     void tvracsegerkatt(Qt::MouseButton button, QPoint position);
-    void atmenukatt(QAction *item);
+    void atmenukatt(const QAction &item);
 
     EditorState &m_state;
     ImageControl &m_canvas;

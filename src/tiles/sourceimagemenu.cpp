@@ -5,13 +5,13 @@
 #include "platform/colournames.h"
 #include "platform/dialogs.h"
 #include "platform/imagecontrol.h"
-#include "platform/pointer.h"
+#include "platform/popupmenu.h"
 #include "sourceimagelist.h"
 #include "tcsempek.h"
 #include "window/texts.h"
 
+#include <QAction>
 #include <QGuiApplication>
-#include <QMenu>
 #include <QScreen>
 
 namespace {
@@ -29,26 +29,23 @@ SourceImageMenu::SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceIma
 
 void SourceImageMenu::open()
 {
-    auto *menu = new QMenu(state.Form1);
-    // A menu is built for one use; it goes once it has closed and its command ran.
-    connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-    const std::pair<MenuTag, TextId> items[] = {
-        {Transparency, TextId::MenuTransparency},
-        {ImageInfo, TextId::MenuImageInfo},
-        {RemoveImage, TextId::MenuRemoveImage},
-    };
-    for (const auto &[tag, caption] : items) {
-        QAction *item = menu->addAction(text(caption, state.languageIndex));
-        item->setData(int(tag));
-        connect(item, &QAction::triggered, this, [this, item] { csempemenukatt(item); });
-    }
-    menu->popup(pointerScreenPosition());
+    const std::uint8_t language = state.languageIndex;
+    popUpMenuAtPointer(*state.Form1,
+                       {
+                           {text(TextId::MenuTransparency, language), Transparency},
+                           {text(TextId::MenuImageInfo, language), ImageInfo},
+                           {text(TextId::MenuRemoveImage, language), RemoveImage},
+                       },
+                       [this](const QAction &item) { csempemenukatt(item); });
 }
 
-void SourceImageMenu::csempemenukatt(const QAction *item)
+void SourceImageMenu::csempemenukatt(const QAction &item)
 {
     const std::size_t k = state.selectedImage;
-    switch (item->data().toInt()) {
+    // The picture may have gone between the click and the choice.
+    if (k >= state.imageCount)
+        return;
+    switch (item.data().toInt()) {
     case Transparency:
         if (state.transparencyFlags[k] != 0) {
             state.transparencyFlags[k] = 0;
@@ -85,8 +82,12 @@ void SourceImageMenu::openColourPickWindow()
     image->move(0, 0);
     image->setAutoSize(true);
     image->setPicture(state.sourceImages[state.selectedImage]->picture());
-    connect(image, &ImageControl::mousePressed, this,
-            [this, image](Qt::MouseButton button, QPoint position) { kattszinhez(*image, button, position); });
+    // The press is answered once its event is over: the message it shows runs an
+    // event loop of its own, in which the window could otherwise be freed.
+    connect(
+        image, &ImageControl::mousePressed, image,
+        [this, image](Qt::MouseButton button, QPoint position) { kattszinhez(*image, button, position); },
+        Qt::QueuedConnection);
 
     // Qt's own size for a new window (it would choose it when first shown), so it can be centred.
     window->adjustSize();

@@ -18,10 +18,11 @@ class SourceImageMenu : public QObject
 public:
     SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceImageList &imageList);
 
-    /// A new menu for the picture at selectedImage, at the pointer.
+    /// A new menu for the picture at selectedImage, at the pointer, once the
+    /// click that asks for it has been handled.
     void open();
 
-    void csempemenukatt(const QAction *item);
+    void csempemenukatt(const QAction &item);
     void kattszinhez(const ImageControl &control, Qt::MouseButton button, QPoint position);
 
 private:

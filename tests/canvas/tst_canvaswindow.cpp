@@ -1,5 +1,6 @@
 #include "canvas/gridoverlay.h"
 #include "support/editorwindow.h"
+#include "support/popupmenus.h"
 #include "support/testmain.h"
 #include "window/tform1.h"
 
@@ -98,14 +99,14 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     GridOverlay *overlay = state().gridOverlay;
-    QTest::mouseClick(overlay, Qt::RightButton, {}, QPoint(200, 130));
-    auto *menu = overlay->findChild<QMenu *>();
-    QVERIFY(menu);
-    QCOMPARE(menu->actions().at(2)->text(), QStringLiteral("Egyéb érték"));
-    QCursor::setPos(overlay->mapToGlobal(QPoint(200, 130)));
     editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
-    menu->hide();
-    menu->actions().at(2)->trigger();
+    QString caption;
+    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },
+                       [&](QMenu &menu) {
+                           caption = menu.actions().at(2)->text();
+                           chooseWithKeys(2)(menu);
+                       }));
+    QCOMPARE(caption, QStringLiteral("Egyéb érték"));
     QCOMPARE(state().cellValues[3][2], 44);
 }
 

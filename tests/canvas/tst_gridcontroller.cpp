@@ -1,4 +1,5 @@
 #include "canvasrig.h"
+#include "support/popupmenus.h"
 #include "support/testmain.h"
 #include "window/texts.h"
 
@@ -50,15 +51,15 @@ private:
 void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
 {
     GridOverlay *overlay = rig.state.gridOverlay;
-    const qsizetype menusBefore = overlay->findChildren<QMenu *>().size();
-    QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt);
-    const QList<QMenu *> menus = overlay->findChildren<QMenu *>();
-    QCOMPARE(menus.size(), menusBefore + 1);
-    QMenu *menu = menus.last();
-    QCursor::setPos(overlay->mapToGlobal(chooseAt));
-    // The item's handler runs after the menu has closed.
-    menu->hide();
-    menu->actions().at(tag)->trigger();
+    const QObject *owner = nullptr;
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
+                       [&](QMenu &menu) {
+                           owner = menu.parent();
+                           QCursor::setPos(overlay->mapToGlobal(chooseAt));
+                           chooseWithKeys(tag)(menu);
+                       }));
+    QCOMPARE(owner, overlay);
+    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // a menu goes once it has been used
 }
 
 void TestGridController::overlayLiesOverTheCanvas()
@@ -243,15 +244,17 @@ void TestGridController::menuInCurrentLanguage()
     rig.showGrid();
     rig.state.languageIndex = std::uint8_t(language);
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
-    chooseFromMenu(rig, QPoint(10, 10), QPoint(10, 10), 2);
-
-    const QMenu *menu = rig.state.gridOverlay->findChild<QMenu *>();
     QStringList captions;
     QList<int> tags;
-    for (const QAction *item : menu->actions()) {
-        captions.append(item->text());
-        tags.append(item->data().toInt());
-    }
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
+                       [&](QMenu &menu) {
+                           for (const QAction *item : menu.actions()) {
+                               captions.append(item->text());
+                               tags.append(item->data().toInt());
+                           }
+                           QCursor::setPos(rig.state.gridOverlay->mapToGlobal(QPoint(10, 10)));
+                           chooseWithKeys(2)(menu);
+                       }));
     const auto lang = std::uint8_t(language);
     QCOMPARE(captions,
              (QStringList{text(TextId::CellEmpty, lang), text(TextId::CellObstacle, lang),
@@ -291,16 +294,14 @@ void TestGridController::togglingKeepsCellValues()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.state.cellValues[2][3] = 9;
     rig.showGrid();
-    QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10));
-    QPointer<QMenu> menu = rig.state.gridOverlay->findChild<QMenu *>();
-    menu->hide();
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
+                       dismissMenu()));
     QPointer<GridOverlay> overlay = rig.state.gridOverlay;
 
     rig.grid->racsmutatoGombMouseUp();
     QVERIFY(!rig.state.gridVisible);
     QVERIFY(!rig.state.gridOverlay);
     QVERIFY(!overlay);
-    QVERIFY(!menu); // menus go with their overlay
     QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
 
     rig.showGrid();

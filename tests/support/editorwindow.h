@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/qtdialogs.h"
 #include "platform/reportingapplication.h"
 #include "scripteddialogs.h"
 #include "window/tform1.h"
@@ -11,17 +12,21 @@
 
 #include <memory>
 
-/// The real main window with scripted dialogs, and the steps a person takes in
-/// it: adding a picture through the open dialog, releasing a mouse button over
-/// a control with the pointer really there, holding keys.
+/// The real main window, and the steps a person takes in it: adding a picture
+/// through the open dialog, releasing a mouse button over a control with the
+/// pointer really there, holding keys. Its dialogs are scripted, or Qt's real
+/// ones, which a RealDialogDriver then answers from the same script.
 class EditorWindow
 {
 public:
-    EditorWindow()
-        : window(std::make_unique<TForm1>(dialogs))
+    enum class DialogKind { Scripted, Real };
+
+    explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
+        : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
+        , window(std::make_unique<TForm1>(shownDialogs))
     {
         static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-            [this](const QString &text) { return dialogs.reportError(text); });
+            [this](const QString &text) { return shownDialogs.reportError(text); });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -68,6 +73,8 @@ public:
     void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
 
     ScriptedDialogs dialogs;
+    QtDialogs realDialogs;
+    Dialogs &shownDialogs;
     std::unique_ptr<TForm1> window;
 };
 

@@ -68,12 +68,26 @@ public:
     ErrorChoice reportError(const QString &text) override
     {
         record(QStringLiteral("error"), {text});
-        return errorAnswers.empty() ? ErrorChoice::Continue : takeFront(errorAnswers);
+        return takeErrorAnswer();
     }
 
-private:
+    // Also used by RealDialogDriver, which answers Qt's real dialogs from this script.
     void record(const QString &kind, const QStringList &texts) { shown.push_back({kind, texts}); }
 
+    // Nothing queued: the dialog is cancelled, or the question answered No.
+    template<typename T>
+    T take(std::deque<T> &queue, const QString &kind)
+    {
+        if (queue.empty()) {
+            unexpected.append(kind);
+            return T{};
+        }
+        return takeFront(queue);
+    }
+
+    ErrorChoice takeErrorAnswer() { return errorAnswers.empty() ? ErrorChoice::Continue : takeFront(errorAnswers); }
+
+private:
     QStringList textsOf(const QString &kind) const
     {
         QStringList result;
@@ -90,16 +104,5 @@ private:
         T value = queue.front();
         queue.pop_front();
         return value;
-    }
-
-    // Nothing queued: the dialog is cancelled, or the question answered No.
-    template<typename T>
-    T take(std::deque<T> &queue, const QString &kind)
-    {
-        if (queue.empty()) {
-            unexpected.append(kind);
-            return T{};
-        }
-        return takeFront(queue);
     }
 };

@@ -1,9 +1,9 @@
 #include "support/editorwindow.h"
+#include "support/popupmenus.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 
 #include <QFile>
-#include <QMenu>
 
 class TestSourceImageList : public QObject
 {
@@ -58,11 +58,8 @@ void TestSourceImageList::chooseMenuItem(int index, int item)
     // Opens the picture's menu with the right button and chooses one of its items.
     Tcsempek *image = editor->state().sourceImages[std::size_t(index)];
     editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
-    EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0));
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    menu->close();
-    menu->actions().at(item)->trigger();
+    QVERIFY(
+        answerMenu([image] { EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0)); }, chooseWithKeys(item)));
 }
 
 void TestSourceImageList::everySupportedFormatLoads_data()

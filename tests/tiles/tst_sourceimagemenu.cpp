@@ -1,4 +1,6 @@
 #include "support/editorwindow.h"
+#include "support/popupmenus.h"
+#include "support/realdialogdriver.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 
@@ -23,20 +25,33 @@ private Q_SLOTS:
     void imageInfoInBothLanguages_data();
     void imageInfoInBothLanguages();
     void pickWindowOutlivesItsPicture();
+    void everyCommandWithRealDialogs_data();
+    void everyCommandWithRealDialogs();
 
 private:
-    QMenu *openMenu(int index);
+    void openEditor(EditorWindow::DialogKind kind);
+    void releaseOnPicture(int index);
     void choose(int index, int item);
     void switchLanguage() { QTest::mouseClick(editor->control("nyelvGomb"), Qt::LeftButton); }
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<RealDialogDriver> driver;
 };
 
 void TestSourceImageMenu::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    editor = std::make_unique<EditorWindow>();
+    openEditor(EditorWindow::DialogKind::Scripted);
+}
+
+void TestSourceImageMenu::openEditor(EditorWindow::DialogKind kind)
+{
+    driver.reset();
+    editor.reset();
+    editor = std::make_unique<EditorWindow>(kind);
+    if (kind == EditorWindow::DialogKind::Real)
+        driver = std::make_unique<RealDialogDriver>(editor->dialogs);
     QImage sheet(256, 128, QImage::Format_RGB32);
     sheet.fill(Qt::gray);
     sheet.setPixel(3, 5, qRgb(255, 0, 0));
@@ -49,21 +64,18 @@ void TestSourceImageMenu::init()
 void TestSourceImageMenu::cleanup()
 {
     QCOMPARE(editor->dialogs.unexpected, QStringList());
+    driver.reset();
     editor.reset();
 }
 
-QMenu *TestSourceImageMenu::openMenu(int index)
+void TestSourceImageMenu::releaseOnPicture(int index)
 {
     EditorWindow::releaseAt(editor->state().sourceImages[std::size_t(index)], Qt::RightButton, QPoint(4, 4));
-    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
 void TestSourceImageMenu::choose(int index, int item)
 {
-    QMenu *menu = openMenu(index);
-    QVERIFY(menu);
-    menu->close();
-    menu->actions().at(item)->trigger();
+    QVERIFY(answerMenu([&] { releaseOnPicture(index); }, chooseWithKeys(item)));
 }
 
 void TestSourceImageMenu::captionsFollowTheLanguage_data()
@@ -86,20 +98,25 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
 
     if (english)
         switchLanguage();
-    QMenu *menu = openMenu(0);
-    QVERIFY(menu);
-    QCOMPARE(menu->parent(), editor->window.get());
     QStringList shown;
     QList<int> tags;
-    for (const QAction *action : menu->actions()) {
-        shown.append(action->text());
-        tags.append(action->data().toInt());
-    }
+    QObject *owner = nullptr;
+    QPoint corner;
+    QVERIFY(answerMenu([&] { releaseOnPicture(0); },
+                       [&](QMenu &menu) {
+                           owner = menu.parent();
+                           corner = menu.pos();
+                           for (const QAction *action : menu.actions()) {
+                               shown.append(action->text());
+                               tags.append(action->data().toInt());
+                           }
+                           dismissMenu()(menu);
+                       }));
+    QCOMPARE(owner, editor->window.get());
     QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
-    const QPoint corner = menu->pos();
     QCOMPARE(corner, QCursor::pos());
-    menu->close();
+    QVERIFY(editor->window->findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
 }
 
 void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
@@ -152,7 +169,7 @@ void TestSourceImageMenu::pickedColourIsNamedInTheMessage()
     choose(0, 0);
     auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
     QTest::mousePress(picker, button, {}, pixel);
-    QCOMPARE(editor->dialogs.messages(), QStringList{message});
+    QTRY_COMPARE(editor->dialogs.messages(), QStringList{message});
     QCOMPARE(editor->colourPickWindows().size(), 1); // it stays open for more picks
 }
 
@@ -164,6 +181,7 @@ void TestSourceImageMenu::pressOutsideThePictureDoesNothing()
     picker->resize(300, 200); // as if stretched: a press past the picture
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(280, 10));
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 150));
+    QCoreApplication::processEvents();
     QVERIFY(editor->dialogs.messages().isEmpty());
     QCOMPARE(editor->state().transparentColor, 0u);
 }
@@ -197,7 +215,53 @@ void TestSourceImageMenu::pickWindowOutlivesItsPicture()
     QCOMPARE(editor->state().imageCount, 0);
     QVERIFY(window->isVisible());
     QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
-    QCOMPARE(editor->state().transparentColor, 0x000000FFu);
+    QTRY_COMPARE(editor->state().transparentColor, 0x000000FFu);
+}
+
+void TestSourceImageMenu::everyCommandWithRealDialogs_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("byMouse");
+
+    QTest::newRow("transparency, keys") << 0 << false;
+    QTest::newRow("transparency, mouse") << 0 << true;
+    QTest::newRow("information, keys") << 1 << false;
+    QTest::newRow("information, mouse") << 1 << true;
+    QTest::newRow("removal, keys") << 2 << false;
+    QTest::newRow("removal, mouse") << 2 << true;
+}
+
+// Qt's own menus and message boxes, each running its event loop inside the
+// one before: the command of a menu item must not find its menu or picture freed
+// under it.
+void TestSourceImageMenu::everyCommandWithRealDialogs()
+{
+    QFETCH(int, item);
+    QFETCH(bool, byMouse);
+
+    openEditor(EditorWindow::DialogKind::Real);
+    QPointer<Tcsempek> picture = editor->state().sourceImages[0];
+    QVERIFY(answerMenu([&] { releaseOnPicture(0); }, byMouse ? clickItem(item) : chooseWithKeys(item)));
+    switch (item) {
+    case 0: {
+        QCOMPARE(editor->state().transparencyFlags[0], 1);
+        QCOMPARE(editor->colourPickWindows().size(), 1);
+        auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+        QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(3, 5));
+        QTRY_COMPARE(editor->dialogs.messages(), QStringList{QStringLiteral("A választott áttetszőségi szín: clRed")});
+        break;
+    }
+    case 1:
+        QCOMPARE(editor->dialogs.messages(),
+                 QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
+        break;
+    default:
+        QCOMPARE(editor->state().imageCount, 0);
+        QVERIFY(!picture);
+        break;
+    }
+    QVERIFY(editor->window->findChildren<QMenu *>().isEmpty());
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 PLATKO_TEST_MAIN(TestSourceImageMenu)

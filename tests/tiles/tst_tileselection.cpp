@@ -1,4 +1,5 @@
 #include "support/editorwindow.h"
+#include "support/popupmenus.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
@@ -145,16 +146,21 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
     QVERIFY(editor->state().tileSelected);
 
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
-        EditorWindow::releaseAt(image(1), button, QPoint(10, 10));
+        bool tileDropped = false;
+        QVERIFY(answerMenu(
+            [&] {
+                EditorWindow::releaseAt(image(1), button, QPoint(10, 10));
+                // Dropped by the release itself, before the menu opens.
+                tileDropped = !editor->state().tileSelected;
+            },
+            dismissMenu()));
         const EditorState &state = editor->state();
+        QVERIFY(tileDropped);
         QVERIFY(!state.tileSelected);
         QVERIFY(!state.tileBitmap);
         QVERIFY(!state.selectionMarker);
         QCOMPARE(state.selectedImage, 1);
         QCOMPARE(QPoint(state.selectionX, state.selectionY), QPoint(5, 5)); // kept
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        menu->close();
     }
     QVERIFY(image(0)->parentWidget()->findChildren<Tmutatoteglalap *>().isEmpty());
 }
@@ -166,12 +172,11 @@ void TestTileSelection::releaseOnTheMarkerChangesNothing()
     const QImage tile = editor->state().tileBitmap->pixels;
 
     EditorWindow::releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
-    EditorWindow::releaseAt(marker, Qt::RightButton, QPoint(30, 30));
+    QVERIFY(!answerMenu([marker] { EditorWindow::releaseAt(marker, Qt::RightButton, QPoint(30, 30)); }, dismissMenu()));
     QVERIFY(editor->state().tileSelected);
     QCOMPARE(editor->state().selectionMarker, marker);
     QCOMPARE(QPoint(editor->state().selectionX, editor->state().selectionY), QPoint(10, 10));
     QCOMPARE(editor->state().tileBitmap->pixels, tile);
-    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()
@@ -198,12 +203,8 @@ void TestTileSelection::heldArrowNudgesTileAndMarker()
 ImageControl *TestTileSelection::openColourPickWindow()
 {
     // Switching transparency on opens a colour-pick window holding a copy of the picture.
-    EditorWindow::releaseAt(image(0), Qt::RightButton, QPoint(1, 1));
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu)
+    if (!answerMenu([this] { EditorWindow::releaseAt(image(0), Qt::RightButton, QPoint(1, 1)); }, chooseWithKeys(0)))
         return nullptr;
-    menu->close();
-    menu->actions().at(0)->trigger();
     const QList<QWidget *> windows = editor->colourPickWindows();
     return windows.isEmpty() ? nullptr : windows.constLast()->findChild<ImageControl *>();
 }
@@ -215,7 +216,7 @@ void TestTileSelection::transparencyIsFixedAtThePick()
     ImageControl *picker = openColourPickWindow();
     QVERIFY(picker);
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(255, 99));
-    QCOMPARE(editor->state().transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(editor->state().transparentColor, 0x00FFFFFFu);
 
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(0, 0));
     QVERIFY(editor->state().tileBitmap->transparent);
@@ -228,7 +229,7 @@ void TestTileSelection::transparencyIsFixedAtThePick()
 
     // Another colour picked meanwhile leaves the existing tile alone; the next pick uses it.
     QTest::mousePress(picker, Qt::RightButton, {}, QPoint(255, 98));
-    QCOMPARE(editor->state().transparentColor, 0x00563412u);
+    QTRY_COMPARE(editor->state().transparentColor, 0x00563412u);
     QCOMPARE(editor->state().tileBitmap->transparentColor, 0x00FFFFFFu);
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(3, 3));
     QCOMPARE(editor->state().tileBitmap->transparentColor, 0x00563412u);

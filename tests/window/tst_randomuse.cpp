@@ -1,5 +1,7 @@
 #include "canvas/gridoverlay.h"
 #include "support/editorwindow.h"
+#include "support/popupmenus.h"
+#include "support/realdialogdriver.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
@@ -13,20 +15,20 @@
 namespace {
 
 // Which seeds and how many events: a short fixed set by default; a longer run
-// is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000.
-std::pair<int, int> seedRange()
+// is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000, and
+// PLATKO_REAL_DIALOG_SEEDS and PLATKO_REAL_DIALOG_EVENTS for the run with Qt's
+// real dialogs.
+std::pair<int, int> seedRange(const char *variable, const QString &fallback)
 {
-    const QString range = qEnvironmentVariable("PLATKO_RANDOM_SEEDS", QStringLiteral("1-8"));
+    const QString range = qEnvironmentVariable(variable, fallback);
     const QStringList bounds = range.split(u'-');
     const int first = bounds.constFirst().toInt();
     return {first, bounds.size() > 1 ? bounds.constLast().toInt() : first};
 }
 
-int eventsPerSeed()
+int eventsPerSeed(const char *variable, int fallback)
 {
-    return qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS") > 0
-        ? qEnvironmentVariableIntValue("PLATKO_RANDOM_EVENTS")
-        : 400;
+    return qEnvironmentVariableIntValue(variable) > 0 ? qEnvironmentVariableIntValue(variable) : fallback;
 }
 
 /// Drives the real main window with a seeded series of random user actions.
@@ -64,7 +66,7 @@ private:
         return qint64(canvas->width()) * canvas->height();
     }
     void releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl);
-    QString handleMenu(const QString &what);
+    QString releaseAndAnswerMenu(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl, const QString &what);
     QString sizeText(bool canvasField);
 
     QString addPicture();
@@ -92,18 +94,15 @@ void RandomUser::releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoin
         editor.releaseKey(Qt::Key_Control);
 }
 
-QString RandomUser::handleMenu(const QString &what)
+QString RandomUser::releaseAndAnswerMenu(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl,
+                                         const QString &what)
 {
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    if (!menu)
-        return what;
-    menu->close();
-    if (chance(0.2))
-        return what + QStringLiteral(", menu closed");
-    const int item = number(0, int(menu->actions().size()) - 1);
+    const bool dismiss = chance(0.2);
+    const bool byMouse = chance(0.3);
+    const int item = number(0, 2);
     // The item acts where the pointer is when it is chosen, inside the window or not.
     const QWidget *canvas = editor.control("terepVaszon");
-    QCursor::setPos(canvas->mapToGlobal(pointAround(canvas->size(), 100)));
+    const QPoint chooseAt = canvas->mapToGlobal(pointAround(canvas->size(), 100));
     static const QStringList typed = {QStringLiteral("7"),         QStringLiteral("300"), QStringLiteral("-1"),
                                       QStringLiteral("256"),       QStringLiteral("abc"), QString(),
                                       QStringLiteral("2147483648")};
@@ -111,8 +110,24 @@ QString RandomUser::handleMenu(const QString &what)
         editor.dialogs.inputReplies.emplace_back(std::nullopt);
     else
         editor.dialogs.inputReplies.emplace_back(typed[number(0, int(typed.size()) - 1)]);
-    menu->actions().at(item)->trigger();
-    return what + QStringLiteral(", item %1").arg(item);
+
+    const bool answered = answerMenu([&] { releaseWithCtrl(widget, pressed, at, ctrl); },
+                                     [&](QMenu &menu) {
+                                         if (dismiss) {
+                                             dismissMenu()(menu);
+                                         } else if (byMouse) {
+                                             clickItem(item)(menu);
+                                         } else {
+                                             QCursor::setPos(chooseAt);
+                                             chooseWithKeys(item)(menu);
+                                         }
+                                     });
+    if (!answered)
+        return what;
+    if (dismiss)
+        return what + QStringLiteral(", menu closed");
+    return what
+        + QStringLiteral(", item %1 by %2").arg(item).arg(byMouse ? QStringLiteral("mouse") : QStringLiteral("keys"));
 }
 
 QString RandomUser::addPicture()
@@ -146,12 +161,12 @@ QString RandomUser::releaseOnPicture()
     const QPoint at = pointAround(image->size(), 4);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
-    releaseWithCtrl(image, pressed, at, ctrl);
-    return handleMenu(QStringLiteral("release %1 at %2,%3 on a picture%4")
-                          .arg(int(pressed))
-                          .arg(at.x())
-                          .arg(at.y())
-                          .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
+    return releaseAndAnswerMenu(image, pressed, at, ctrl,
+                                QStringLiteral("release %1 at %2,%3 on a picture%4")
+                                    .arg(int(pressed))
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
 }
 
 QString RandomUser::pickColour()
@@ -167,6 +182,8 @@ QString RandomUser::pickColour()
     auto *picker = window->findChild<ImageControl *>();
     const QPoint at = pointAround(picker->size(), 3) + QPoint(1, 1); // (0, 0) means the middle to QTest
     QTest::mousePress(picker, button(), {}, at);
+    // The press is answered once its event is over, with a message for a colour.
+    QCoreApplication::processEvents();
     return QStringLiteral("press in a colour window at %1,%2").arg(at.x()).arg(at.y());
 }
 
@@ -197,13 +214,13 @@ QString RandomUser::stamp()
     const QPoint at = pointAround(target->size(), 80);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
-    releaseWithCtrl(target, pressed, at, ctrl);
-    return handleMenu(QStringLiteral("release %1 at %2,%3 on the %4%5")
-                          .arg(int(pressed))
-                          .arg(at.x())
-                          .arg(at.y())
-                          .arg(state.gridVisible ? QStringLiteral("grid") : QStringLiteral("canvas"))
-                          .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
+    return releaseAndAnswerMenu(target, pressed, at, ctrl,
+                                QStringLiteral("release %1 at %2,%3 on the %4%5")
+                                    .arg(int(pressed))
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(state.gridVisible ? QStringLiteral("grid") : QStringLiteral("canvas"))
+                                    .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
 }
 
 QString RandomUser::toggleGrid()
@@ -389,17 +406,38 @@ class TestRandomUse : public QObject
 
 private Q_SLOTS:
     void everyInvariantHoldsAfterEveryAction();
+    void everyInvariantHoldsWithRealDialogs();
+
+private:
+    static void useRandomly(EditorWindow::DialogKind kind, std::pair<int, int> seeds, int events);
 };
 
 void TestRandomUse::everyInvariantHoldsAfterEveryAction()
 {
-    const auto [first, last] = seedRange();
-    const int events = eventsPerSeed();
-    for (int seed = first; seed <= last; ++seed) {
+    useRandomly(EditorWindow::DialogKind::Scripted, seedRange("PLATKO_RANDOM_SEEDS", QStringLiteral("1-8")),
+                eventsPerSeed("PLATKO_RANDOM_EVENTS", 400));
+}
+
+// Qt's own dialogs, answered from a timer inside their event loops, so that
+// every action may run nested event loops as it does for a person.
+void TestRandomUse::everyInvariantHoldsWithRealDialogs()
+{
+    useRandomly(EditorWindow::DialogKind::Real, seedRange("PLATKO_REAL_DIALOG_SEEDS", QStringLiteral("101-103")),
+                eventsPerSeed("PLATKO_REAL_DIALOG_EVENTS", 150));
+}
+
+void TestRandomUse::useRandomly(EditorWindow::DialogKind kind, std::pair<int, int> seeds, int events)
+{
+    const char *const variable =
+        kind == EditorWindow::DialogKind::Real ? "PLATKO_REAL_DIALOG_SEEDS" : "PLATKO_RANDOM_SEEDS";
+    for (int seed = seeds.first; seed <= seeds.second; ++seed) {
         // Printed first, so that a run that crashes still names its seed.
-        qInfo("seed %d (replay: PLATKO_RANDOM_SEEDS=%d)", seed, seed);
+        qInfo("seed %d (replay: %s=%d)", seed, variable, seed);
         QTemporaryDir dir;
-        EditorWindow editor;
+        EditorWindow editor(kind);
+        std::unique_ptr<RealDialogDriver> driver;
+        if (kind == EditorWindow::DialogKind::Real)
+            driver = std::make_unique<RealDialogDriver>(editor.dialogs);
         RandomUser user(editor, dir, unsigned(seed));
         QStringList recent;
         for (int event = 0; event < events; ++event) {
@@ -408,15 +446,12 @@ void TestRandomUse::everyInvariantHoldsAfterEveryAction()
                 recent.removeFirst();
             const QString broken = user.brokenInvariant();
             if (!broken.isEmpty()) {
-                QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with "
-                                                "PLATKO_RANDOM_SEEDS=%1")
+                QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
                                      .arg(seed)
                                      .arg(event)
-                                     .arg(broken, recent.join(QStringLiteral("\n  ")))));
+                                     .arg(broken, recent.join(QStringLiteral("\n  ")), QLatin1StringView(variable))));
             }
         }
-        while (QWidget *popup = QApplication::activePopupWidget())
-            popup->close();
     }
 }
 

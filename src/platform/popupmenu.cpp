@@ -1,0 +1,36 @@
+#include "popupmenu.h"
+
+#include "pointer.h"
+
+#include <QMenu>
+#include <QPointer>
+
+namespace {
+
+/// Frees a menu on the way out, even when the command throws, unless its
+/// parent has freed it already.
+struct MenuRelease
+{
+    QPointer<QMenu> menu;
+    ~MenuRelease() { delete menu.data(); }
+};
+
+void runMenu(QWidget &parent, const QList<MenuItem> &items, const std::function<void(const QAction &)> &command)
+{
+    const MenuRelease release{new QMenu(&parent)};
+    for (const MenuItem &item : items)
+        release.menu->addAction(item.caption)->setData(item.tag);
+    const QAction *chosen = release.menu->exec(pointerScreenPosition());
+    if (chosen && release.menu)
+        command(*chosen);
+}
+
+} // namespace
+
+void popUpMenuAtPointer(QWidget &parent, QList<MenuItem> items, std::function<void(const QAction &item)> command)
+{
+    // A call queued on parent is dropped when parent is freed before it runs.
+    QMetaObject::invokeMethod(
+        &parent, [&parent, items = std::move(items), command = std::move(command)] { runMenu(parent, items, command); },
+        Qt::QueuedConnection);
+}
