@@ -42,6 +42,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     // The window is known to the state before its creation handler runs.
     state.Form1 = this;
     setupUi(this);
+    // The arrows only nudge; the text fields keep them for their cursor.
+    for (QWidget *control : std::initializer_list<QWidget *>{gombKepAd, nyelvGomb, mentesGomb, racsmutatoGomb,
+                                                             htszinGomb, forrascsempelista, tvScrBox})
+        control->installEventFilter(&arrowKeyBlocker);
 
     sourceImageList = std::make_unique<SourceImageList>(state, kepMegnyito, *forrascsempelistaContents);
     sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editorstate.h"
+#include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "ui_tform1.h"
@@ -40,6 +41,7 @@ private:
     EditorState state;
     Dialogs &dialogs;
     KeyState keyState;
+    ArrowKeyBlocker arrowKeyBlocker;
 
     OpenPictureDialog kepMegnyito;
     SaveDialog kepMento;

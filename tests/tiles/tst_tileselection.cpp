@@ -26,6 +26,8 @@ private Q_SLOTS:
     void heldArrowNudgesTileAndMarker();
     void transparencyIsFixedAtThePick();
     void scrolledColumnFindsTheLowerPicture();
+    void heldArrowsMoveNothingButTheTile_data();
+    void heldArrowsMoveNothingButTheTile();
 
 private:
     Tcsempek *image(int index) const { return editor->state().sourceImages[std::size_t(index)]; }
@@ -248,6 +250,61 @@ void TestTileSelection::scrolledColumnFindsTheLowerPicture()
     QVERIFY(editor->state().tileSelected);
     QCOMPARE(editor->state().selectedImage, 2);
     QCOMPARE(QPoint(editor->state().selectionX, editor->state().selectionY), QPoint(20, 30));
+}
+
+void TestTileSelection::heldArrowsMoveNothingButTheTile_data()
+{
+    QTest::addColumn<QString>("focusedBy");
+    QTest::newRow("a click on the picture") << QStringLiteral("pick");
+    QTest::newRow("a click on the canvas") << QStringLiteral("stamp");
+    QTest::newRow("Tab to the column") << QStringLiteral("forrascsempelista");
+    QTest::newRow("Tab to the canvas box") << QStringLiteral("tvScrBox");
+    QTest::newRow("a focused button") << QStringLiteral("gombKepAd");
+}
+
+// The arrows go where the keyboard focus is, through the window, as a held
+// key's repeated presses do; only the picked tile may move.
+void TestTileSelection::heldArrowsMoveNothingButTheTile()
+{
+    QFETCH(QString, focusedBy);
+
+    // Larger than both views, so that both could scroll either way.
+    editor->addPicture(writePicture(*dir, QStringLiteral("tall.png"), QSize(1500, 3000)));
+    auto *column = editor->control<QScrollArea>("forrascsempelista");
+    auto *canvasBox = editor->control<QScrollArea>("tvScrBox");
+    QWindow *window = editor->window->windowHandle();
+    // Clicks through the window, as the window system's own go, focus included.
+    const auto click = [&](QWidget *widget, QPoint at) {
+        QCursor::setPos(widget->mapToGlobal(at));
+        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(editor->window.get(), at));
+    };
+    click(image(1), QPoint(100, 100));
+    QVERIFY(editor->state().tileSelected);
+    if (focusedBy == QStringLiteral("stamp"))
+        click(editor->control("terepVaszon"), QPoint(100, 100));
+    else if (focusedBy != QStringLiteral("pick"))
+        editor->control(qPrintable(focusedBy))->setFocus(Qt::TabFocusReason);
+    QWidget *focus = QApplication::focusWidget();
+    const QList<QScrollBar *> bars = {column->horizontalScrollBar(), column->verticalScrollBar(),
+                                      canvasBox->horizontalScrollBar(), canvasBox->verticalScrollBar()};
+    QList<int> scrolled;
+    for (const QScrollBar *bar : bars)
+        scrolled.append(bar->value());
+
+    for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down}) {
+        for (int press = 0; press < 6; ++press) {
+            QTest::keyPress(window, arrow);
+            QTest::qWait(30);
+        }
+        QTest::keyRelease(window, arrow);
+    }
+    QVERIFY(editor->state().selectionX > 100);
+    QVERIFY(editor->state().selectionY > 100);
+    QList<int> after;
+    for (const QScrollBar *bar : bars)
+        after.append(bar->value());
+    QCOMPARE(after, scrolled);
+    QCOMPARE(QApplication::focusWidget(), focus);
 }
 
 PLATKO_TEST_MAIN(TestTileSelection)
