@@ -61,6 +61,15 @@ public:
         QVERIFY(state.gridVisible);
     }
 
+    /// A release at point of the canvas, delivered to the control that lies
+    /// there, as a user's would be: the grid overlay when the grid is shown.
+    void releaseOnCanvas(QPoint point, Qt::MouseButton button = Qt::LeftButton)
+    {
+        const QPoint inContents = canvas->mapTo(contents, point);
+        QWidget *target = contents->childAt(inContents);
+        QTest::mouseRelease(target, button, {}, target->mapFrom(contents, inContents));
+    }
+
     /// What the canvas box shows over rect of the canvas: the canvas with the grid on it.
     QImage view(const QRect &rect) const
     {

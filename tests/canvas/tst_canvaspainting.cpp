@@ -163,7 +163,7 @@ void TestCanvasPainting::transparentColourShowsCanvas()
     }
 
     // With the grid shown the release goes to the overlay lying over the canvas.
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    rig.releaseOnCanvas(QPoint(100, 130));
 
     const QImage &picture = rig.canvas->picture();
     for (int y = 0; y < 64; ++y) {
@@ -254,11 +254,11 @@ void TestCanvasPainting::farBeyond32767()
     QScrollBar *bar = wide ? rig.box.horizontalScrollBar() : rig.box.verticalScrollBar();
     bar->setValue(bar->maximum());
     QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, along(39900, 10));
+    rig.releaseOnCanvas(along(39900, 10));
     QTest::keyRelease(&rig.box, Qt::Key_Control);
     bar->setValue(39000 - 50);
     QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, along(39000, 10));
+    rig.releaseOnCanvas(along(39000, 10));
     QTest::keyRelease(&rig.box, Qt::Key_Control);
 
     const QImage &picture = rig.canvas->picture();

@@ -88,10 +88,15 @@ void TestCanvasWindow::releaseWithoutTileChangesNothing()
 {
     auto *canvas = control<ImageControl>("terepVaszon");
     const QImage before = canvas->picture().copy();
+    // Clicks through the window go to whatever lies at the point: the overlay once the grid is shown.
+    const auto clickCanvas = [&](Qt::MouseButton mouseButton) {
+        QTest::mouseClick(editor->window->windowHandle(), mouseButton, {},
+                          canvas->mapTo(editor->window.get(), QPoint(100, 130)));
+    };
     for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton})
-        QTest::mouseClick(canvas, mouseButton, {}, QPoint(100, 130));
+        clickCanvas(mouseButton);
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    QTest::mouseClick(canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QVERIFY(!answerMenu([&] { clickCanvas(Qt::LeftButton); }, dismissMenu()));
     QCOMPARE(canvas->picture(), before);
 }
 

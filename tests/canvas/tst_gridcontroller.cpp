@@ -1,7 +1,6 @@
 #include "canvasrig.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
-#include "window/texts.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -232,36 +231,46 @@ void TestGridController::otherValue()
 void TestGridController::menuInCurrentLanguage_data()
 {
     QTest::addColumn<int>("language");
-    QTest::newRow("Hungarian") << 0;
-    QTest::newRow("English") << 1;
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("question");
+
+    QTest::newRow("Hungarian") << 0
+                               << QStringList{QStringLiteral("0 (Üres)"), QStringLiteral("1 (Akadály)"),
+                                              QStringLiteral("Egyéb érték")}
+                               << QStringList{QStringLiteral("Egy 2-255 közötti szám."),
+                                              QStringLiteral("Gépelj be egy 2-255 közötti számot:")};
+    QTest::newRow("English") << 1
+                             << QStringList{QStringLiteral("0 (Empty)"), QStringLiteral("1 (Obstacle)"),
+                                            QStringLiteral("Other value")}
+                             << QStringList{QStringLiteral("A number between 2-255."),
+                                            QStringLiteral("Type a number between 2-255:")};
 }
 
 void TestGridController::menuInCurrentLanguage()
 {
     QFETCH(int, language);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, question);
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
     rig.state.languageIndex = std::uint8_t(language);
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
-    QStringList captions;
+    QStringList shown;
     QList<int> tags;
     QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
                        [&](QMenu &menu) {
                            for (const QAction *item : menu.actions()) {
-                               captions.append(item->text());
+                               shown.append(item->text());
                                tags.append(item->data().toInt());
                            }
                            QCursor::setPos(rig.state.gridOverlay->mapToGlobal(QPoint(10, 10)));
                            chooseWithKeys(2)(menu);
                        }));
-    const auto lang = std::uint8_t(language);
-    QCOMPARE(captions,
-             (QStringList{text(TextId::CellEmpty, lang), text(TextId::CellObstacle, lang),
-                          text(TextId::CellOtherValue, lang)}));
+    QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
-    const QStringList asked = rig.dialogs.shown.front().texts;
-    QCOMPARE(asked.mid(0, 2), (QStringList{text(TextId::OtherValueTitle, lang), text(TextId::OtherValuePrompt, lang)}));
+    QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
+    QCOMPARE(rig.dialogs.shown.front().texts.mid(0, 2), question);
     QCOMPARE(rig.state.cellValues[0][0], 5);
 }
 

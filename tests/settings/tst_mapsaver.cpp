@@ -5,7 +5,6 @@
 #include "settings/mapsaver.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
-#include "window/texts.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +219,11 @@ void TestMapSaver::flow()
 
 void TestMapSaver::questionFollowsTheLanguage()
 {
+    const QStringList expected[] = {
+        {QStringLiteral("Akarod menteni azokat?"), QStringLiteral("Most az akadálytérkép cellaértékeit is mentheted.")},
+        {QStringLiteral("Do you want to save them?"),
+         QStringLiteral("Now you can save the cellvalues of the terrain map.")},
+    };
     for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
         dialogs = ScriptedDialogs();
         state.languageIndex = language;
@@ -227,12 +231,8 @@ void TestMapSaver::questionFollowsTheLanguage()
         dialogs.questionAnswers = {false};
         clickSave();
         QCOMPARE(dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
-        QCOMPARE(
-            dialogs.shown[1].texts,
-            (QStringList{text(TextId::SaveCellValuesQuestion, language), text(TextId::SaveCellValuesTitle, language)}));
+        QCOMPARE(dialogs.shown[1].texts, expected[language]);
     }
-    QCOMPARE(dialogs.shown[1].texts.constFirst(), QStringLiteral("Do you want to save them?"));
-    QCOMPARE(dialogs.shown[1].texts.constLast(), QStringLiteral("Now you can save the cellvalues of the terrain map."));
 }
 
 void TestMapSaver::cellValuesFollowTheGridAlone()

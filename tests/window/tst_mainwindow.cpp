@@ -1,6 +1,5 @@
 #include "support/editorwindow.h"
 #include "support/testmain.h"
-#include "window/texts.h"
 #include "window/tform1.h"
 
 #include <QClipboard>
@@ -53,11 +52,30 @@ void TestMainWindow::cleanup()
     editor.reset();
 }
 
+namespace {
+
+// The captions that the language button switches, as each language shows them.
+const char *const captionedControls[] = {"gombKepAd",    "kepszelFelirat", "kepmagFelirat", "csszelFelirat",
+                                         "csmagFelirat", "racsmutatoGomb", "nyelvGomb",     "htszinGomb",
+                                         "mentesGomb",   "racsmFelirat",   "racsszFelirat"};
+const QStringList hungarianCaptions = {
+    QStringLiteral("Kép hozzáadása"),   QStringLiteral("Kép szélessége:"), QStringLiteral("Kép magassága:"),
+    QStringLiteral("Csempeszélesség:"), QStringLiteral("Csempemagasság:"), QStringLiteral("Rács be/ki"),
+    QStringLiteral("In English"),       QStringLiteral("Háttérszín"),      QStringLiteral("Kép mentése"),
+    QStringLiteral("Rácsmagasság:"),    QStringLiteral("Rácsszélesség:")};
+const QStringList englishCaptions = {
+    QStringLiteral("Add an image"), QStringLiteral("Image width:"), QStringLiteral("Image height:"),
+    QStringLiteral("Tile width:"),  QStringLiteral("Tile height:"), QStringLiteral("Grid on/off"),
+    QStringLiteral("Magyarul"),     QStringLiteral("Backg. color"), QStringLiteral("Save image"),
+    QStringLiteral("Grid height:"), QStringLiteral("Grid width:")};
+
+} // namespace
+
 QStringList TestMainWindow::captions() const
 {
     QStringList result;
-    for (const WindowCaption &caption : windowCaptions) {
-        QWidget *widget = control(caption.control);
+    for (const char *name : captionedControls) {
+        QWidget *widget = control(name);
         if (auto *label = qobject_cast<QLabel *>(widget))
             result.append(label->text());
         else
@@ -100,10 +118,7 @@ void TestMainWindow::startUpState()
     QVERIFY(state.nudgeTimer->isActive());
     QCOMPARE(state.nudgeTimer->interval(), 25);
 
-    QStringList hungarian;
-    for (const WindowCaption &caption : windowCaptions)
-        hungarian.append(QString::fromUtf8(caption.hungarian));
-    QCOMPARE(captions(), hungarian);
+    QCOMPARE(captions(), hungarianCaptions);
     QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
 
     const std::pair<const char *, const char *> fields[] = {
@@ -219,20 +234,14 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     auto *button = control<QPushButton>("nyelvGomb");
 
     QTest::mouseClick(button, Qt::LeftButton);
-    QStringList english;
-    for (const WindowCaption &caption : windowCaptions)
-        english.append(QString::fromUtf8(caption.english));
-    QCOMPARE(captions(), english);
+    QCOMPARE(captions(), englishCaptions);
     QCOMPARE(editor->window->editorState().languageIndex, 1);
     QCOMPARE(geometries(), positionsBefore);
     QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
     QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
 
     QTest::mouseClick(button, Qt::LeftButton);
-    QStringList hungarian;
-    for (const WindowCaption &caption : windowCaptions)
-        hungarian.append(QString::fromUtf8(caption.hungarian));
-    QCOMPARE(captions(), hungarian);
+    QCOMPARE(captions(), hungarianCaptions);
     QCOMPARE(button->text(), QStringLiteral("In English"));
     QCOMPARE(editor->window->editorState().languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
