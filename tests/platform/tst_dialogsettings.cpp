@@ -19,8 +19,8 @@ constexpr const char *childVariable = "PLATKO_DIALOG_SETTINGS_CHILD";
 
 // Runs show(), and answers the first modal dialog it opens with answer. A
 // dialog still open after that (a message box) is cancelled, so none stays.
-template<typename Result>
-Result answerDialog(const std::function<Result()> &show, const std::function<void(QDialog *)> &answer)
+template<typename Show>
+auto answerDialog(const Show &show, const std::function<void(QDialog *)> &answer)
 {
     QPointer<QDialog> answered;
     QTimer closer;
@@ -104,25 +104,25 @@ void TestDialogSettings::runTheDialogs()
             dialog->accept();
         };
     };
-    const std::optional<QString> opened = answerDialog<std::optional<QString>>(
-        [&] { return dialogs.openPicture(nullptr, pictureNameFilters()); }, choose(picture));
+    const auto opened =
+        answerDialog([&] { return dialogs.openPicture(nullptr, pictureNameFilters()); }, choose(picture));
     QCOMPARE(opened, picture);
-    const std::optional<QString> saved = answerDialog<std::optional<QString>>(
+    const auto saved = answerDialog(
         [&] { return dialogs.saveFile(nullptr, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")); },
         choose(folder.filePath(QStringLiteral("map"))));
     QCOMPARE(saved, folder.filePath(QStringLiteral("map.bmp")));
 
     const QList<QColor> custom = {Qt::green, Qt::blue};
     const std::optional<QColor> chosen =
-        answerDialog<std::optional<QColor>>([&] { return dialogs.chooseColour(nullptr, Qt::red, custom); },
-                                            [](QDialog *dialog) {
-                                                static_cast<QColorDialog *>(dialog)->setCurrentColor(QColor(1, 2, 3));
-                                                dialog->accept();
-                                            });
+        answerDialog([&] { return dialogs.chooseColour(nullptr, Qt::red, custom); },
+                     [](QDialog *dialog) {
+                         static_cast<QColorDialog *>(dialog)->setCurrentColor(QColor(1, 2, 3));
+                         dialog->accept();
+                     });
     QCOMPARE(chosen, QColor(1, 2, 3));
     // Cancelled, the dialog still has custom colours set to write at exit.
-    const std::optional<QColor> cancelled = answerDialog<std::optional<QColor>>(
-        [&] { return dialogs.chooseColour(nullptr, Qt::red, custom); }, [](QDialog *dialog) { dialog->reject(); });
+    const auto cancelled = answerDialog([&] { return dialogs.chooseColour(nullptr, Qt::red, custom); },
+                                        [](QDialog *dialog) { dialog->reject(); });
     QCOMPARE(cancelled, std::nullopt);
 }
 
