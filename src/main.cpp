@@ -1,3 +1,4 @@
+#include "platform/nosettings.h"
 #include "platform/pictureloader.h"
 #include "platform/qtdialogs.h"
 #include "platform/reportingapplication.h"
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
+    keepNoSettingsBetweenRuns();
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
 
     QtDialogs dialogs;

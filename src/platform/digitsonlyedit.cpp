@@ -1,25 +1,19 @@
 #include "digitsonlyedit.h"
 
 #include <QKeyEvent>
-
-#include <algorithm>
+#include <QRegularExpressionValidator>
 
 DigitsOnlyEdit::DigitsOnlyEdit(QWidget *parent)
     : QLineEdit(parent)
 {
+    // The validator stands between the field and every way text enters it by
+    // the user (keys, input methods, paste, drop): an edit that would leave
+    // anything but the digits 0 to 9 is undone whole. setText() is not checked.
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
 }
 
 void DigitsOnlyEdit::keyPressEvent(QKeyEvent *event)
 {
     Q_EMIT keyDown(event->key());
-
-    const QString typed = event->text();
-    const bool typesCharacters = !typed.isEmpty() && typed.front().isPrint()
-        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    const bool onlyDigits = std::all_of(typed.cbegin(), typed.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-    if (typesCharacters && !onlyDigits) {
-        event->accept();
-        return;
-    }
     QLineEdit::keyPressEvent(event);
 }

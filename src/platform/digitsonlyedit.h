@@ -2,8 +2,11 @@
 
 #include <QLineEdit>
 
-/// A one-line edit field in which only the digits 0 to 9 can be typed; pasted
-/// text is taken as it is. Every key press is reported first, whatever the key.
+/// A one-line edit field that the user can put only the digits 0 to 9 into,
+/// however the text comes: typed, from an input method, pasted or dropped. A
+/// text with anything else in it is left out whole. The program's own
+/// setText() is taken as it is. Every key press is reported first, whatever
+/// the key.
 class DigitsOnlyEdit : public QLineEdit
 {
     Q_OBJECT

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <cstdint>
+
 namespace {
 
 struct PictureFormat
@@ -66,6 +68,36 @@ bool isSupportedContent(const QByteArray &qtFormat)
     return false;
 }
 
+// Bytes of a decoded picture of the given size, at the depth the reader says
+// it decodes to; 32 bits, the usual one, when it does not say.
+std::int64_t decodedBytes(QSize size, QImage::Format format)
+{
+    const int depth = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const std::int64_t rowBytes = (std::int64_t(size.width()) * depth + 31) / 32 * 4;
+    return rowBytes * size.height();
+}
+
+// Raises the error for a picture whose size the editor cannot keep.
+void checkPictureSize(QSize size, QImage::Format format, const QString &name)
+{
+    if (size.width() > largestPictureSide || size.height() > largestPictureSide)
+        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": it is %2 x %3 pixels; a picture may be "
+                                           "at most %4 pixels wide and %4 high")
+                                .arg(name)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg(largestPictureSide));
+    const std::int64_t bytes = decodedBytes(size, format);
+    if (bytes > std::int64_t(pictureAllocationLimitMiB) << 20)
+        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": it is %2 x %3 pixels and would take %4 "
+                                           "MiB; a picture may take at most %5 MiB")
+                                .arg(name)
+                                .arg(size.width())
+                                .arg(size.height())
+                                .arg((bytes + (1 << 20) - 1) >> 20)
+                                .arg(pictureAllocationLimitMiB));
+}
+
 } // namespace
 
 QStringList pictureNameFilters()
@@ -92,7 +124,9 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
     } else {
         const PictureFormat *format = formatForExtension(extension);
         if (!format)
-            throw PlatformError(QStringLiteral("Unknown picture file extension \".%1\"").arg(extension));
+            throw PlatformError(
+                QStringLiteral("Cannot read the picture \"%1\": its extension \".%2\" names no supported format")
+                    .arg(name, extension));
         // Qt knows most extensions as format names (jpg, tif, pgm); the rest by their format's name.
         const QByteArray formatName = extension.toLower().toLatin1();
         reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
@@ -100,9 +134,17 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
         reader.setDecideFormatFromContent(false);
     }
 
+    // Most readers know the size from the header: a picture too large is then
+    // refused before anything is decoded, with its size rather than the
+    // decoder's bare refusal. A size the header does not tell is checked once
+    // the picture is decoded.
+    const QSize claimed = reader.size();
+    if (claimed.isValid())
+        checkPictureSize(claimed, reader.imageFormat(), name);
     QImage picture;
     if (!reader.read(&picture))
         throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(name, reader.errorString()));
+    checkPictureSize(picture.size(), picture.format(), name);
     return picture;
 }
 

@@ -12,7 +12,10 @@ QStringList pictureNameFilters();
 /// Reads a picture file. The format follows the file name's extension, letter
 /// case aside; a name without extension is recognised by its content among
 /// the same formats. Raises a PlatformError when the file cannot be read, its
-/// extension names no supported format or its data is damaged.
+/// extension names no supported format, its data is damaged, or the picture
+/// is wider or higher than largestPictureSide or would take more memory than
+/// pictureAllocationLimitMiB; a size the header tells is checked before the
+/// picture is decoded.
 QImage loadPictureFile(const QString &path);
 
 /// loadPictureFile for data that is already open: extension chooses the format
@@ -22,6 +25,10 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
 /// The most memory a decoder may take for one picture; a file whose header
 /// claims more is refused before decoding.
 inline constexpr int pictureAllocationLimitMiB = 2048;
+
+/// The widest and highest picture that can be loaded: the column of pictures
+/// and the picked tile keep positions within a picture in 16 bits.
+inline constexpr int largestPictureSide = 65535;
 
 /// Applies pictureAllocationLimitMiB to Qt's image reader; call once at start.
 void applyPictureAllocationLimit();

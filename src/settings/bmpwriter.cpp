@@ -24,15 +24,19 @@ void putLittleEndian(QByteArray &bytes, std::uint32_t value, int size)
         bytes.append(char((value >> (8 * i)) & 0xFF));
 }
 
+// What the messages call the device: the file when there is one, named as
+// the user chose it.
+QString targetOf(const QIODevice &device)
+{
+    const auto *file = qobject_cast<const QFileDevice *>(&device);
+    return file ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file->fileName()))
+                : QStringLiteral("the picture");
+}
+
 void writeAll(QIODevice &device, const char *data, qint64 size)
 {
-    if (device.write(data, size) == size)
-        return;
-    // Name the file when there is one, as the user chose it.
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    const QString target =
-        file ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file->fileName())) : QStringLiteral("the picture");
-    throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(target, device.errorString()));
+    if (device.write(data, size) != size)
+        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(targetOf(device), device.errorString()));
 }
 
 constexpr qsizetype writeBatchBytes = 1 << 20;
@@ -95,8 +99,9 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
     const std::int64_t fileSize = fileBytes(width, height);
     if (fileSize > std::numeric_limits<std::uint32_t>::max())
         throw PlatformError(
-            QStringLiteral("A picture of %1 x %2 pixels is too large for a BMP file, which holds at most 4 GB; "
-                           "save it under a name ending in .png instead")
+            QStringLiteral("Cannot write %1: a picture of %2 x %3 pixels is too large for a BMP "
+                           "file, which holds at most 4 GB; save it under a name ending in .png instead")
+                .arg(targetOf(device))
                 .arg(width)
                 .arg(height));
 

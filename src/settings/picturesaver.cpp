@@ -24,8 +24,12 @@ void PictureSaver::save(const QImage &picture, const QString &path)
                                 .arg(QDir::toNativeSeparators(path), QString::fromLatin1(format)));
     FileReplacement file(path);
     QImageWriter writer(&file.device(), format);
-    if (!writer.write(picture))
+    if (!writer.write(picture)) {
+        // The writer says only that it failed when the file refused its bytes.
+        const QString failure = file.writeFailure();
         throw PlatformError(
-            QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), writer.errorString()));
+            QStringLiteral("Cannot write \"%1\": %2")
+                .arg(QDir::toNativeSeparators(path), failure.isEmpty() ? writer.errorString() : failure));
+    }
     file.commit();
 }

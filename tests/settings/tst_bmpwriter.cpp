@@ -3,6 +3,8 @@
 #include "settings/bmpwriter.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <vector>
@@ -153,6 +155,22 @@ void TestBmpWriter::tooLargeForTheFormat()
     buffer.open(QIODevice::WriteOnly);
     QVERIFY_THROWS_EXCEPTION(PlatformError, BmpWriter::write(picture, buffer));
     QCOMPARE(buffer.size(), 0);
+
+    // Written to a file, the refusal names the file.
+    const QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("map.bmp")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QString refusal;
+    try {
+        BmpWriter::write(picture, file);
+    } catch (const PlatformError &error) {
+        refusal = QString::fromStdString(error.what());
+    }
+    QCOMPARE(refusal,
+             QStringLiteral("Cannot write \"%1\": a picture of 37838 x 37836 pixels is too large for a BMP "
+                            "file, which holds at most 4 GB; save it under a name ending in .png instead")
+                 .arg(QDir::toNativeSeparators(file.fileName())));
+    QCOMPARE(file.size(), 0);
 
     // Just below the limit the sizes still fit.
     QVERIFY(BmpWriter::fileBytes(width, height - 1) <= 0xFFFFFFFFll);

@@ -4,11 +4,14 @@
 #include <QFile>
 #include <QProcess>
 
+#include <cerrno>
+
 #include <sys/mount.h>
 #include <unistd.h>
 
 /// Saving onto a disk that is full: the save fails through the error report,
-/// and the files already at the chosen names keep every byte they had.
+/// which says that the disk is full, and the files already at the chosen names
+/// keep every byte they had.
 class TestFullDisk : public QObject
 {
     Q_OBJECT
@@ -50,17 +53,30 @@ void TestFullDisk::cleanupTestCase()
 
 void TestFullDisk::fullDiskKeepsTheOldFiles_data()
 {
+    QTest::addColumn<QString>("pictureName");
     QTest::addColumn<bool>("pictureOnFullDisk");
-    QTest::newRow("the picture") << true;
-    QTest::newRow("the cell values") << false;
+    QTest::addColumn<int>("roomLeftKiB");
+    QTest::addColumn<int>("gridCell"); // 1 makes a cell-value file larger than the room left
+    const QString bmp = QStringLiteral("map.bmp");
+    QTest::newRow("the picture") << bmp << true << 0 << 64;
+    // The file takes part of a write before the disk is full.
+    QTest::newRow("the picture, some room left") << bmp << true << 64 << 64;
+    QTest::newRow("the picture as PNG") << QStringLiteral("map.png") << true << 0 << 64;
+    QTest::newRow("the cell values") << bmp << false << 0 << 64;
+    QTest::newRow("the cell values, some room left") << bmp << false << 64 << 1;
+    // The whole file, about 10 kB, waits in a buffer until the end.
+    QTest::newRow("the cell values, a little room left") << bmp << false << 4 << 8;
 }
 
 void TestFullDisk::fullDiskKeepsTheOldFiles()
 {
+    QFETCH(QString, pictureName);
     QFETCH(bool, pictureOnFullDisk);
+    QFETCH(int, roomLeftKiB);
+    QFETCH(int, gridCell);
 
     const QString full = mountPoint.path();
-    const QString picturePath = (pictureOnFullDisk ? full : healthy.path()) + QStringLiteral("/map.bmp");
+    const QString picturePath = (pictureOnFullDisk ? full : healthy.path()) + u'/' + pictureName;
     const QString cellPath = full + QStringLiteral("/map.txt");
     const QByteArray oldPicture("an older picture");
     const QByteArray oldCells("an older cell-value file");
@@ -76,13 +92,27 @@ void TestFullDisk::fullDiskKeepsTheOldFiles()
     const QByteArray block(4096, 'x');
     while (filler.write(block) == block.size() && filler.flush()) {}
     filler.close();
+    if (roomLeftKiB > 0)
+        QVERIFY(filler.resize(filler.size() - qint64(roomLeftKiB) * 1024));
 
     EditorWindow editor;
+    for (const char *name : {"racsszErtek", "racsmErtek"}) {
+        auto *field = editor.control<QLineEdit>(name);
+        if (field->text() != QString::number(gridCell)) {
+            editor.dialogs.questionAnswers.push_back(true);
+            field->setText(QString::number(gridCell));
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+    }
     editor.dialogs.saveAnswers = {picturePath, cellPath};
     editor.dialogs.questionAnswers = {true};
     QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton);
 
-    QCOMPARE(editor.dialogs.errors().size(), 1);
+    // The report names the file that could not be written and the system's reason.
+    const QString failedPath = pictureOnFullDisk ? picturePath : cellPath;
+    QCOMPARE(editor.dialogs.errors(),
+             QStringList{QStringLiteral("Cannot write \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(failedPath), qt_error_string(ENOSPC))});
     QCOMPARE(contentOf(cellPath), oldCells);
     if (pictureOnFullDisk) {
         QCOMPARE(contentOf(picturePath), oldPicture);
@@ -93,10 +123,10 @@ void TestFullDisk::fullDiskKeepsTheOldFiles()
     // No half-written replacement is left behind.
     const QStringList left = QDir(full).entryList(QDir::Files | QDir::Hidden);
     for (const QString &name : left)
-        QVERIFY2(QStringList({QStringLiteral("filler"), QStringLiteral("map.bmp"), QStringLiteral("map.txt")})
-                     .contains(name),
+        QVERIFY2(QStringList({QStringLiteral("filler"), pictureName, QStringLiteral("map.txt")}).contains(name),
                  qPrintable(name));
     QVERIFY(filler.remove());
+    QFile::remove(picturePath);
 }
 
 PLATKO_TEST_MAIN(TestFullDisk)

@@ -62,8 +62,9 @@ private Q_SLOTS:
 private:
     void pickTile();
     DigitsOnlyEdit *field(const QString &name) const { return window->findChild<DigitsOnlyEdit *>(name); }
-    // Types into a field as a paste would, then presses the key as an event,
-    // so that an error reaches the error report.
+    // Puts a text into a field as the program could, past the digits-only
+    // filter, then presses the key as an event, so that an error reaches the
+    // error report.
     void enter(const QString &name, const QString &typed, int key = Qt::Key_Return);
 
     ScriptedDialogs dialogs;
@@ -190,8 +191,8 @@ void TestSizeFields::family_data()
                                    << canvas << size64 << size64 << cells << false << true;
     QTest::newRow("negative ignored") << kepmag << QStringLiteral("-5") << enter << 0 << true << false << none << false
                                       << canvas << size64 << size64 << cells << false << true;
-    QTest::newRow("pasted letters refused") << kepszel << QStringLiteral("6a4") << enter << 0 << true << false << none
-                                            << true << canvas << size64 << size64 << cells << false << true;
+    QTest::newRow("letters refused") << kepszel << QStringLiteral("6a4") << enter << 0 << true << false << none << true
+                                     << canvas << size64 << size64 << cells << false << true;
     QTest::newRow("too long a number refused") << racsm << QStringLiteral("99999999999") << enter << 0 << true << false
                                                << none << true << canvas << size64 << size64 << cells << false << true;
     QTest::newRow("tile width 0 refused") << csszel << QStringLiteral("0") << enter << 0 << true << false << none

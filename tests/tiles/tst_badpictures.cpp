@@ -14,6 +14,11 @@ class TestBadPictures : public QObject
 private Q_SLOTS:
     void loadsOrIsRefused_data();
     void loadsOrIsRefused();
+    void tooLargeIsRefusedWithItsSize_data();
+    void tooLargeIsRefusedWithItsSize();
+
+private:
+    QTemporaryDir made;
 };
 
 void TestBadPictures::loadsOrIsRefused_data()
@@ -53,6 +58,62 @@ void TestBadPictures::loadsOrIsRefused()
         QCOMPARE(state.sourceImages.size(), std::size_t(1));
         QCOMPARE(state.transparencyFlags.size(), std::size_t(1));
         QCOMPARE(editor.control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
+    }
+}
+
+void TestBadPictures::tooLargeIsRefusedWithItsSize_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error"); // empty: the picture loads
+
+    const auto tooLong = [](const QString &path, int width, int height) {
+        return QStringLiteral("Cannot read the picture \"%1\": it is %2 x %3 pixels; "
+                              "a picture may be at most 65535 pixels wide and 65535 high")
+            .arg(path)
+            .arg(width)
+            .arg(height);
+    };
+    const QDir stored(QFINDTESTDATA("data/bad-pictures"));
+
+    // The stored files claim their size in the header and hold almost no
+    // pixels, so only a check of the header tells their size.
+    const QString claimsHuge = stored.filePath(QStringLiteral("claims-60000x60000.png"));
+    QTest::newRow("claims 60000 x 60000") << claimsHuge
+                                          << QStringLiteral("Cannot read the picture \"%1\": it is 60000 x 60000 "
+                                                            "pixels and would take 13733 MiB; a picture may take at "
+                                                            "most 2048 MiB")
+                                                 .arg(claimsHuge);
+    const QString claimsWide = stored.filePath(QStringLiteral("claims-70000x10.png"));
+    QTest::newRow("claims 70000 x 10") << claimsWide << tooLong(claimsWide, 70000, 10);
+
+    // Whole pictures that would decode: positions in the column and in a
+    // picked tile are 16-bit.
+    const QString wide = writePicture(made, QStringLiteral("wide.png"), QSize(70000, 10));
+    QTest::newRow("70000 x 10 PNG") << wide << tooLong(wide, 70000, 10);
+    const QString tall = writePicture(made, QStringLiteral("tall.bmp"), QSize(10, 70000), "bmp");
+    QTest::newRow("10 x 70000 BMP") << tall << tooLong(tall, 10, 70000);
+    QTest::newRow("65535 x 1 loads") << writePicture(made, QStringLiteral("widest.png"), QSize(65535, 1)) << QString();
+    QTest::newRow("1 x 65535 loads") << writePicture(made, QStringLiteral("tallest.bmp"), QSize(1, 65535), "bmp")
+                                     << QString();
+}
+
+void TestBadPictures::tooLargeIsRefusedWithItsSize()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+
+    EditorWindow editor;
+    editor.addPicture(path);
+
+    const EditorState &state = editor.state();
+    if (error.isEmpty()) {
+        QCOMPARE(editor.dialogs.errors(), QStringList());
+        QCOMPARE(state.imageCount, 1);
+        QCOMPARE(state.sourceImages.at(0)->size(), QImage(path).size());
+    } else {
+        QCOMPARE(editor.dialogs.errors(), QStringList{error});
+        QCOMPARE(state.imageCount, 0);
+        QCOMPARE(state.sourceImages.size(), std::size_t(0));
     }
 }
 

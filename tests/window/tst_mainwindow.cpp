@@ -216,10 +216,13 @@ void TestMainWindow::fieldsTakeOnlyTypedDigits()
     QCOMPARE(field->text(), QStringLiteral("32"));
     QCOMPARE(keys, (QList<int>{Qt::Key_3, Qt::Key_X, Qt::Key_2, Qt::Key_Minus})); // every key is reported
 
-    // Pasted text is taken as it is; the field's handler decides what to make of it.
+    // Pasted text is taken only when it is all digits.
     QGuiApplication::clipboard()->setText(QStringLiteral("4a"));
     field->paste();
-    QCOMPARE(field->text(), QStringLiteral("324a"));
+    QCOMPARE(field->text(), QStringLiteral("32"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("45"));
+    field->paste();
+    QCOMPARE(field->text(), QStringLiteral("3245"));
 }
 
 void TestMainWindow::languageButtonSwitchesCaptions()
