@@ -4,6 +4,9 @@
 #include <QBuffer>
 #include <QTest>
 
+#include <array>
+#include <charconv>
+
 class TestCellValueFile : public QObject
 {
     Q_OBJECT
@@ -17,14 +20,22 @@ private Q_SLOTS:
 
 namespace {
 
-// The file as its description reads, one cell at a time.
+// The file as its description reads, one cell at a time. The text is built
+// without a heap allocation per cell: the sanitized tests run with
+// fast_unwind_on_malloc=0, where every allocation costs a full stack unwind,
+// and one QByteArray per cell made the large grids take minutes there.
 QByteArray plainText(const CellGrid &cells)
 {
     QByteArray text = QByteArray::number(cells.columns() - 1) + "\r\n" + QByteArray::number(cells.rows() - 1) + "\r\n";
+    text.reserve(text.size() + qsizetype(cells.columns()) * cells.rows() * 4 + qsizetype(cells.rows()) * 4);
+    std::array<char, 8> digits{};
     for (int r = 0; r < cells.rows(); ++r) {
         text += '(';
-        for (int c = 0; c < cells.columns(); ++c)
-            text += QByteArray::number(cells[c][r]) + (c < cells.columns() - 1 ? "," : ")");
+        for (int c = 0; c < cells.columns(); ++c) {
+            const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), int(cells[c][r]));
+            text.append(digits.data(), end - digits.data());
+            text += c < cells.columns() - 1 ? ',' : ')';
+        }
         if (r < cells.rows() - 1)
             text += ",\r\n";
     }
@@ -101,8 +112,9 @@ void TestCellValueFile::largeGrids()
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     CellValueFile::write(cells, buffer);
-    QCOMPARE(buffer.data().size(), plainText(cells).size());
-    QVERIFY(buffer.data() == plainText(cells));
+    const QByteArray expected = plainText(cells);
+    QCOMPARE(buffer.data().size(), expected.size());
+    QVERIFY(buffer.data() == expected);
 }
 
 QTEST_APPLESS_MAIN(TestCellValueFile)
