@@ -37,16 +37,20 @@ lint: build
 unit-test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel $(JOBS)
 
-# AddressSanitizer and UndefinedBehaviorSanitizer, leaks included. The end-to-end
-# tests are left out: they drive the program of the normal build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, leaks included: the unit and
+# widget tests, and the end-to-end tests driving the sanitized program in Xvfb
+# (they fail on a report in its output). The package test is left out: it
+# installs the normal build. Freed memory is overwritten (max_free_fill_size),
+# so that Qt, which is built without the sanitizers, crashes where it reads an
+# object freed under it instead of reading its stale contents unnoticed.
 sanitize-test: deps
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPLATKO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0 \
+	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0:max_free_fill_size=65536 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^(e2e_|package_)'
+	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^package_'
 
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench

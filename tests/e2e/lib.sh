@@ -1,7 +1,37 @@
 # Shared steps of the end-to-end tests: a private X server, the editor in it,
 # and waiting for what a person would wait for.
+#
+# The scripts set EDITOR_BINARY and WORK_DIR, and XCLOSE (and XPING) when they
+# close the editor (or ask whether it answers). EDITOR_ENV may hold NAME=VALUE
+# words for the editor's environment only; STEP names what is being done, for
+# the failure messages.
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+MAIN_TITLE='PLATKO - Glendrum v.3.0'
+
+# How long a wait lasts before it fails. The sanitized Debug build on a busy
+# two-core machine is many times slower than the normal one; a wait that
+# succeeds returns as soon as the screen shows what it waits for.
+WAIT_SECONDS=${WAIT_SECONDS:-30}
+
+fail() {
+    echo "FAIL${STEP:+ [$STEP]}: $*" >&2
+    if [ -n "${EDITOR_PID:-}" ] && ! kill -0 "$EDITOR_PID" 2>/dev/null; then
+        wait "$EDITOR_PID" 2>/dev/null
+        echo "The editor has ended with status $?. Its output:" >&2
+        cat "$WORK_DIR/editor.log" >&2
+    elif sanitizer_report_in_log; then
+        echo "The editor's output holds a sanitizer report:" >&2
+        cat "$WORK_DIR/editor.log" >&2
+    fi
+    exit 1
+}
+
+# Whether the editor's output holds an AddressSanitizer, UndefinedBehaviorSanitizer
+# or LeakSanitizer report.
+sanitizer_report_in_log() {
+    [ -f "${WORK_DIR:-}/editor.log" ] &&
+        grep -qE 'ERROR: AddressSanitizer|runtime error:|LeakSanitizer' "$WORK_DIR/editor.log"
+}
 
 # Starts Xvfb on a free display of the given size and exports DISPLAY.
 start_x_server() {
@@ -27,12 +57,79 @@ stop_x_server() {
     wait 2>/dev/null
 }
 
+# Whether the editor is still running.
+editor_running() { [ -n "${EDITOR_PID:-}" ] && kill -0 "$EDITOR_PID" 2>/dev/null; }
+
+# Runs the rest of the arguments every 0.1 s until they succeed; fails with the
+# message $1 after WAIT_SECONDS, or at once when the editor has ended.
+poll_until() {
+    local message=$1
+    shift
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    while ! "$@"; do
+        [ -z "${EDITOR_PID:-}" ] || editor_running || fail "$message"
+        [ "$SECONDS" -lt "$deadline" ] || fail "$message"
+        sleep 0.1
+    done
+}
+
+# Sets FOUND_WINDOW to a visible window whose name matches $1, if there is one.
+find_window() {
+    FOUND_WINDOW=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -n1)
+    [ -n "$FOUND_WINDOW" ]
+}
+
+has_keyboard_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# Waits for a visible window whose name matches $1 and sets FOUND_WINDOW; fails with $2.
+wait_for_window() { poll_until "${2:-no window named $1 appeared}" find_window "$1"; }
+
+# Waits for a dialog whose name matches $1 until it has the keyboard focus and
+# the editor has handled all that came before, so that what is typed next
+# reaches the dialog; sets FOUND_WINDOW. Fails with $2.
+wait_for_dialog() {
+    local message=${2:-no dialog named $1 appeared}
+    wait_for_window "$1" "$message"
+    poll_until "$message: it did not get the keyboard focus" has_keyboard_focus "$FOUND_WINDOW"
+    sync_with_editor
+}
+
+# Returns once the editor has handled every event sent to it before: its main
+# window answers a ping only then, as the X server delivers events in order.
+sync_with_editor() {
+    local deadline=$((SECONDS + WAIT_SECONDS))
+    until "$XPING" "$WINDOW" 1000 2>/dev/null; do
+        editor_running || fail "the editor has ended"
+        [ "$SECONDS" -lt "$deadline" ] || fail "the main window does not answer"
+        sleep 0.1
+    done
+}
+
+# Types the path $2 into the file name field of file dialog $1 and presses
+# Return. The field offers the names of its folder in a list that opens by
+# itself as the folder is read, and a Return while the list shows only closes
+# the list; so Return is pressed, once the editor has handled what came before,
+# until the dialog has closed.
+enter_file_name() {
+    local dialog=$1
+    xdotool type --delay 5 "$2"
+    for _ in 1 2 3; do
+        sync_with_editor
+        window_gone "$dialog" && return
+        xdotool key Return
+    done
+    sync_with_editor
+    window_gone "$dialog" || fail "the file dialog did not take the name $2"
+}
+
+main_window_shown() { find_window "^${MAIN_TITLE//./\\.}\$"; }
+
 # Starts the editor and waits for its main window; sets EDITOR_PID and WINDOW.
 start_editor() {
-    "$EDITOR_BINARY" >"$WORK_DIR/editor.log" 2>&1 &
+    env ${EDITOR_ENV[@]+"${EDITOR_ENV[@]}"} "$EDITOR_BINARY" >"$WORK_DIR/editor.log" 2>&1 &
     EDITOR_PID=$!
-    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name '^PLATKO - Glendrum v\.3\.0$' | head -n1)
-    [ -n "$WINDOW" ] || fail "the main window did not appear"
+    poll_until "the main window did not appear" main_window_shown
+    WINDOW=$FOUND_WINDOW
 }
 
 # Waits up to $2 seconds for process $1 to end; EXIT_STATUS is its status, or "timeout".
@@ -49,44 +146,61 @@ wait_for_exit() {
     done
 }
 
-# Saves a screenshot of the whole screen as $WORK_DIR/$1.png.
+# Closes the main window the way a person does, through the window manager's
+# message, and checks that the editor then ends with status 0 and that its
+# output holds no sanitizer report; LeakSanitizer looks for leaks as it ends.
+close_editor() {
+    "$XCLOSE" "$WINDOW" || fail "could not ask the main window to close"
+    wait_for_exit "$EDITOR_PID" "$WAIT_SECONDS"
+    local pid=$EDITOR_PID
+    EDITOR_PID=
+    sanitizer_report_in_log && fail "the sanitizers reported an error as the editor ran or ended"
+    [ "$EXIT_STATUS" != timeout ] || { kill "$pid" 2>/dev/null; fail "the editor did not end after its window was closed"; }
+    [ "$EXIT_STATUS" = "0" ] || fail "closing the window ended the editor with status $EXIT_STATUS"
+}
+
+# Checks that the editor still runs, shows its main window and handles events:
+# the main window answers a ping, as a window manager asks it.
+check_editor_answers() {
+    editor_running || fail "the editor has ended"
+    [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$MAIN_TITLE" ] || fail "the main window is gone"
+    sync_with_editor
+}
+
+# Saves a screenshot of the whole screen as $WORK_DIR/$1.ppm (uncompressed, so quick to write and read).
 screenshot() {
-    import -window root "$WORK_DIR/$1.png"
+    import -window root "$WORK_DIR/$1.ppm"
 }
 
 # "X Y" of the top-left corner of the region of colour $2 in screenshot $1, or nothing.
 find_colour() {
-    convert "$WORK_DIR/$1.png" -fill black +opaque "$2" -trim -format '%X %Y' info: 2>/dev/null | tr -d '+'
+    convert "$WORK_DIR/$1.ppm" -fill black +opaque "$2" -trim -format '%X %Y' info: 2>/dev/null | tr -d '+'
 }
 
 # The colour of pixel ($2, $3) of screenshot $1, as "srgb(R,G,B)".
 pixel_at() {
-    convert "$WORK_DIR/$1.png" -crop "1x1+$2+$3" -format '%[pixel:p{0,0}]' info: 2>/dev/null
+    convert "$WORK_DIR/$1.ppm" -crop "1x1+$2+$3" -format '%[pixel:p{0,0}]' info: 2>/dev/null
+}
+
+# A checksum of the pixels of the $2 region (WxH+X+Y) of screenshot $1.
+region_checksum() {
+    convert "$WORK_DIR/$1.ppm" -crop "$2" +repage -format '%#' info: 2>/dev/null
+}
+
+# Whether a new screenshot shows colour $1; sets FOUND_X and FOUND_Y to its top-left corner.
+colour_shown() {
+    screenshot waiting
+    local found x y
+    found=$(find_colour waiting "$1")
+    # With no such pixel the trim leaves a corner of another colour, which the check refuses.
+    [ -n "$found" ] || return 1
+    read -r x y <<<"$found"
+    [ "$(pixel_at waiting "$x" "$y")" = "$1" ] || return 1
+    FOUND_X=$x FOUND_Y=$y
 }
 
 # Waits until a screenshot shows colour $1; sets FOUND_X and FOUND_Y to its top-left corner.
-wait_for_colour() {
-    for _ in $(seq 60); do
-        screenshot waiting
-        local found x y
-        found=$(find_colour waiting "$1")
-        # With no such pixel the trim leaves a black corner, which the check refuses.
-        if [ -n "$found" ]; then
-            read -r x y <<<"$found"
-            if [ "$(pixel_at waiting "$x" "$y")" = "$1" ]; then
-                FOUND_X=$x FOUND_Y=$y
-                return 0
-            fi
-        fi
-        sleep 0.1
-    done
-    fail "nothing of colour $1 appeared on the screen"
-}
-
-# Waits for a visible window whose name matches $1 and prints its id.
-wait_for_window() {
-    timeout 10 xdotool search --sync --onlyvisible --name "$1" | tail -n1
-}
+wait_for_colour() { poll_until "${2:-nothing of colour $1 appeared on the screen}" colour_shown "$1"; }
 
 click_at() {
     xdotool mousemove "$1" "$2" click "${3:-1}"
@@ -94,13 +208,23 @@ click_at() {
 
 # The left edges of the white edit fields in row $2 of screenshot $1, left to right.
 edit_fields_in_row() {
-    convert "$WORK_DIR/$1.png" -crop "$(identify -format '%w' "$WORK_DIR/$1.png")x1+0+$2" txt:- |
+    convert "$WORK_DIR/$1.ppm" -crop "$(identify -format '%w' "$WORK_DIR/$1.ppm")x1+0+$2" txt:- |
         awk -F'[ ,:]+' 'NR > 1 {
             white = ($0 ~ /#FFFFFF/)
             if (white && !inside) { start = $1; inside = 1 }
             if (!white && inside) { if ($1 - start >= 30) print start; inside = 0 }
         }'
 }
+
+# Sets FIELDS to the left edges of the six edit fields of the top row, once the
+# window has painted them. Left to right: tile width and height, canvas width
+# and height, grid height and width.
+six_fields_shown() {
+    screenshot start
+    FIELDS=($(edit_fields_in_row start 15))
+    [ ${#FIELDS[@]} -eq 6 ]
+}
+wait_for_fields() { poll_until "the six edit fields of the top row did not appear" six_fields_shown; }
 
 # Types $2 into the edit field whose left edge is at x = $1 of the top row, replacing its text, then Enter.
 enter_in_field() {
@@ -110,31 +234,25 @@ enter_in_field() {
     xdotool key Return
 }
 
-# Waits up to 10 s until pixel ($1, $2) of the screen has colour $3; $4 says what failed.
+pixel_shown() {
+    screenshot probe
+    [ "$(pixel_at probe "$1" "$2")" = "$3" ]
+}
+
+# Waits until pixel ($1, $2) of the screen has colour $3; $4 says what failed.
 wait_for_pixel() {
-    for _ in $(seq 100); do
-        screenshot probe
-        [ "$(pixel_at probe "$1" "$2")" = "$3" ] && return 0
-        sleep 0.1
-    done
-    fail "$4 (pixel $1,$2 is $(pixel_at probe "$1" "$2"), not $3)"
+    local x=$1 y=$2 colour=$3 message=$4
+    poll_until "$message (pixel $x,$y is not $colour)" pixel_shown "$x" "$y" "$colour"
+}
+
+# The editor's windows on the screen, menus included, one id a line.
+editor_windows() {
+    xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | sort
 }
 
 # The number of the editor's windows on the screen, menus included.
 visible_windows() {
-    xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | wc -l
-}
-
-# Runs the rest of the arguments every 0.1 s until they succeed; fails with the
-# message $1 after 10 s.
-poll_until() {
-    local message=$1
-    shift
-    for _ in $(seq 100); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    fail "$message"
+    editor_windows | wc -l
 }
 
 more_windows_than() { [ "$(visible_windows)" -gt "$1" ]; }
@@ -145,3 +263,19 @@ wait_for_more_windows() { poll_until "$2" more_windows_than "$1"; }
 
 # Waits until the editor shows no more than $1 windows: what opened has closed.
 wait_for_windows_back_to() { poll_until "$2" at_most_windows "$1"; }
+
+# Sets NEW_WINDOW to a window of the editor shown now that is not in the list $1.
+new_window_since() {
+    NEW_WINDOW=$(comm -13 <(echo "$1") <(editor_windows) | tail -n1)
+    [ -n "$NEW_WINDOW" ]
+}
+
+window_gone() { ! editor_windows | grep -qx "$1"; }
+
+# Waits until window $1 is no longer shown; fails with $2.
+wait_for_window_gone() { poll_until "$2" window_gone "$1"; }
+
+# Sets WIN_X, WIN_Y, WIN_W and WIN_H to the place and size of window $1 on the screen.
+window_geometry() {
+    eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
+}

@@ -3,11 +3,13 @@
 # the real dialogs: add a tile sheet, change the grid size, pick a tile, stamp
 # it, show the grid, set two cells through the cell menu, and save the map. The
 # two saved files are compared byte for byte with what they must hold. Then a
-# few more tiles make a small map; with a second argument, a screenshot of it
-# is written there.
+# few more tiles make a small map; with a fourth argument, a screenshot of it
+# is written there. Closing the window then ends the editor cleanly.
 set -uo pipefail
 EDITOR_BINARY=$1
-SCREENSHOT=${2:-}
+XCLOSE=$2
+XPING=$3
+SCREENSHOT=${4:-}
 WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
@@ -30,28 +32,19 @@ start_x_server 1920x1080
 start_editor
 main_windows=$(visible_windows)
 # The window may map before it has painted: look until the six fields show.
-fields=()
-for _ in $(seq 100); do
-    screenshot start
-    fields=($(edit_fields_in_row start 15))
-    [ ${#fields[@]} -eq 6 ] && break
-    sleep 0.1
-done
-[ ${#fields[@]} -eq 6 ] || fail "found ${#fields[@]} edit fields in the top row, not 6"
-# Left to right: tile width and height, canvas width and height, grid height and width.
-grid_width_field=${fields[5]}
+wait_for_fields
+grid_width_field=${FIELDS[5]}
 
 # Add the sheet through the open dialog: its file name field has the focus.
 click_at 60 20
-[ -n "$(wait_for_window '^Open$')" ] || fail "the open dialog did not appear"
-xdotool type --delay 5 "$WORK_DIR/sheet.png"
-xdotool key Return
+wait_for_dialog '^Open$' "the open dialog did not appear"
+enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
 wait_for_colour "srgb(${tile_colours[0]})"
 sheet_x=$FOUND_X sheet_y=$FOUND_Y
 
 # Cells 32 pixels wide; the question is answered Yes (its default button).
 enter_in_field "$grid_width_field" 32
-[ -n "$(wait_for_window '^Ez a művelet minden cellaértéket visszaállít 0-ra!$')" ] || fail "no question for the grid size"
+wait_for_dialog '^Ez a művelet minden cellaértéket visszaállít 0-ra!$' "no question for the grid size"
 xdotool key Return
 wait_for_windows_back_to "$main_windows" "the question did not close"
 
@@ -81,22 +74,20 @@ wait_for_windows_back_to "$main_windows" "the cell menu did not close"
 click_at $((canvas_x + 300)) $((canvas_y + 200)) 3
 wait_for_more_windows "$main_windows" "no cell menu"
 xdotool key Down Down Down Return
-[ -n "$(wait_for_window '^Egy 2-255 közötti szám\.$')" ] || fail "no input box for another value"
+wait_for_dialog '^Egy 2-255 közötti szám\.$' "no input box for another value"
 xdotool type --delay 5 7
 xdotool key Return
 wait_for_windows_back_to "$main_windows" "the input box did not close"
 
 # Save: the picture, Yes to the question, then the cell values.
 click_at $((1920 / 2 - 8 - 94 / 2)) 17
-[ -n "$(wait_for_window '^Save As$')" ] || fail "the save dialog did not appear"
-xdotool type --delay 5 "$WORK_DIR/map.bmp"
+wait_for_dialog '^Save As$' "the save dialog did not appear"
+enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
+wait_for_dialog '^Most az akadálytérkép cellaértékeit is mentheted\.$' "no question after saving"
 xdotool key Return
-[ -n "$(wait_for_window '^Most az akadálytérkép cellaértékeit is mentheted\.$')" ] || fail "no question after saving"
-xdotool key Return
-[ -n "$(wait_for_window '^Save As$')" ] || fail "the second save dialog did not appear"
-xdotool type --delay 5 "$WORK_DIR/map.txt"
-xdotool key Return
-for _ in $(seq 50); do [ -s "$WORK_DIR/map.txt" ] && break; sleep 0.1; done
+wait_for_dialog '^Save As$' "the second save dialog did not appear"
+enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.txt"
+poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 
 # The cell-value file: 20 columns, 7 rows, two cells set.
 {
@@ -152,9 +143,11 @@ for cell in "12 4" "14 4" "16 4"; do
     xdotool key Down Down Return
     wait_for_windows_back_to "$main_windows" "the cell menu did not close"
 done
-sleep 0.5
+# Once the window has answered, it has handled every click before.
+check_editor_answers
 if [ -n "$SCREENSHOT" ]; then
     import -window root -crop 1920x620+0+0 +repage "$SCREENSHOT" || fail "no screenshot"
 fi
+close_editor
 
 echo "1 passed, 0 failed"

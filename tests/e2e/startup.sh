@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The editor starts in a real X server with its window filling the screen,
-# and closing the window ends it at once with status 0.
+# and closing the window ends it with status 0.
 set -uo pipefail
 EDITOR_BINARY=$1
 XCLOSE=$2
@@ -15,8 +15,5 @@ start_editor
 geometry=$(xdotool getwindowgeometry "$WINDOW" | sed -n 's/ *Geometry: //p')
 [ "$geometry" = "1280x800" ] || fail "window is $geometry, not the size of the 1280x800 screen"
 
-"$XCLOSE" "$WINDOW"
-wait_for_exit "$EDITOR_PID" 3
-EDITOR_PID=
-[ "$EXIT_STATUS" = "0" ] || fail "closing the window ended the editor with status $EXIT_STATUS"
+close_editor
 echo "1 passed, 0 failed"
