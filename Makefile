@@ -8,12 +8,14 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build run test lint unit-test sanitize-test bench fuzz screenshot clean
+.PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
 
+# Installs the Debian packages; the build itself never does, the README's two
+# commands run this first.
 deps:
 	@scripts/install-deps.sh
 
-configure: deps
+configure:
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) >/dev/null
 
 build: configure
@@ -22,8 +24,8 @@ build: configure
 run: build
 	$(BUILD_DIR)/platko
 
-# The format and lint checks, every test, then the unit and widget tests again
-# under the sanitizers.
+# The format and lint checks, every test, then the unit, widget and end-to-end
+# tests again under the sanitizers.
 test: lint unit-test sanitize-test
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
@@ -42,15 +44,22 @@ unit-test: build
 # (they fail on a report in its output). The package test is left out: it
 # installs the normal build. Freed memory is overwritten (max_free_fill_size),
 # so that Qt, which is built without the sanitizers, crashes where it reads an
-# object freed under it instead of reading its stale contents unnoticed.
-sanitize-test: deps
+# object freed under it instead of reading its stale contents unnoticed. Ten
+# frames of each allocation are kept, enough for the leak suppressions, which
+# makes the slow but exact unwinding they need affordable.
+sanitize-test:
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPLATKO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
-	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0:max_free_fill_size=65536 \
+	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10:max_free_fill_size=65536 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --parallel $(JOBS) --exclude-regex '^package_'
+
+# Builds the Debian package, installs it on this machine, starts it and removes
+# it again; as part of make test this runs only in CI, where CI=true.
+package-test: build
+	cd $(BUILD_DIR) && PLATKO_PACKAGE_TEST=1 ctest -R '^package_install$$' --output-on-failure
 
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench

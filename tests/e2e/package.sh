@@ -8,6 +8,12 @@ SOURCE_DIR=$3
 WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 
+# Installing changes the machine's packages, so it is done only where that is
+# wanted: in CI, or when asked for with make package-test.
+if [ "${CI:-}" != true ] && [ -z "${PLATKO_PACKAGE_TEST:-}" ]; then
+    echo "SKIP: installing the package runs only in CI (CI=true) or by make package-test"
+    exit 77
+fi
 if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
