@@ -452,7 +452,7 @@ void measureResize(std::vector<TableRow> &rows)
     // The pictures and cells that the four steps make: wide, square, tall, small.
     const QList<QSize> steps{{large, 640}, {large, large}, {640, large}, {640, 640}};
     const auto stepBytes = [](QSize size) {
-        return std::size_t(BmpWriter::rowBytes(size.width())) * std::size_t(size.height())
+        return std::size_t(rowBytes24(size.width())) * std::size_t(size.height())
             + std::size_t(size.width() / 64) * std::size_t(size.height() / 64);
     };
     const double zeroTime = medianSeconds(

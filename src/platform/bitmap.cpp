@@ -31,7 +31,7 @@ QImage newPicture(int width, int height)
     if (width <= 0 || height <= 0)
         return QImage();
 
-    const qsizetype bytesPerLine = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const auto bytesPerLine = qsizetype(rowBytes24(width));
     void *memory = std::calloc(std::size_t(bytesPerLine), std::size_t(height));
     if (!memory)
         throw PlatformError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));

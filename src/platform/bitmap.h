@@ -9,6 +9,13 @@
 /// Pixel format of every picture the editor keeps: 24 bits, red-green-blue.
 inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
 
+/// Bytes of one row of a 24-bit picture of the given width, padded to a
+/// multiple of 4 bytes, as pictures keep their rows and BMP files store them.
+constexpr std::int64_t rowBytes24(int width)
+{
+    return (std::int64_t(width) * 3 + 3) & ~std::int64_t(3);
+}
+
 /// A new 24-bit picture of the given size, all black. The memory comes from the
 /// system already zeroed, so pages that are never drawn on cost nothing.
 /// Raises a PlatformError when the memory cannot be had.

@@ -1,11 +1,10 @@
 #include "bmpwriter.h"
 
+#include "devicewriting.h"
 #include "platform/bitmap.h"
 #include "platform/platformerror.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
@@ -24,20 +23,7 @@ void putLittleEndian(QByteArray &bytes, std::uint32_t value, int size)
         bytes.append(char((value >> (8 * i)) & 0xFF));
 }
 
-// What the messages call the device: the file when there is one, named as
-// the user chose it.
-QString targetOf(const QIODevice &device)
-{
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    return file ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file->fileName()))
-                : QStringLiteral("the picture");
-}
-
-void writeAll(QIODevice &device, const char *data, qint64 size)
-{
-    if (device.write(data, size) != size)
-        throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(targetOf(device), device.errorString()));
-}
+const QString unnamedTarget = QStringLiteral("the picture");
 
 constexpr qsizetype writeBatchBytes = 1 << 20;
 
@@ -81,14 +67,9 @@ void swapRedAndBlue(const uchar *in, uchar *out, int pixels)
 
 } // namespace
 
-std::int64_t BmpWriter::rowBytes(int width)
-{
-    return (std::int64_t(width) * 3 + 3) & ~std::int64_t(3);
-}
-
 std::int64_t BmpWriter::fileBytes(int width, int height)
 {
-    return headerSize + rowBytes(width) * height;
+    return headerSize + rowBytes24(width) * height;
 }
 
 void BmpWriter::write(const QImage &picture, QIODevice &device)
@@ -101,7 +82,7 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
         throw PlatformError(
             QStringLiteral("Cannot write %1: a picture of %2 x %3 pixels is too large for a BMP "
                            "file, which holds at most 4 GB; save it under a name ending in .png instead")
-                .arg(targetOf(device))
+                .arg(deviceTarget(device, unnamedTarget))
                 .arg(width)
                 .arg(height));
 
@@ -123,19 +104,19 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
     putLittleEndian(header, pixelsPerMetre, 4);
     putLittleEndian(header, 0, 4); // colours used: no colour table
     putLittleEndian(header, 0, 4); // important colours
-    writeAll(device, header.constData(), header.size());
+    writeAll(device, header, unnamedTarget);
 
     // Rows go out a batch at a time: few writes, and a buffer small enough to
     // stay in the cache while it is filled. The padding bytes stay 0.
     if (picture.isNull())
         return;
-    const auto stored = qsizetype(rowBytes(width));
+    const auto stored = qsizetype(rowBytes24(width));
     const auto rowsPerWrite = int(std::clamp<qsizetype>(writeBatchBytes / std::max<qsizetype>(stored, 1), 1, height));
     QByteArray batch(stored * rowsPerWrite, '\0');
     for (int y = height - 1; y >= 0;) {
         const int rows = std::min(rowsPerWrite, y + 1);
         for (int i = 0; i < rows; ++i, --y)
             swapRedAndBlue(picture.constScanLine(y), reinterpret_cast<uchar *>(batch.data()) + stored * i, width);
-        writeAll(device, batch.constData(), stored * rows);
+        writeAll(device, QByteArrayView(batch.constData(), stored * rows), unnamedTarget);
     }
 }

@@ -16,8 +16,6 @@ public:
     static constexpr int headerSize = 14 + 40;
     static constexpr std::int32_t pixelsPerMetre = 100;
 
-    /// Bytes of one stored row of a picture of the given width.
-    static std::int64_t rowBytes(int width);
     /// Bytes of the whole file for a picture of the given size.
     static std::int64_t fileBytes(int width, int height);
 

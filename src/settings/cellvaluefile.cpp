@@ -1,12 +1,10 @@
 #include "cellvaluefile.h"
 
 #include "core/cellgrid.h"
+#include "devicewriting.h"
 #include "filereplacement.h"
-#include "platform/platformerror.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFileDevice>
 #include <QIODevice>
 
 #include <algorithm>
@@ -16,16 +14,7 @@
 
 namespace {
 
-void writeAll(QIODevice &device, QByteArrayView bytes)
-{
-    if (device.write(bytes.data(), bytes.size()) == bytes.size())
-        return;
-    // Name the file when there is one, as the user chose it.
-    const auto *file = qobject_cast<const QFileDevice *>(&device);
-    const QString target = file ? QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(file->fileName()))
-                                : QStringLiteral("the cell values");
-    throw PlatformError(QStringLiteral("Cannot write %1: %2").arg(target, device.errorString()));
-}
+const QString unnamedTarget = QStringLiteral("the cell values");
 
 constexpr qsizetype writeBatchBytes = 1 << 20;
 constexpr int bandBytes = 256 * 1024;
@@ -60,7 +49,7 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
     QByteArray header;
     header.append(QByteArray::number(columns - 1)).append("\r\n");
     header.append(QByteArray::number(rows - 1)).append("\r\n");
-    writeAll(device, header);
+    writeAll(device, header, unnamedTarget);
     if (cells.isEmpty())
         return;
 
@@ -87,7 +76,7 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
         }
         for (int i = 0; i < count; ++i) {
             if (text.size() - (out - begin) < longestLine) {
-                writeAll(device, QByteArrayView(begin, out - begin));
+                writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
                 out = begin;
             }
             const std::uint8_t *values = band.data() + std::size_t(i) * bandStride;
@@ -106,7 +95,7 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
             }
         }
     }
-    writeAll(device, QByteArrayView(begin, out - begin));
+    writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
 }
 
 void CellValueFile::save(const CellGrid &cells, const QString &path)

@@ -93,12 +93,12 @@ std::int64_t physicalMemory()
     return std::int64_t(pages) * pageSize;
 }
 
-// As newPicture lays the picture out: rows padded to a multiple of 4 bytes.
+// As newPicture lays the picture out.
 std::int64_t pictureBytes(int width, int height)
 {
     if (width <= 0 || height <= 0)
         return 0;
-    return ((std::int64_t(width) * 3 + 3) & ~std::int64_t(3)) * height;
+    return rowBytes24(width) * height;
 }
 
 std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gridHeight)
