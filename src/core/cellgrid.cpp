@@ -3,8 +3,8 @@
 CellGrid CellGrid::zeroed(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight)
 {
     CellGrid grid;
-    grid.m_rows = cellHeight > 0 ? canvasHeight / cellHeight : 0;
-    grid.m_columns = cellWidth > 0 ? canvasWidth / cellWidth : 0;
+    grid.m_rows = cellsAlong(canvasHeight, cellHeight);
+    grid.m_columns = cellsAlong(canvasWidth, cellWidth);
     grid.m_cells.resize(std::size_t(grid.m_columns) * std::size_t(grid.m_rows));
     return grid;
 }

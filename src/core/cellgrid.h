@@ -17,6 +17,10 @@ public:
     /// Raises std::bad_alloc when the storage cannot be had.
     static CellGrid zeroed(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight);
 
+    /// The whole cells along a canvas side of length, for cells of size: 0 for
+    /// a size of 0.
+    static int cellsAlong(int length, int size) { return size > 0 ? length / size : 0; }
+
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }
     bool isEmpty() const { return m_columns == 0 || m_rows == 0; }

@@ -103,7 +103,7 @@ std::int64_t pictureBytes(int width, int height)
 
 std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gridHeight)
 {
-    return std::int64_t(canvasWidth / gridWidth) * (canvasHeight / gridHeight);
+    return std::int64_t(CellGrid::cellsAlong(canvasWidth, gridWidth)) * CellGrid::cellsAlong(canvasHeight, gridHeight);
 }
 
 } // namespace
