@@ -58,10 +58,14 @@ void GridController::mapChanged(const MapChange &change)
 {
     if (!m_state.gridVisible)
         return;
-    if (change.resized)
+    if (change.resized) {
         rebuildGridOverlay();
-    else if (!change.cells.isEmpty())
-        m_state.gridOverlay->update();
+    } else if (!change.cells.isEmpty()) {
+        // Of the grid, only the number boxes of the cells set look different.
+        const NumberSprites &numbers = sprites();
+        m_state.gridOverlay->update(
+            gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
+    }
 }
 
 void GridController::rebuildGridOverlay()
@@ -88,11 +92,16 @@ GridGeometry GridController::gridGeometry() const
                         m_map.cellValues().columns(), m_map.cellValues().rows());
 }
 
-void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
+const NumberSprites &GridController::sprites()
 {
     if (!m_sprites)
         m_sprites = std::make_unique<NumberSprites>();
-    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), *m_sprites, exposed);
+    return *m_sprites;
+}
+
+void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
+{
+    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(), exposed);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);

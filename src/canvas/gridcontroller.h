@@ -39,6 +39,7 @@ private:
     void rebuildGridOverlay();
     void destroyGridOverlay();
     GridGeometry gridGeometry() const;
+    const NumberSprites &sprites();
 
     void tvracsrajzolas(QPainter &painter, const QRect &exposed);
     void tvracsegerkatt(Qt::MouseButton button, QPoint position);
@@ -49,6 +50,6 @@ private:
     QWidget &m_canvasBoxContents;
     CanvasPainting &m_painting;
     Dialogs &m_dialogs;
-    // Drawn when the grid is first painted, which keeps 256 texts off the start.
+    // Drawn when the grid first needs them, which keeps 256 texts off the start.
     std::unique_ptr<NumberSprites> m_sprites;
 };

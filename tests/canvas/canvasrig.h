@@ -11,6 +11,7 @@
 #include "platform/scrollcontents.h"
 #include "support/scripteddialogs.h"
 
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QTest>
 
@@ -94,6 +95,22 @@ public:
     ScrollContents *contents = nullptr;
     CanvasView *canvas = nullptr;
     std::unique_ptr<CanvasControllers> controllers;
+};
+
+/// Collects the rectangles a widget repaints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
 };
 
 /// A tile whose every pixel has its own colour, with optional magenta pixels

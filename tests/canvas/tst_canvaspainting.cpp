@@ -2,29 +2,12 @@
 #include "support/testmain.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 #include <QScrollBar>
 
 using OptionalPoint = std::optional<QPoint>;
 Q_DECLARE_METATYPE(OptionalPoint)
 
 namespace {
-
-// Collects the rectangles a widget repaints.
-class PaintSpy : public QObject
-{
-public:
-    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 // The picture with tile drawn on it the plain way, whatever falls off clipped.
 QImage withTileAt(const QImage &picture, const QImage &tile, QPoint corner)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void linesAndNumbersNearFarEdge_data();
     void linesAndNumbersNearFarEdge();
     void numbersFollowTheCells();
+    void cellValueRepaintsOnlyItsCell();
     void cellUnderPointerWhenChosen();
     void otherValue_data();
     void otherValue();
@@ -181,6 +182,24 @@ void TestGridController::numbersFollowTheCells()
     QVERIFY(zero != other);
     rig.map.setCellValue(2, 1, 255);
     QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
+}
+
+void TestGridController::cellValueRepaintsOnlyItsCell()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.showGrid();
+    PaintSpy spy(rig.state.gridOverlay);
+    QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
+    spy.painted = QRegion();
+    rig.map.setCellValue(3, 2, 255);
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    QVERIFY2(QRect(192, 128, 64, 64).contains(spy.painted.boundingRect()),
+             qPrintable(QStringLiteral("painted %1 x %2 at %3, %4")
+                            .arg(spy.painted.boundingRect().width())
+                            .arg(spy.painted.boundingRect().height())
+                            .arg(spy.painted.boundingRect().x())
+                            .arg(spy.painted.boundingRect().y())));
 }
 
 void TestGridController::cellUnderPointerWhenChosen()
