@@ -6,13 +6,13 @@
 // measure only those paths.
 #include "harness.h"
 
-#include "canvas/canvaspainting.h"
-#include "canvas/gridcontroller.h"
+#include "canvas/canvascontrollers.h"
+#include "canvas/canvasview.h"
 #include "core/cellgrid.h"
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
-#include "platform/imagecontrol.h"
 #include "platform/keystate.h"
 #include "platform/pictureloader.h"
 #include "platform/reportingapplication.h"
@@ -114,29 +114,25 @@ QString writeTileSheet(const QTemporaryDir &dir, const QString &name, int side, 
 
 // The canvas box as the window lays it out at 1920 x 1080, scrolled to the
 // middle of a square canvas with the grid shown.
-class CanvasView
+class ShownCanvas
 {
 public:
-    CanvasView(int side, int cell)
+    ShownCanvas(int side, int cell)
     {
         state.tileWidth = 64;
         state.tileHeight = 64;
-        state.gridWidth = std::uint16_t(cell);
-        state.gridHeight = std::uint16_t(cell);
+        map.setGridSize(QSize(cell, cell));
+        map.resizeCanvas(QSize(side, side));
+        for (int c = 0; c < map.cellValues().columns(); c += 3) {
+            for (int r = 0; r < map.cellValues().rows(); r += 2)
+                map.setCellValue(c, r, std::uint8_t(c + r));
+        }
         box.resize(952, 994);
         auto *contents = new ScrollContents;
         box.setWidget(contents);
-        canvas = new ImageControl(contents);
-        canvas->setGeometry(0, 0, side, side);
-        canvas->setPicture(newPicture(side, side));
-        state.resetCellValues(side, side);
-        for (int c = 0; c < state.cellValues.columns(); c += 3) {
-            for (int r = 0; r < state.cellValues.rows(); r += 2)
-                state.cellValues[c][r] = std::uint8_t(c + r);
-        }
-        painting = std::make_unique<CanvasPainting>(state, *canvas, keys, colourDialog);
-        grid = std::make_unique<GridController>(state, *canvas, *contents, *painting, dialogs);
-        grid->racsmutatoGombMouseUp();
+        canvas = new CanvasView(contents);
+        controllers = std::make_unique<CanvasControllers>(state, map, *canvas, *contents, keys, colourDialog, dialogs);
+        controllers->grid().racsmutatoGombMouseUp();
 
         box.show();
         box.horizontalScrollBar()->setValue(side / 2);
@@ -148,11 +144,7 @@ public:
         screen = QImage(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    ~CanvasView()
-    {
-        grid.reset();
-        painting.reset();
-    }
+    ~ShownCanvas() { controllers.reset(); }
 
     void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
     {
@@ -167,7 +159,7 @@ public:
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        painting->copyTileStamp(at);
+        controllers->painting().copyTileStamp(at);
         QApplication::processEvents();
     }
 
@@ -176,11 +168,11 @@ private:
     KeyState keys;
     ColourDialog colourDialog{dialogs, Qt::black, {}};
     EditorState state;
+    TerrainMap map;
     QScrollArea box;
-    ImageControl *canvas = nullptr;
+    CanvasView *canvas = nullptr;
     QImage screen;
-    std::unique_ptr<CanvasPainting> painting;
-    std::unique_ptr<GridController> grid;
+    std::unique_ptr<CanvasControllers> controllers;
 };
 
 void measureRepaint(std::vector<TableRow> &rows)
@@ -190,7 +182,7 @@ void measureRepaint(std::vector<TableRow> &rows)
         double peer = 0;
         for (const int side : sides) {
             progress(QStringLiteral("overlay repaint %1 grid %2").arg(square(side)).arg(cell));
-            CanvasView view(side, cell);
+            ShownCanvas view(side, cell);
             const double time = medianSeconds([&] { view.repaintView(); }, quick());
             if (side == sides.first()) {
                 peer = time;
@@ -233,7 +225,7 @@ void measureStamp(std::vector<TableRow> &rows)
         double small = 0;
         for (const int side : {1024, large}) {
             progress(QStringLiteral("stamp on %1").arg(square(side)));
-            CanvasView view(side, 64);
+            ShownCanvas view(side, 64);
             view.pickTile(tile, transparent, magenta);
             const QPoint at = view.middle();
             int step = 0;
@@ -567,7 +559,7 @@ int memoryChild(const QString &picturePath)
         QApplication::processEvents();
     }
     if (!editor.state().gridVisible || editor.state().imageCount != work.pictures
-        || editor.state().cellValues.columns() != work.canvas / 8)
+        || editor.map().cellValues().columns() != work.canvas / 8)
         qFatal("the memory case was not set up");
     std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));
     return 0;

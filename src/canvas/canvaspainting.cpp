@@ -1,16 +1,18 @@
 #include "canvaspainting.h"
 
 #include "core/editorstate.h"
-#include "platform/bitmap.h"
+#include "core/terrainmap.h"
 #include "platform/dialogcomponents.h"
-#include "platform/imagecontrol.h"
 #include "platform/keystate.h"
 #include "stamppoint.h"
 
-CanvasPainting::CanvasPainting(EditorState &state, ImageControl &canvas, const KeyState &keys,
+#include <QWidget>
+
+CanvasPainting::CanvasPainting(const EditorState &state, TerrainMap &map, QWidget &canvas, const KeyState &keys,
                                ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)
     , m_state(state)
+    , m_map(map)
     , m_canvas(canvas)
     , m_keys(keys)
     , m_colourDialog(colourDialog)
@@ -36,18 +38,12 @@ void CanvasPainting::stampTile(QPoint position)
     if (!corner)
         return;
     const TileBitmap &tile = *m_state.tileBitmap;
-    if (tile.transparent)
-        copyPixelsExcept(tile.pixels, tile.pixels.rect(), m_canvas.picture(), *corner, tile.transparentColor);
-    else
-        copyPixels(tile.pixels, tile.pixels.rect(), m_canvas.picture(), *corner);
-    // The grid overlay above repaints the same rectangle by itself.
-    m_canvas.update(QRect(*corner, tile.pixels.size()));
+    m_map.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
 void CanvasPainting::htszinGombClick()
 {
     if (!m_colourDialog.execute(m_canvas.window()))
         return;
-    fillPixels(m_canvas.picture(), m_canvas.picture().rect(), m_colourDialog.colour());
-    m_canvas.update();
+    m_map.fill(m_colourDialog.colour());
 }

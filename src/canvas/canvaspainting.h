@@ -4,21 +4,24 @@
 #include <QPoint>
 
 class ColourDialog;
-class ImageControl;
 class KeyState;
+class QWidget;
+class TerrainMap;
 struct EditorState;
 
-/// Puts pixels on the terrain canvas: stamps the picked tile where a button is
-/// released, and fills the whole canvas with a chosen background colour. Both
-/// stamping routes draw the tile alike, leaving out its transparent colour, so
-/// the picture never depends on whether the grid was shown.
+/// Puts pixels on the terrain map: stamps the picked tile where a button is
+/// released over the canvas, and fills the whole canvas with a chosen
+/// background colour. Both stamping routes draw the tile alike, leaving out its
+/// transparent colour, so the picture never depends on whether the grid was
+/// shown. What is drawn is repainted by those who show the map.
 class CanvasPainting : public QObject
 {
     Q_OBJECT
 
 public:
-    CanvasPainting(EditorState &state, ImageControl &canvas, const KeyState &keys, ColourDialog &colourDialog,
-                   QObject *parent = nullptr);
+    /// canvas is the control the map is shown in; its window owns the colour dialog.
+    CanvasPainting(const EditorState &state, TerrainMap &map, QWidget &canvas, const KeyState &keys,
+                   ColourDialog &colourDialog, QObject *parent = nullptr);
 
     /// A release on the bare canvas: every button stamps.
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
@@ -29,8 +32,9 @@ public:
 private:
     void stampTile(QPoint position);
 
-    EditorState &m_state;
-    ImageControl &m_canvas;
+    const EditorState &m_state;
+    TerrainMap &m_map;
+    QWidget &m_canvas;
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;
 };

@@ -3,11 +3,11 @@
 #include "canvaspainting.h"
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
 #include "platform/dialogs.h"
-#include "platform/imagecontrol.h"
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
 #include "window/texts.h"
@@ -24,15 +24,16 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 } // namespace
 
-GridController::GridController(EditorState &state, ImageControl &canvas, QWidget &canvasBoxContents,
+GridController::GridController(EditorState &state, TerrainMap &map, QWidget &canvasBoxContents,
                                CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_state(state)
-    , m_canvas(canvas)
+    , m_map(map)
     , m_canvasBoxContents(canvasBoxContents)
     , m_painting(painting)
     , m_dialogs(dialogs)
 {
+    connect(&map, &TerrainMap::changed, this, &GridController::mapChanged);
 }
 
 GridController::~GridController()
@@ -53,12 +54,26 @@ void GridController::racsmutatoGombMouseUp()
     }
 }
 
+void GridController::mapChanged(const MapChange &change)
+{
+    if (!m_state.gridVisible)
+        return;
+    if (change.resized) {
+        rebuildGridOverlay();
+    } else if (!change.cells.isEmpty()) {
+        // Of the grid, only the number boxes of the cells set look different.
+        const NumberSprites &numbers = sprites();
+        m_state.gridOverlay->update(
+            gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
+    }
+}
+
 void GridController::rebuildGridOverlay()
 {
     destroyGridOverlay();
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_state.gridOverlay = overlay;
-    overlay->setGeometry(0, 0, m_canvas.width(), m_canvas.height());
+    overlay->setGeometry(QRect(QPoint(0, 0), m_map.canvasSize()));
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
@@ -73,15 +88,20 @@ void GridController::destroyGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_state.gridOverlay->size(), QSize(m_state.gridWidth, m_state.gridHeight),
-                        m_state.cellValues.columns(), m_state.cellValues.rows());
+    return GridGeometry(m_state.gridOverlay->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
+                        m_map.cellValues().columns(), m_map.cellValues().rows());
+}
+
+const NumberSprites &GridController::sprites()
+{
+    if (!m_sprites)
+        m_sprites = std::make_unique<NumberSprites>();
+    return *m_sprites;
 }
 
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
-    if (!m_sprites)
-        m_sprites = std::make_unique<NumberSprites>();
-    const QImage layer = paintGridLayer(gridGeometry(), m_state.cellValues, *m_sprites, exposed);
+    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(), exposed);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);
@@ -124,6 +144,5 @@ void GridController::atmenukatt(const QAction &item)
                                                   text(TextId::OtherValuePrompt, m_state.languageIndex), QString()));
         break;
     }
-    m_state.cellValues[cell->x()][cell->y()] = value;
-    overlay->update();
+    m_map.setCellValue(cell->x(), cell->y(), value);
 }

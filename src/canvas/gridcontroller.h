@@ -10,44 +10,46 @@
 class CanvasPainting;
 class Dialogs;
 class GridGeometry;
-class ImageControl;
 class QAction;
 class QPainter;
+class TerrainMap;
 struct EditorState;
+struct MapChange;
 
 /// Shows and hides the grid over the canvas, paints its lines and cell values,
 /// and sets a cell's value from the menu that a non-left release on it opens.
-/// Left releases on the grid go on stamping. The canvas and its box must
-/// outlive the controller.
+/// Left releases on the grid go on stamping. The grid follows the map: it is
+/// laid anew at the map's size when the map is resized, and repaints the cells
+/// whose value is set. The map and the canvas box must outlive the controller.
 class GridController : public QObject
 {
     Q_OBJECT
 
 public:
-    GridController(EditorState &state, ImageControl &canvas, QWidget &canvasBoxContents, CanvasPainting &painting,
+    GridController(EditorState &state, TerrainMap &map, QWidget &canvasBoxContents, CanvasPainting &painting,
                    Dialogs &dialogs, QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
     void racsmutatoGombMouseUp();
 
-    /// Lays a new grid of the canvas's current size over it, replacing the old
-    /// one. For use after a size change while the grid is shown.
-    void rebuildGridOverlay();
-
 private:
+    void mapChanged(const MapChange &change);
+    // Lays a new grid of the map's current size over the canvas, replacing the old one.
+    void rebuildGridOverlay();
     void destroyGridOverlay();
     GridGeometry gridGeometry() const;
+    const NumberSprites &sprites();
 
     void tvracsrajzolas(QPainter &painter, const QRect &exposed);
     void tvracsegerkatt(Qt::MouseButton button, QPoint position);
     void atmenukatt(const QAction &item);
 
     EditorState &m_state;
-    ImageControl &m_canvas;
+    TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
     CanvasPainting &m_painting;
     Dialogs &m_dialogs;
-    // Drawn when the grid is first painted, which keeps 256 texts off the start.
+    // Drawn when the grid first needs them, which keeps 256 texts off the start.
     std::unique_ptr<NumberSprites> m_sprites;
 };

@@ -68,6 +68,15 @@ IndexRange GridGeometry::numberRowsIn(const QRect &exposed, int boxHeight) const
     return boxesIn(part.top(), part.bottom(), m_cell.height(), boxHeight, m_rows);
 }
 
+QRect GridGeometry::numberBoxesOf(const QRect &cells, QSize box) const
+{
+    if (cells.isEmpty() || box.isEmpty())
+        return {};
+    const QPoint first(cells.left() * m_cell.width(), cells.top() * m_cell.height());
+    const QPoint last(cells.right() * m_cell.width(), cells.bottom() * m_cell.height());
+    return QRect(first, last + QPoint(box.width() - 1, box.height() - 1)) & QRect(QPoint(0, 0), m_area);
+}
+
 std::optional<QPoint> GridGeometry::cellAt(QPoint point) const
 {
     if (point.x() < 0 || point.y() < 0 || m_columns == 0 || m_rows == 0)

@@ -42,6 +42,10 @@ public:
     IndexRange numberColumnsIn(const QRect &exposed, int boxWidth) const;
     IndexRange numberRowsIn(const QRect &exposed, int boxHeight) const;
 
+    /// The part of the area that the number boxes of cells (columns and rows),
+    /// each at most box large, can cover: what to repaint when their values change.
+    QRect numberBoxesOf(const QRect &cells, QSize box) const;
+
     /// The full cell (column, row) under point, or nothing outside the full cells.
     std::optional<QPoint> cellAt(QPoint point) const;
 

@@ -14,8 +14,3 @@ void EditorState::dropTileSelection()
     }
     tileSelected = false;
 }
-
-void EditorState::resetCellValues(int canvasWidth, int canvasHeight)
-{
-    cellValues.reset(canvasWidth, canvasHeight, gridWidth, gridHeight);
-}

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "cellgrid.h"
-
 #include <QImage>
 #include <QTimer>
 
@@ -23,15 +21,15 @@ struct TileBitmap
     std::uint32_t transparentColor = 0; // 0x00BBGGRR, red in the lowest byte
 };
 
-/// The whole working state of the editor, shared by every handler of the main
-/// window. Members hold zero until the window's creation sets the defaults.
+/// The working state of the editor around the map being edited (which is the
+/// TerrainMap's), shared by every handler of the main window. Members hold
+/// zero until the window's creation sets the defaults.
 ///
 /// Between events: tileSelected exactly when tileBitmap and selectionMarker
 /// exist; gridVisible exactly when gridOverlay exists; sourceImages and
 /// transparencyFlags are both imageCount long (at most 255) and alike indexed;
-/// cellValues has the dimensions of the canvas and cell size; languageIndex is
-/// 0 (Hungarian) or 1 (English); while a tile is picked, selectedImage <
-/// imageCount.
+/// languageIndex is 0 (Hungarian) or 1 (English); while a tile is picked,
+/// selectedImage < imageCount.
 struct EditorState
 {
     EditorState();
@@ -43,9 +41,6 @@ struct EditorState
     /// selectedImage, selectionX and selectionY keep their values.
     void dropTileSelection();
 
-    /// cellValues for the given canvas size and the current cell size, all 0.
-    void resetCellValues(int canvasWidth, int canvasHeight);
-
     QWidget *Form1 = nullptr; // the main window, owner of menus and extra windows
     std::unique_ptr<QTimer> nudgeTimer;
 
@@ -56,8 +51,6 @@ struct EditorState
     std::uint16_t tileHeight = 0;
     std::uint16_t selectionX = 0;
     std::uint16_t selectionY = 0;
-    std::uint16_t gridWidth = 0;
-    std::uint16_t gridHeight = 0;
 
     std::unique_ptr<TileBitmap> tileBitmap;
     GridOverlay *gridOverlay = nullptr; // owned by the canvas box
@@ -69,6 +62,5 @@ struct EditorState
 
     std::vector<Tcsempek *> sourceImages; // owned by the source column
     std::vector<std::uint8_t> transparencyFlags;
-    CellGrid cellValues;
     std::uint32_t transparentColor = 0; // 0x00BBGGRR
 };

@@ -2,17 +2,17 @@
 
 #include "cellvaluefile.h"
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
-#include "platform/imagecontrol.h"
 #include "window/texts.h"
 
-MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const ImageControl &canvas, SaveDialog &pictureDialog,
+MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog, QWidget *window)
     : QObject()
     , state(state)
     , dialogs(dialogs)
-    , canvas(canvas)
+    , map(map)
     , kepMento(pictureDialog)
     , tmapMento(cellValueDialog)
     , window(window)
@@ -23,12 +23,12 @@ void MapSaver::mentesGombClick()
 {
     if (!kepMento.execute(window) || kepMento.fileName().isEmpty())
         return;
-    PictureSaver::save(canvas.picture(), kepMento.fileName());
+    PictureSaver::save(map.picture(), kepMento.fileName());
 
     if (!dialogs.askYesNo(window, text(TextId::SaveCellValuesQuestion, state.languageIndex),
                           text(TextId::SaveCellValuesTitle, state.languageIndex)))
         return;
     if (!tmapMento.execute(window) || tmapMento.fileName().isEmpty())
         return;
-    CellValueFile::save(state.cellValues, tmapMento.fileName());
+    CellValueFile::save(map.cellValues(), tmapMento.fileName());
 }

@@ -3,12 +3,12 @@
 #include <QObject>
 
 class Dialogs;
-class ImageControl;
 class QWidget;
 class SaveDialog;
+class TerrainMap;
 struct EditorState;
 
-/// The save button: writes the canvas picture and, after a Yes, the cell
+/// The save button: writes the map's picture and, after a Yes, its cell
 /// values. It changes nothing in the editor; a file that cannot be written
 /// raises a PlatformError, which ends the saving at that point.
 class MapSaver : public QObject
@@ -16,7 +16,7 @@ class MapSaver : public QObject
     Q_OBJECT
 
 public:
-    MapSaver(const EditorState &state, Dialogs &dialogs, const ImageControl &canvas, SaveDialog &pictureDialog,
+    MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
              SaveDialog &cellValueDialog, QWidget *window);
 
     void mentesGombClick();
@@ -24,7 +24,7 @@ public:
 private:
     const EditorState &state;
     Dialogs &dialogs;
-    const ImageControl &canvas;
+    const TerrainMap &map;
     SaveDialog &kepMento;
     SaveDialog &tmapMento;
     QWidget *window;

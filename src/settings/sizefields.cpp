@@ -1,9 +1,9 @@
 #include "sizefields.h"
 
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogs.h"
-#include "platform/imagecontrol.h"
 #include "platform/platformerror.h"
 #include "platform/textconversion.h"
 #include "window/texts.h"
@@ -24,15 +24,17 @@ struct SizeFields::Sizes
     int gridHeight = 0;
 };
 
+// What of the map a field resizes; either resets every cell.
+enum class SizeFields::Resizes { nothing, canvas, grid };
+
 struct SizeFields::Row
 {
     const QLineEdit *Fields::*field;
     int Sizes::*sets;
     std::optional<TextId> warning; // the title of the question asked first, if any
     int minimum;
-    bool resizesCanvas;
+    Resizes resizes;
     bool dropsTileSelection;
-    bool resetsCells;
 };
 
 // Tile and grid sizes divide positions and the canvas, so 0 is refused like a
@@ -41,44 +43,38 @@ const SizeFields::Row SizeFields::kepszel{.field = &Fields::kepszelErtek,
                                           .sets = &Sizes::canvasWidth,
                                           .warning = TextId::CanvasSizeWarning,
                                           .minimum = 0,
-                                          .resizesCanvas = true,
-                                          .dropsTileSelection = false,
-                                          .resetsCells = true};
+                                          .resizes = Resizes::canvas,
+                                          .dropsTileSelection = false};
 const SizeFields::Row SizeFields::kepmag{.field = &Fields::kepmagErtek,
                                          .sets = &Sizes::canvasHeight,
                                          .warning = TextId::CanvasSizeWarning,
                                          .minimum = 0,
-                                         .resizesCanvas = true,
-                                         .dropsTileSelection = false,
-                                         .resetsCells = true};
+                                         .resizes = Resizes::canvas,
+                                         .dropsTileSelection = false};
 const SizeFields::Row SizeFields::csszel{.field = &Fields::csszelErtek,
                                          .sets = &Sizes::tileWidth,
                                          .warning = std::nullopt,
                                          .minimum = 1,
-                                         .resizesCanvas = false,
-                                         .dropsTileSelection = true,
-                                         .resetsCells = false};
+                                         .resizes = Resizes::nothing,
+                                         .dropsTileSelection = true};
 const SizeFields::Row SizeFields::csmag{.field = &Fields::csmagErtek,
                                         .sets = &Sizes::tileHeight,
                                         .warning = std::nullopt,
                                         .minimum = 1,
-                                        .resizesCanvas = false,
-                                        .dropsTileSelection = true,
-                                        .resetsCells = false};
+                                        .resizes = Resizes::nothing,
+                                        .dropsTileSelection = true};
 const SizeFields::Row SizeFields::racssz{.field = &Fields::racsszErtek,
                                          .sets = &Sizes::gridWidth,
                                          .warning = TextId::GridSizeWarning,
                                          .minimum = 1,
-                                         .resizesCanvas = false,
-                                         .dropsTileSelection = true,
-                                         .resetsCells = true};
+                                         .resizes = Resizes::grid,
+                                         .dropsTileSelection = true};
 const SizeFields::Row SizeFields::racsm{.field = &Fields::racsmErtek,
                                         .sets = &Sizes::gridHeight,
                                         .warning = TextId::GridSizeWarning,
                                         .minimum = 1,
-                                        .resizesCanvas = false,
-                                        .dropsTileSelection = true,
-                                        .resetsCells = true};
+                                        .resizes = Resizes::grid,
+                                        .dropsTileSelection = true};
 
 namespace {
 
@@ -108,14 +104,12 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 
 } // namespace
 
-SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, ImageControl &canvas, Fields fields,
-                       std::function<void()> rebuildGridOverlay, QWidget *window)
+SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields, QWidget *window)
     : QObject()
     , state(state)
     , dialogs(dialogs)
-    , canvas(canvas)
+    , map(map)
     , fields(fields)
-    , rebuildGridOverlay(std::move(rebuildGridOverlay))
     , window(window)
     , m_memoryLimit(physicalMemory())
 {
@@ -173,38 +167,30 @@ void SizeFields::apply(const Row &row, int value)
     Sizes next = currentSizes();
     next.*row.sets = value;
 
-    // Everything the change needs is obtained before anything is switched.
-    if (row.resizesCanvas || row.resetsCells)
+    // The map obtains the new picture and cells before it switches to them, so
+    // a size that cannot be had raises here and nothing has changed yet.
+    switch (row.resizes) {
+    case Resizes::canvas:
         checkMemory(row, next);
-    QImage picture;
-    if (row.resizesCanvas) {
-        picture = newPicture(next.canvasWidth, next.canvasHeight);
-        copyPixels(canvas.picture(), canvas.picture().rect(), picture, QPoint(0, 0));
-    }
-    CellGrid cells;
-    if (row.resetsCells)
-        cells = CellGrid::zeroed(next.canvasWidth, next.canvasHeight, next.gridWidth, next.gridHeight);
-
-    if (row.resizesCanvas) {
-        canvas.resize(next.canvasWidth, next.canvasHeight);
-        canvas.setPicture(std::move(picture));
+        map.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
+        break;
+    case Resizes::grid:
+        checkMemory(row, next);
+        map.setGridSize(QSize(next.gridWidth, next.gridHeight));
+        break;
+    case Resizes::nothing:
+        break;
     }
     state.tileWidth = std::uint16_t(next.tileWidth);
     state.tileHeight = std::uint16_t(next.tileHeight);
-    state.gridWidth = std::uint16_t(next.gridWidth);
-    state.gridHeight = std::uint16_t(next.gridHeight);
     if (row.dropsTileSelection)
         state.dropTileSelection();
-    if (row.resetsCells) {
-        state.cellValues = std::move(cells);
-        if (state.gridVisible)
-            rebuildGridOverlay();
-    }
 }
 
 SizeFields::Sizes SizeFields::currentSizes() const
 {
-    return {canvas.width(), canvas.height(), state.tileWidth, state.tileHeight, state.gridWidth, state.gridHeight};
+    const QSize canvas = map.canvasSize();
+    return {canvas.width(), canvas.height(), state.tileWidth, state.tileHeight, map.gridWidth(), map.gridHeight()};
 }
 
 void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
@@ -212,8 +198,10 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
     const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
     const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
     // The old picture and cells are still held while the new ones are made.
-    const std::int64_t held = (row.resizesCanvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
-        + std::int64_t(state.cellValues.columns()) * state.cellValues.rows();
+    const QSize canvas = map.canvasSize();
+    const CellGrid &cellValues = map.cellValues();
+    const std::int64_t held = (row.resizes == Resizes::canvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
+        + std::int64_t(cellValues.columns()) * cellValues.rows();
     const std::int64_t needed = picture + cells + held;
     if (needed <= m_memoryLimit)
         return;

@@ -3,18 +3,18 @@
 #include <QObject>
 
 #include <cstdint>
-#include <functional>
 
 class Dialogs;
-class ImageControl;
 class QLineEdit;
+class TerrainMap;
 struct EditorState;
 
 /// The six size fields: canvas, tile and grid width and height. Each handler
 /// acts on Enter only and differs from the others only by its row of one
 /// table: what it sets, what it asks first, and what follows. A canvas or grid
-/// change obtains the new picture and cell grid before it switches to them,
-/// so a size that cannot be had raises a PlatformError and changes nothing.
+/// change goes to the map, which obtains the new picture and cell grid before
+/// it switches to them, so a size that cannot be had raises a PlatformError
+/// and changes nothing.
 class SizeFields : public QObject
 {
     Q_OBJECT
@@ -30,10 +30,7 @@ public:
         const QLineEdit *racsmErtek = nullptr;
     };
 
-    /// rebuildGridOverlay runs last after a confirmed canvas or grid change
-    /// while the grid is shown.
-    SizeFields(EditorState &state, Dialogs &dialogs, ImageControl &canvas, Fields fields,
-               std::function<void()> rebuildGridOverlay, QWidget *window);
+    SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields, QWidget *window);
 
     void kepszelErtekKeyDown(int key);
     void kepmagErtekKeyDown(int key);
@@ -49,6 +46,7 @@ public:
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
 private:
+    enum class Resizes;
     struct Row;
     struct Sizes;
     static const Row kepszel, kepmag, csszel, csmag, racssz, racsm;
@@ -60,9 +58,8 @@ private:
 
     EditorState &state;
     Dialogs &dialogs;
-    ImageControl &canvas;
+    TerrainMap &map;
     Fields fields;
-    std::function<void()> rebuildGridOverlay;
     QWidget *window;
     std::int64_t m_memoryLimit;
 };

@@ -1,9 +1,7 @@
 #include "tform1.h"
 
-#include "canvas/canvaspainting.h"
-#include "canvas/gridcontroller.h"
+#include "canvas/canvascontrollers.h"
 #include "layout.h"
-#include "platform/bitmap.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
 #include "texts.h"
@@ -51,19 +49,18 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);
     tileSelection =
         std::make_unique<TileSelection>(state, keyState, *forrascsempelista, *sourceImageList, *sourceImageMenu);
-    canvasPainting = std::make_unique<CanvasPainting>(state, *terepVaszon, keyState, htszin);
-    gridControl = std::make_unique<GridController>(state, *terepVaszon, *tvScrBoxContents, *canvasPainting, dialogs);
+    canvasControllers = std::make_unique<CanvasControllers>(state, terrainMap, *terepVaszon, *tvScrBoxContents,
+                                                            keyState, htszin, dialogs);
 
     connect(gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
     connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
-    connect(terepVaszon, &ImageControl::mouseReleased, canvasPainting.get(), &CanvasPainting::terepVaszonMouseUp);
-    connect(htszinGomb, &QPushButton::clicked, canvasPainting.get(), &CanvasPainting::htszinGombClick);
-    connect(racsmutatoGomb, &MouseUpButton::mouseReleased, gridControl.get(), &GridController::racsmutatoGombMouseUp);
+    connect(htszinGomb, &QPushButton::clicked, &canvasControllers->painting(), &CanvasPainting::htszinGombClick);
+    connect(racsmutatoGomb, &MouseUpButton::mouseReleased, &canvasControllers->grid(),
+            &GridController::racsmutatoGombMouseUp);
 
     sizeFields = std::make_unique<SizeFields>(
-        state, dialogs, *terepVaszon,
-        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek},
-        [this] { gridControl->rebuildGridOverlay(); }, this);
+        state, dialogs, terrainMap,
+        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek}, this);
     connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
     connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
     connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
@@ -71,7 +68,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
     connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    mapSaver = std::make_unique<MapSaver>(state, dialogs, *terepVaszon, kepMento, tmapMento, this);
+    mapSaver = std::make_unique<MapSaver>(state, dialogs, terrainMap, kepMento, tmapMento, this);
     connect(mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();
@@ -86,8 +83,7 @@ void TForm1::FormCreate()
     state.selectedImage = 0;
     state.tileWidth = 64;
     state.tileHeight = 64;
-    state.gridWidth = 64;
-    state.gridHeight = 64;
+    terrainMap.setGridSize(QSize(64, 64));
     state.tileSelected = false;
     state.gridVisible = false;
 
@@ -96,8 +92,6 @@ void TForm1::FormCreate()
     setFixedSize(windowWidth, windowHeight);
     setWindowState(Qt::WindowMaximized);
     layOutControls(windowWidth, windowHeight);
-
-    resetCellValues();
 
     state.nudgeTimer = std::make_unique<QTimer>();
     state.nudgeTimer->setInterval(25);
@@ -143,8 +137,9 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     nyelvGomb->setGeometry(layout.nyelvGomb);
     mentesGomb->setGeometry(layout.mentesGomb);
     tvScrBox->setGeometry(layout.tvScrBox);
-    terepVaszon->setGeometry(layout.terepVaszon);
-    terepVaszon->setPicture(newPicture(terepVaszon->width(), terepVaszon->height()));
+    // The canvas control takes the map's size, so the layout's canvas size goes to the map.
+    terepVaszon->move(layout.terepVaszon.topLeft());
+    terrainMap.resizeCanvas(layout.terepVaszon.size());
     racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
     kepszelFelirat->setGeometry(layout.kepszelFelirat);
     kepszelErtek->setGeometry(layout.kepszelErtek);
@@ -156,11 +151,6 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     racsszFelirat->setGeometry(layout.racsszFelirat);
     racsszErtek->setGeometry(layout.racsszErtek);
     forrascsempelista->setGeometry(layout.forrascsempelista);
-}
-
-void TForm1::resetCellValues()
-{
-    state.resetCellValues(terepVaszon->width(), terepVaszon->height());
 }
 
 void TForm1::nyelvGombClick()

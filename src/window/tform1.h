@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
@@ -10,9 +11,8 @@
 
 #include <memory>
 
-class CanvasPainting;
+class CanvasControllers;
 class Dialogs;
-class GridController;
 class MapSaver;
 class SizeFields;
 class SourceImageList;
@@ -20,7 +20,8 @@ class SourceImageMenu;
 class TileSelection;
 
 /// The editor's one main window: its controls come from the form, its layout
-/// is computed once at creation, and its handlers work on the editor state.
+/// is computed once at creation, and its handlers work on the editor state and
+/// the map.
 class TForm1 : public QWidget, private Ui::TForm1
 {
     Q_OBJECT
@@ -30,15 +31,16 @@ public:
     ~TForm1() override;
 
     const EditorState &editorState() const { return state; }
+    const TerrainMap &map() const { return terrainMap; }
 
 private:
     void FormCreate();
     void layOutControls(int windowWidth, int windowHeight);
-    void resetCellValues();
 
     void nyelvGombClick();
 
     EditorState state;
+    TerrainMap terrainMap;
     Dialogs &dialogs;
     KeyState keyState;
     ArrowKeyBlocker arrowKeyBlocker;
@@ -52,8 +54,7 @@ private:
     std::unique_ptr<SourceImageList> sourceImageList;
     std::unique_ptr<SourceImageMenu> sourceImageMenu;
     std::unique_ptr<TileSelection> tileSelection;
-    std::unique_ptr<CanvasPainting> canvasPainting;
-    std::unique_ptr<GridController> gridControl;
+    std::unique_ptr<CanvasControllers> canvasControllers;
     std::unique_ptr<SizeFields> sizeFields;
     std::unique_ptr<MapSaver> mapSaver;
 };

@@ -1,22 +1,23 @@
 #pragma once
 
-#include "canvas/canvaspainting.h"
-#include "canvas/gridcontroller.h"
+#include "canvas/canvascontrollers.h"
+#include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
-#include "platform/imagecontrol.h"
 #include "platform/keystate.h"
 #include "platform/scrollcontents.h"
 #include "support/scripteddialogs.h"
 
+#include <QPaintEvent>
 #include <QScrollArea>
 #include <QTest>
 
 /// The canvas in its scroll box with both canvas controllers, wired as the main
-/// window wires them, on an editor state of its own so that a test can hand it
-/// a picked tile.
+/// window wires them, on an editor state and a map of its own so that a test
+/// can hand it a picked tile.
 class CanvasRig
 {
 public:
@@ -24,27 +25,24 @@ public:
     {
         state.tileWidth = 64;
         state.tileHeight = 64;
-        state.gridWidth = std::uint16_t(cellSize.width());
-        state.gridHeight = std::uint16_t(cellSize.height());
+        map.setGridSize(cellSize);
+        map.resizeCanvas(canvasSize);
         box.resize(400, 300);
         contents = new ScrollContents;
         box.setWidget(contents);
-        canvas = new ImageControl(contents);
-        canvas->setGeometry(QRect(QPoint(0, 0), canvasSize));
-        canvas->setPicture(newPicture(canvasSize.width(), canvasSize.height()));
-        state.resetCellValues(canvasSize.width(), canvasSize.height());
-        painting = std::make_unique<CanvasPainting>(state, *canvas, keys, colourDialog);
-        grid = std::make_unique<GridController>(state, *canvas, *contents, *painting, dialogs);
-        QObject::connect(canvas, &ImageControl::mouseReleased, painting.get(), &CanvasPainting::terepVaszonMouseUp);
+        canvas = new CanvasView(contents);
+        controllers = std::make_unique<CanvasControllers>(state, map, *canvas, *contents, keys, colourDialog, dialogs);
         box.show();
     }
 
     ~CanvasRig()
     {
         // The controllers go before the widgets they work on.
-        grid.reset();
-        painting.reset();
+        controllers.reset();
     }
+
+    CanvasPainting &painting() { return controllers->painting(); }
+    GridController &grid() { return controllers->grid(); }
 
     /// What picking a tile leaves in the state.
     void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t transparentColor = 0)
@@ -57,7 +55,7 @@ public:
 
     void showGrid()
     {
-        grid->racsmutatoGombMouseUp();
+        grid().racsmutatoGombMouseUp();
         QVERIFY(state.gridVisible);
     }
 
@@ -92,11 +90,27 @@ public:
     KeyState keys;
     ColourDialog colourDialog{dialogs, Qt::black, {}};
     EditorState state;
+    TerrainMap map;
     QScrollArea box;
     ScrollContents *contents = nullptr;
-    ImageControl *canvas = nullptr;
-    std::unique_ptr<CanvasPainting> painting;
-    std::unique_ptr<GridController> grid;
+    CanvasView *canvas = nullptr;
+    std::unique_ptr<CanvasControllers> controllers;
+};
+
+/// Collects the rectangles a widget repaints.
+class PaintSpy : public QObject
+{
+public:
+    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
 };
 
 /// A tile whose every pixel has its own colour, with optional magenta pixels

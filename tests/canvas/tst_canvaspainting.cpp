@@ -2,29 +2,12 @@
 #include "support/testmain.h"
 
 #include <QPainter>
-#include <QPaintEvent>
 #include <QScrollBar>
 
 using OptionalPoint = std::optional<QPoint>;
 Q_DECLARE_METATYPE(OptionalPoint)
 
 namespace {
-
-// Collects the rectangles a widget repaints.
-class PaintSpy : public QObject
-{
-public:
-    explicit PaintSpy(QWidget *widget) { widget->installEventFilter(this); }
-    QRegion painted;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            painted += static_cast<QPaintEvent *>(event)->region();
-        return false;
-    }
-};
 
 // The picture with tile drawn on it the plain way, whatever falls off clipped.
 QImage withTileAt(const QImage &picture, const QImage &tile, QPoint corner)
@@ -106,7 +89,7 @@ void TestCanvasPainting::releaseOnCanvasStamps()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     const QImage tile = numberedTile(tileSize);
     rig.pickTile(tile);
-    const QImage before = rig.canvas->picture().copy();
+    const QImage before = rig.map.picture().copy();
     if (ctrl)
         QTest::keyPress(&rig.box, Qt::Key_Control);
     // Pressed on the canvas, so that the release comes to it wherever it is.
@@ -115,7 +98,7 @@ void TestCanvasPainting::releaseOnCanvasStamps()
     if (ctrl)
         QTest::keyRelease(&rig.box, Qt::Key_Control);
 
-    QCOMPARE(rig.canvas->picture(), corner ? withTileAt(before, tile, *corner) : before);
+    QCOMPARE(rig.map.picture(), corner ? withTileAt(before, tile, *corner) : before);
 }
 
 void TestCanvasPainting::stampRepaintsOnlyItsRectangle()
@@ -134,12 +117,12 @@ void TestCanvasPainting::nothingWithoutATile()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    fillPixels(rig.canvas->picture(), rig.canvas->picture().rect(), Qt::green);
-    const QImage before = rig.canvas->picture().copy();
+    rig.map.fill(Qt::green);
+    const QImage before = rig.map.picture().copy();
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
     rig.showGrid();
     QTest::mouseRelease(rig.state.gridOverlay, Qt::LeftButton, {}, QPoint(100, 130));
-    QCOMPARE(rig.canvas->picture(), before);
+    QCOMPARE(rig.map.picture(), before);
 }
 
 void TestCanvasPainting::transparentColourShowsCanvas_data()
@@ -154,7 +137,7 @@ void TestCanvasPainting::transparentColourShowsCanvas()
     QFETCH(bool, gridShown);
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    fillPixels(rig.canvas->picture(), rig.canvas->picture().rect(), Qt::green);
+    rig.map.fill(Qt::green);
     const QImage tile = numberedTile(QSize(64, 64), true);
     rig.pickTile(tile, true, magentaValue);
     if (gridShown) {
@@ -165,7 +148,7 @@ void TestCanvasPainting::transparentColourShowsCanvas()
     // With the grid shown the release goes to the overlay lying over the canvas.
     rig.releaseOnCanvas(QPoint(100, 130));
 
-    const QImage &picture = rig.canvas->picture();
+    const QImage &picture = rig.map.picture();
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 64; ++x) {
             const std::uint32_t expected = (x + y) % 2 == 0 ? colourValue(Qt::green) : pixelValue(tile, x, y);
@@ -192,16 +175,16 @@ void TestCanvasPainting::fillCoversCanvasAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.pickTile(numberedTile(QSize(64, 64)));
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
-    rig.state.cellValues[3][2] = 7;
-    const CellGrid cellsBefore = rig.state.cellValues;
+    rig.map.setCellValue(3, 2, 7);
+    const CellGrid cellsBefore = rig.map.cellValues();
     if (gridShown)
         rig.showGrid();
 
     rig.dialogs.colourAnswers.emplace_back(QColor(Qt::red));
-    rig.painting->htszinGombClick();
+    rig.painting().htszinGombClick();
 
-    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::red));
-    QCOMPARE(rig.state.cellValues, cellsBefore);
+    QVERIFY(allPixelsAre(rig.map.picture(), Qt::red));
+    QCOMPARE(rig.map.cellValues(), cellsBefore);
     QCoreApplication::processEvents();
     const QImage shown = rig.box.viewport()->grab().toImage();
     QCOMPARE(shown.pixelColor(100, 150), QColor(Qt::red)); // where the stamp was
@@ -212,11 +195,11 @@ void TestCanvasPainting::fillDialogRemembersColour()
 {
     CanvasRig rig;
     rig.dialogs.colourAnswers = {QColor(Qt::red), std::nullopt, QColor(Qt::blue)};
-    rig.painting->htszinGombClick();
-    rig.painting->htszinGombClick(); // cancelled: nothing changes
-    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::red));
-    rig.painting->htszinGombClick();
-    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::blue));
+    rig.painting().htszinGombClick();
+    rig.painting().htszinGombClick(); // cancelled: nothing changes
+    QVERIFY(allPixelsAre(rig.map.picture(), Qt::red));
+    rig.painting().htszinGombClick();
+    QVERIFY(allPixelsAre(rig.map.picture(), Qt::blue));
 
     const QStringList opened = {rig.dialogs.shown.at(0).texts.at(0), rig.dialogs.shown.at(1).texts.at(0),
                                 rig.dialogs.shown.at(2).texts.at(0)};
@@ -243,8 +226,8 @@ void TestCanvasPainting::farBeyond32767()
     CanvasRig rig(canvasSize);
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.dialogs.colourAnswers.emplace_back(QColor(Qt::green));
-    rig.painting->htszinGombClick();
-    QVERIFY(allPixelsAre(rig.canvas->picture(), Qt::green));
+    rig.painting().htszinGombClick();
+    QVERIFY(allPixelsAre(rig.map.picture(), Qt::green));
     const QImage tile = numberedTile(QSize(64, 64), true);
     rig.pickTile(tile, true, magentaValue);
     if (gridShown)
@@ -261,7 +244,7 @@ void TestCanvasPainting::farBeyond32767()
     rig.releaseOnCanvas(along(39000, 10));
     QTest::keyRelease(&rig.box, Qt::Key_Control);
 
-    const QImage &picture = rig.canvas->picture();
+    const QImage &picture = rig.map.picture();
     for (const QPoint corner : {along(39900, 10), along(39000, 10)}) {
         for (int y = 0; y < 64; ++y) {
             for (int x = 0; x < 64; ++x) {

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void linesInsideExposed();
     void numberBoxesInsideExposed_data();
     void numberBoxesInsideExposed();
+    void numberBoxesOfCells_data();
+    void numberBoxesOfCells();
     void cellAt_data();
     void cellAt();
 };
@@ -167,6 +169,34 @@ void TestCanvasRules::numberBoxesInsideExposed()
     const GridGeometry grid(area, cell, area.width() / cell.width(), area.height() / cell.height());
     QCOMPARE(grid.numberColumnsIn(exposed, 20), columns);
     QCOMPARE(grid.numberRowsIn(exposed, 16), rows);
+}
+
+void TestCanvasRules::numberBoxesOfCells_data()
+{
+    QTest::addColumn<QSize>("area");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QRect>("cells");
+    QTest::addColumn<QRect>("boxes");
+
+    // Boxes are at most 20 x 16 here.
+    QTest::newRow("one cell") << QSize(640, 480) << QSize(64, 64) << QRect(3, 2, 1, 1) << QRect(192, 128, 20, 16);
+    QTest::newRow("box reaching past a small cell")
+        << QSize(640, 480) << QSize(4, 4) << QRect(10, 10, 1, 1) << QRect(40, 40, 20, 16);
+    QTest::newRow("several cells") << QSize(640, 480) << QSize(64, 64) << QRect(1, 1, 2, 3)
+                                   << QRect(64, 64, 64 + 20, 128 + 16);
+    QTest::newRow("clipped at the far edge")
+        << QSize(42, 42) << QSize(4, 4) << QRect(9, 9, 1, 1) << QRect(36, 36, 6, 6);
+    QTest::newRow("no cells") << QSize(640, 480) << QSize(64, 64) << QRect() << QRect();
+}
+
+void TestCanvasRules::numberBoxesOfCells()
+{
+    QFETCH(QSize, area);
+    QFETCH(QSize, cell);
+    QFETCH(QRect, cells);
+    QFETCH(QRect, boxes);
+    const GridGeometry grid(area, cell, area.width() / cell.width(), area.height() / cell.height());
+    QCOMPARE(grid.numberBoxesOf(cells, QSize(20, 16)), boxes);
 }
 
 void TestCanvasRules::cellAt_data()

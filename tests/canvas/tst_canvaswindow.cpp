@@ -76,8 +76,7 @@ void TestCanvasWindow::fillShowsThroughTheGrid()
     editor->dialogs.colourAnswers.emplace_back(QColor(Qt::yellow));
     QTest::mouseClick(control("htszinGomb"), Qt::LeftButton);
 
-    const auto *canvas = control<ImageControl>("terepVaszon");
-    QCOMPARE(canvas->picture().pixelColor(639, 479), QColor(Qt::yellow));
+    QCOMPARE(editor->map().picture().pixelColor(639, 479), QColor(Qt::yellow));
     QCoreApplication::processEvents();
     const QImage shown = control<QScrollArea>("tvScrBox")->viewport()->grab().toImage();
     QCOMPARE(shown.pixelColor(100, 100), QColor(Qt::yellow));
@@ -86,8 +85,8 @@ void TestCanvasWindow::fillShowsThroughTheGrid()
 
 void TestCanvasWindow::releaseWithoutTileChangesNothing()
 {
-    auto *canvas = control<ImageControl>("terepVaszon");
-    const QImage before = canvas->picture().copy();
+    const QWidget *canvas = control("terepVaszon");
+    const QImage before = editor->map().picture().copy();
     // Clicks through the window go to whatever lies at the point: the overlay once the grid is shown.
     const auto clickCanvas = [&](Qt::MouseButton mouseButton) {
         QTest::mouseClick(editor->window->windowHandle(), mouseButton, {},
@@ -97,7 +96,7 @@ void TestCanvasWindow::releaseWithoutTileChangesNothing()
         clickCanvas(mouseButton);
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     QVERIFY(!answerMenu([&] { clickCanvas(Qt::LeftButton); }, dismissMenu()));
-    QCOMPARE(canvas->picture(), before);
+    QCOMPARE(editor->map().picture(), before);
 }
 
 void TestCanvasWindow::cellMenuThroughTheWindow()
@@ -112,7 +111,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(caption, QStringLiteral("Egyéb érték"));
-    QCOMPARE(state().cellValues[3][2], 44);
+    QCOMPARE(editor->map().cellValues()[3][2], 44);
 }
 
 PLATKO_TEST_MAIN(TestCanvasWindow)

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void linesAndNumbersNearFarEdge_data();
     void linesAndNumbersNearFarEdge();
     void numbersFollowTheCells();
+    void cellValueRepaintsOnlyItsCell();
     void cellUnderPointerWhenChosen();
     void otherValue_data();
     void otherValue();
@@ -146,8 +147,8 @@ void TestGridController::linesAndNumbersNearFarEdge()
     CanvasRig rig(canvasSize);
     // 40000 div 64 = 625 cells along; the last one starts at 39936.
     const QPoint lastCell = along(624, 0);
-    rig.state.cellValues[lastCell.x()][lastCell.y()] = 7;
-    rig.state.cellValues[0][0] = 7;
+    rig.map.setCellValue(lastCell.x(), lastCell.y(), 7);
+    rig.map.setCellValue(0, 0, 7);
     rig.showGrid();
 
     const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
@@ -176,11 +177,29 @@ void TestGridController::numbersFollowTheCells()
     CanvasRig rig;
     rig.showGrid();
     const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
-    rig.state.cellValues[1][1] = 255;
+    rig.map.setCellValue(1, 1, 255);
     const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
     QVERIFY(zero != other);
-    rig.state.cellValues[2][1] = 255;
+    rig.map.setCellValue(2, 1, 255);
     QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
+}
+
+void TestGridController::cellValueRepaintsOnlyItsCell()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.showGrid();
+    PaintSpy spy(rig.state.gridOverlay);
+    QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
+    spy.painted = QRegion();
+    rig.map.setCellValue(3, 2, 255);
+    QTRY_VERIFY(!spy.painted.isEmpty());
+    QVERIFY2(QRect(192, 128, 64, 64).contains(spy.painted.boundingRect()),
+             qPrintable(QStringLiteral("painted %1 x %2 at %3, %4")
+                            .arg(spy.painted.boundingRect().width())
+                            .arg(spy.painted.boundingRect().height())
+                            .arg(spy.painted.boundingRect().x())
+                            .arg(spy.painted.boundingRect().y())));
 }
 
 void TestGridController::cellUnderPointerWhenChosen()
@@ -189,11 +208,11 @@ void TestGridController::cellUnderPointerWhenChosen()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
     chooseFromMenu(rig, QPoint(70, 70), QPoint(200, 130), 1);
-    QCOMPARE(rig.state.cellValues[3][2], 1);
-    QCOMPARE(rig.state.cellValues[1][1], 0);
+    QCOMPARE(rig.map.cellValues()[3][2], 1);
+    QCOMPARE(rig.map.cellValues()[1][1], 0);
 
     chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 0);
-    QCOMPARE(rig.state.cellValues[3][2], 0);
+    QCOMPARE(rig.map.cellValues()[3][2], 0);
     QVERIFY(rig.dialogs.shown.empty());
 }
 
@@ -219,11 +238,11 @@ void TestGridController::otherValue()
 
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.state.cellValues[3][2] = 99;
+    rig.map.setCellValue(3, 2, 99);
     rig.showGrid();
     rig.dialogs.inputReplies.push_back(reply);
     chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 2);
-    QCOMPARE(rig.state.cellValues[3][2], value);
+    QCOMPARE(rig.map.cellValues()[3][2], value);
     QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
     QCOMPARE(rig.dialogs.shown.front().texts.at(2), QString()); // the field starts empty
 }
@@ -271,7 +290,7 @@ void TestGridController::menuInCurrentLanguage()
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
     QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
     QCOMPARE(rig.dialogs.shown.front().texts.mid(0, 2), question);
-    QCOMPARE(rig.state.cellValues[0][0], 5);
+    QCOMPARE(rig.map.cellValues()[0][0], 5);
 }
 
 void TestGridController::pointOutsideFullCellsDoesNothing_data()
@@ -288,12 +307,12 @@ void TestGridController::pointOutsideFullCellsDoesNothing()
     QFETCH(QPoint, chooseAt);
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.state.cellValues[0][1] = 9;
-    const CellGrid before = rig.state.cellValues;
+    rig.map.setCellValue(0, 1, 9);
+    const CellGrid before = rig.map.cellValues();
     rig.showGrid();
     for (const int tag : {0, 1, 2})
         chooseFromMenu(rig, QPoint(10, 70), chooseAt, tag);
-    QCOMPARE(rig.state.cellValues, before);
+    QCOMPARE(rig.map.cellValues(), before);
     QVERIFY(rig.dialogs.shown.empty());
 }
 
@@ -301,20 +320,20 @@ void TestGridController::togglingKeepsCellValues()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.state.cellValues[2][3] = 9;
+    rig.map.setCellValue(2, 3, 9);
     rig.showGrid();
     QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
                        dismissMenu()));
     QPointer<GridOverlay> overlay = rig.state.gridOverlay;
 
-    rig.grid->racsmutatoGombMouseUp();
+    rig.grid().racsmutatoGombMouseUp();
     QVERIFY(!rig.state.gridVisible);
     QVERIFY(!rig.state.gridOverlay);
     QVERIFY(!overlay);
     QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
 
     rig.showGrid();
-    QCOMPARE(rig.state.cellValues[2][3], 9);
+    QCOMPARE(rig.map.cellValues()[2][3], 9);
     QVERIFY(rig.state.gridOverlay->findChildren<QMenu *>().isEmpty());
 }
 
@@ -323,10 +342,7 @@ void TestGridController::rebuildTakesNewCanvasSize()
     CanvasRig rig;
     rig.showGrid();
     QPointer<GridOverlay> old = rig.state.gridOverlay;
-    rig.canvas->setGeometry(0, 0, 700, 500);
-    rig.canvas->setPicture(newPicture(700, 500));
-    rig.state.resetCellValues(700, 500);
-    rig.grid->rebuildGridOverlay();
+    rig.map.resizeCanvas(QSize(700, 500));
     QVERIFY(!old);
     QVERIFY(rig.state.gridVisible);
     QCOMPARE(rig.state.gridOverlay->geometry(), QRect(0, 0, 700, 500));

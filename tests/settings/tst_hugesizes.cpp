@@ -147,7 +147,8 @@ void TestHugeSizes::largestValuesInEveryOrder()
     if (gridShown)
         EditorWindow::releaseAt(editor.control("racsmutatoGomb"), Qt::LeftButton, QPoint(5, 5));
 
-    auto *canvas = editor.control<ImageControl>("terepVaszon");
+    const QWidget *canvas = editor.control("terepVaszon");
+    const TerrainMap &map = editor.map();
     // A canvas of 65535 x 480 or 640 x 65535 pixels takes 90 or 120 MB; one of
     // 65535 x 65535, like the largest tile, 12.9 GB.
     std::optional<AddressSpaceCap> cap;
@@ -170,9 +171,9 @@ void TestHugeSizes::largestValuesInEveryOrder()
         else if (name == QStringLiteral("kepmagErtek"))
             QCOMPARE(canvas->height(), 65535);
         const EditorState &state = editor.state();
-        QCOMPARE(canvas->picture().size(), canvas->size());
-        QCOMPARE(state.cellValues.columns(), canvas->width() / state.gridWidth);
-        QCOMPARE(state.cellValues.rows(), canvas->height() / state.gridHeight);
+        QCOMPARE(map.picture().size(), canvas->size());
+        QCOMPARE(map.cellValues().columns(), canvas->width() / map.gridWidth());
+        QCOMPARE(map.cellValues().rows(), canvas->height() / map.gridHeight());
         QCOMPARE(state.gridVisible, gridShown);
         if (gridShown)
             QCOMPARE(state.gridOverlay->geometry(), canvas->geometry());

@@ -1,7 +1,7 @@
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
-#include "platform/imagecontrol.h"
 #include "settings/mapsaver.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -76,7 +76,7 @@ private:
     std::unique_ptr<QTemporaryDir> folder;
     ScriptedDialogs dialogs;
     EditorState state;
-    ImageControl canvas;
+    std::unique_ptr<TerrainMap> map;
     std::unique_ptr<SaveDialog> kepMento;
     std::unique_ptr<SaveDialog> tmapMento;
     std::unique_ptr<MapSaver> saver;
@@ -92,25 +92,26 @@ void TestMapSaver::init()
 
     state.languageIndex = 0;
     state.tileWidth = state.tileHeight = 64;
-    state.gridWidth = state.gridHeight = 64;
+    map = std::make_unique<TerrainMap>();
+    map->setGridSize(QSize(64, 64));
+    map->resizeCanvas(QSize(192, 128));
     QImage picture = newPicture(192, 128);
     fillPixels(picture, QRect(0, 0, 64, 64), QColor(255, 0, 0));
     fillPixels(picture, QRect(128, 64, 64, 64), QColor(10, 20, 30));
-    canvas.resize(picture.size());
-    canvas.setPicture(picture);
-    state.resetCellValues(192, 128);
-    state.cellValues[1][0] = 1;
-    state.cellValues[2][1] = 255;
+    map->stampTile(picture, QPoint(0, 0));
+    map->setCellValue(1, 0, 1);
+    map->setCellValue(2, 1, 255);
 
     kepMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".txt (.txt)"));
-    saver = std::make_unique<MapSaver>(state, dialogs, canvas, *kepMento, *tmapMento, nullptr);
+    saver = std::make_unique<MapSaver>(state, dialogs, *map, *kepMento, *tmapMento, nullptr);
 }
 
 void TestMapSaver::cleanup()
 {
     QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     saver.reset();
+    map.reset();
     folder.reset();
 }
 
@@ -179,8 +180,8 @@ void TestMapSaver::flow()
     };
     dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
     dialogs.questionAnswers = {yes};
-    const QImage pictureBefore = canvas.picture();
-    const CellGrid cellsBefore = state.cellValues;
+    const QImage pictureBefore = map->picture();
+    const CellGrid cellsBefore = map->cellValues();
 
     clickSave();
 
@@ -195,9 +196,9 @@ void TestMapSaver::flow()
         QImageReader reader(pathOf(pictureAnswer));
         QCOMPARE(reader.format(), pictureFormat);
         const QImage saved = reader.read();
-        QCOMPARE(saved.size(), canvas.picture().size());
+        QCOMPARE(saved.size(), map->picture().size());
         for (const QPoint point : {QPoint(0, 0), QPoint(63, 63), QPoint(64, 0), QPoint(191, 127), QPoint(128, 64)})
-            QCOMPARE(saved.pixelColor(point), canvas.picture().pixelColor(point));
+            QCOMPARE(saved.pixelColor(point), map->picture().pixelColor(point));
     }
     if (cellsWritten) {
         expectedFiles.append(cellAnswer);
@@ -213,8 +214,8 @@ void TestMapSaver::flow()
     }
 
     // Saving changes nothing in the editor.
-    QCOMPARE(canvas.picture(), pictureBefore);
-    QVERIFY(state.cellValues == cellsBefore);
+    QCOMPARE(map->picture(), pictureBefore);
+    QVERIFY(map->cellValues() == cellsBefore);
 }
 
 void TestMapSaver::questionFollowsTheLanguage()
@@ -273,10 +274,11 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     // With a one-pixel grid of 255s the cell file outgrows the picture
     // (98 304 bytes against 73 782), so a size limit between them stops the
     // cell file alone.
-    state.gridWidth = state.gridHeight = 1;
-    state.resetCellValues(192, 128);
-    for (int c = 0; c < state.cellValues.columns(); ++c)
-        std::fill(state.cellValues[c].begin(), state.cellValues[c].end(), std::uint8_t(255));
+    map->setGridSize(QSize(1, 1));
+    for (int c = 0; c < map->cellValues().columns(); ++c) {
+        for (int r = 0; r < map->cellValues().rows(); ++r)
+            map->setCellValue(c, r, 255);
+    }
 
     const QByteArray oldContents("the file saved last time");
     QString target =

@@ -1,7 +1,8 @@
+#include "canvas/canvasview.h"
 #include "core/editorstate.h"
+#include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/digitsonlyedit.h"
-#include "platform/imagecontrol.h"
 #include "settings/sizefields.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -69,8 +70,9 @@ private:
 
     ScriptedDialogs dialogs;
     std::unique_ptr<EditorState> state;
+    std::unique_ptr<TerrainMap> map;
     std::unique_ptr<QWidget> window;
-    ImageControl *canvas = nullptr;
+    CanvasView *canvas = nullptr;
     std::unique_ptr<SizeFields> sizeFields;
     QPointer<Tmutatoteglalap> marker;
     std::vector<Rebuild> rebuilds;
@@ -84,12 +86,12 @@ void TestSizeFields::init()
 
     state = std::make_unique<EditorState>();
     state->tileWidth = state->tileHeight = 64;
-    state->gridWidth = state->gridHeight = 64;
+    map = std::make_unique<TerrainMap>();
+    map->setGridSize(QSize(64, 64));
+    map->resizeCanvas(QSize(640, 480));
     window = std::make_unique<QWidget>();
-    canvas = new ImageControl(window.get());
-    canvas->resize(640, 480);
-    canvas->setPicture(newPicture(640, 480));
-    state->resetCellValues(640, 480);
+    canvas = new CanvasView(window.get());
+    canvas->showMap(*map);
 
     SizeFields::Fields fields;
     const std::pair<const QLineEdit * SizeFields::Fields::*, const char *> names[] = {
@@ -103,14 +105,14 @@ void TestSizeFields::init()
         fields.*member = edit;
     }
 
+    // Stands in for the grid, which is laid anew over a resized map while it is shown.
     rebuilds.clear();
-    sizeFields = std::make_unique<SizeFields>(
-        *state, dialogs, *canvas, fields,
-        [this] {
-            rebuilds.push_back(
-                {canvas->size(), state->cellValues.columns(), state->cellValues.rows(), allZero(state->cellValues)});
-        },
-        window.get());
+    connect(map.get(), &TerrainMap::changed, this, [this](const MapChange &change) {
+        const CellGrid &cells = map->cellValues();
+        if (change.resized && state->gridVisible)
+            rebuilds.push_back({canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
+    });
+    sizeFields = std::make_unique<SizeFields>(*state, dialogs, *map, fields, window.get());
     connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
     connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
@@ -131,6 +133,7 @@ void TestSizeFields::cleanup()
     state->dropTileSelection();
     sizeFields.reset();
     window.reset();
+    map.reset();
     state.reset();
 }
 
@@ -265,7 +268,7 @@ void TestSizeFields::family()
 
     state->languageIndex = std::uint8_t(language);
     state->gridVisible = gridShown;
-    state->cellValues[3][2] = 5;
+    map->setCellValue(3, 2, 5);
     pickTile();
     if (!question.isEmpty())
         dialogs.questionAnswers = {yes};
@@ -286,12 +289,12 @@ void TestSizeFields::family()
         QVERIFY2(dialogs.errors().constFirst().contains(typed), qPrintable(dialogs.errors().constFirst()));
 
     QCOMPARE(canvas->size(), canvasAfter);
-    QCOMPARE(canvas->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
+    QCOMPARE(map->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
     QCOMPARE(QSize(state->tileWidth, state->tileHeight), tileAfter);
-    QCOMPARE(QSize(state->gridWidth, state->gridHeight), gridAfter);
-    QCOMPARE(QSize(state->cellValues.columns(), state->cellValues.rows()), cellsAfter);
+    QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridAfter);
+    QCOMPARE(QSize(map->cellValues().columns(), map->cellValues().rows()), cellsAfter);
     // The cell set before survives exactly when no reset ran.
-    const CellGrid &cells = state->cellValues;
+    const CellGrid &cells = map->cellValues();
     QCOMPARE(cells.columns() > 3 && cells.rows() > 2 && cells[3][2] == 5, !cellsReset);
     if (cellsReset)
         QVERIFY(allZero(cells));
@@ -332,18 +335,19 @@ void TestSizeFields::canvasResizeKeepsTheTopLeft()
     QFETCH(QString, typed);
     QFETCH(bool, gridShown);
 
-    QImage &picture = canvas->picture();
+    QImage picture = newPicture(640, 480);
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixelColor(x, y, QColor(x % 256, y % 256, 1 + (x + y) % 255));
     }
-    const QImage before = picture.copy();
+    map->stampTile(picture, QPoint(0, 0));
+    const QImage before = map->picture().copy();
     state->gridVisible = gridShown;
     dialogs.questionAnswers = {true};
 
     enter(fieldName, typed);
 
-    const QImage &after = canvas->picture();
+    const QImage &after = map->picture();
     QCOMPARE(after.size(), canvas->size());
     QCOMPARE(after.format(), pictureFormat);
     for (int y = 0; y < after.height(); ++y) {
@@ -387,20 +391,20 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     dialogs.questionAnswers = {true};
     enter(QStringLiteral("kepszelErtek"), QString::number(canvasBefore.width()));
     QCOMPARE(canvas->size(), canvasBefore);
-    state->gridWidth = std::uint16_t(gridBefore.width());
-    state->gridHeight = std::uint16_t(gridBefore.height());
-    state->resetCellValues(canvas->width(), canvas->height());
-    state->cellValues[0][0] = 9;
-    fillPixels(canvas->picture(), QRect(0, 0, 10, 10), Qt::white);
+    map->setGridSize(gridBefore);
+    map->setCellValue(0, 0, 9);
+    QImage white = newPicture(10, 10);
+    fillPixels(white, white.rect(), Qt::white);
+    map->stampTile(white, QPoint(0, 0));
     state->gridVisible = gridShown;
     pickTile();
     rebuilds.clear();
     dialogs = ScriptedDialogs();
     sizeFields->setMemoryLimit(std::int64_t(limitMegabytes) << 20);
 
-    const QImage pictureBefore = canvas->picture();
+    const QImage pictureBefore = map->picture();
     const uchar *pixelsBefore = pictureBefore.constBits();
-    const CellGrid cellsBefore = state->cellValues;
+    const CellGrid cellsBefore = map->cellValues();
 
     dialogs.questionAnswers = {true};
     enter(fieldName, typed);
@@ -409,9 +413,9 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QVERIFY2(dialogs.errors().constFirst().contains(QStringLiteral("memory")),
              qPrintable(dialogs.errors().constFirst()));
     QCOMPARE(canvas->size(), canvasBefore);
-    QCOMPARE(canvas->picture().constBits(), pixelsBefore); // the very same picture, not a copy
-    QVERIFY(state->cellValues == cellsBefore);
-    QCOMPARE(QSize(state->gridWidth, state->gridHeight), gridBefore);
+    QCOMPARE(map->picture().constBits(), pixelsBefore); // the very same picture, not a copy
+    QVERIFY(map->cellValues() == cellsBefore);
+    QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridBefore);
     QVERIFY(state->tileSelected);
     QVERIFY(marker);
     QCOMPARE(state->gridVisible, gridShown);

@@ -33,6 +33,7 @@ public:
     ~EditorWindow() { static_cast<ReportingApplication *>(qApp)->setErrorReporter({}); }
 
     const EditorState &state() const { return window->editorState(); }
+    const TerrainMap &map() const { return window->map(); }
 
     template<typename T = QWidget>
     T *control(const char *name) const

@@ -93,8 +93,9 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.selectedImage, 0);
     QCOMPARE(state.tileWidth, 64);
     QCOMPARE(state.tileHeight, 64);
-    QCOMPARE(state.gridWidth, 64);
-    QCOMPARE(state.gridHeight, 64);
+    const TerrainMap &map = editor->map();
+    QCOMPARE(map.gridWidth(), 64);
+    QCOMPARE(map.gridHeight(), 64);
     QCOMPARE(state.selectionX, 0);
     QCOMPARE(state.selectionY, 0);
     QCOMPARE(state.transparentColor, 0u);
@@ -107,11 +108,11 @@ void TestMainWindow::startUpState()
     QVERIFY(state.sourceImages.empty());
     QVERIFY(state.transparencyFlags.empty());
 
-    QCOMPARE(state.cellValues.columns(), 10);
-    QCOMPARE(state.cellValues.rows(), 7);
+    QCOMPARE(map.cellValues().columns(), 10);
+    QCOMPARE(map.cellValues().rows(), 7);
     for (int c = 0; c < 10; ++c) {
         for (int r = 0; r < 7; ++r)
-            QCOMPARE(state.cellValues[c][r], std::uint8_t(0));
+            QCOMPARE(map.cellValues()[c][r], std::uint8_t(0));
     }
 
     QVERIFY(state.nudgeTimer);
@@ -174,11 +175,11 @@ void TestMainWindow::controlsFollowTheLayoutRules()
     QCOMPARE(control("forrascsempelista")->geometry(), QRect(0, 46, W / 2 + 4, H - 46));
     QCOMPARE(control("tvScrBox")->geometry(), QRect(W / 2 + 8, 46, W - (W / 2 + 8), H - 46));
 
-    const auto *canvas = control<ImageControl>("terepVaszon");
-    QCOMPARE(canvas->geometry(), QRect(0, 0, 640, 480));
-    QCOMPARE(canvas->picture().size(), QSize(640, 480));
-    QCOMPARE(canvas->picture().depth(), 24);
-    QCOMPARE(canvas->picture().pixel(639, 479), qRgb(0, 0, 0));
+    QCOMPARE(control("terepVaszon")->geometry(), QRect(0, 0, 640, 480));
+    const QImage &picture = editor->map().picture();
+    QCOMPARE(picture.size(), QSize(640, 480));
+    QCOMPARE(picture.depth(), 24);
+    QCOMPARE(picture.pixel(639, 479), qRgb(0, 0, 0));
 }
 
 void TestMainWindow::canvasBoxScrollsALargerCanvas()
@@ -188,7 +189,7 @@ void TestMainWindow::canvasBoxScrollsALargerCanvas()
     const bool narrower = box->viewport()->width() < 640;
     QCOMPARE(box->horizontalScrollBar()->maximum() > 0, narrower);
 
-    auto *canvas = control<ImageControl>("terepVaszon");
+    auto *canvas = control("terepVaszon");
     canvas->resize(4000, 3000);
     QCOMPARE(box->widget()->size(), QSize(4000, 3000));
     QTRY_VERIFY(box->horizontalScrollBar()->maximum() > 0);
@@ -291,11 +292,12 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
 
     QCOMPARE(editor->dialogs.kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
     const EditorState &state = editor->window->editorState();
-    QCOMPARE(control<ImageControl>("terepVaszon")->size(), canvas);
-    QCOMPARE(control<ImageControl>("terepVaszon")->picture().size(), canvas);
+    const TerrainMap &map = editor->map();
+    QCOMPARE(control("terepVaszon")->size(), canvas);
+    QCOMPARE(map.picture().size(), canvas);
     QCOMPARE(QSize(state.tileWidth, state.tileHeight), tile);
-    QCOMPARE(QSize(state.gridWidth, state.gridHeight), grid);
-    QCOMPARE(QSize(state.cellValues.columns(), state.cellValues.rows()),
+    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), grid);
+    QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
     editor->dialogs.shown.clear();

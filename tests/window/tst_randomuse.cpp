@@ -281,8 +281,8 @@ QString RandomUser::fill()
 
 QString RandomUser::save()
 {
-    const EditorState &state = editor.state();
-    if (canvasArea() > 4'000'000 || qint64(state.cellValues.columns()) * state.cellValues.rows() > 1'000'000)
+    const CellGrid &cells = editor.map().cellValues();
+    if (canvasArea() > 4'000'000 || qint64(cells.columns()) * cells.rows() > 1'000'000)
         return QStringLiteral("no save of a huge map");
     static const QStringList endings = {QStringLiteral(".bmp"), QString(), QStringLiteral(".png"),
                                         QStringLiteral(".xyz")};
@@ -354,7 +354,8 @@ QString RandomUser::act()
 QString RandomUser::brokenInvariant() const
 {
     const EditorState &state = editor.state();
-    const auto *canvas = editor.control<ImageControl>("terepVaszon");
+    const TerrainMap &map = editor.map();
+    const QWidget *canvas = editor.control("terepVaszon");
     const QWidget *column = editor.control("forrascsempelistaContents");
     const QWidget *canvasBox = editor.control("tvScrBoxContents");
 
@@ -373,12 +374,12 @@ QString RandomUser::brokenInvariant() const
         return QStringLiteral("the tile is not of the tile size");
     if (state.loadingPicture)
         return QStringLiteral("a picture is still being loaded");
-    if (state.gridWidth == 0 || state.gridHeight == 0)
+    if (map.gridWidth() == 0 || map.gridHeight() == 0)
         return QStringLiteral("a grid dimension is 0");
-    if (state.cellValues.columns() != canvas->width() / state.gridWidth
-        || state.cellValues.rows() != canvas->height() / state.gridHeight)
+    if (map.cellValues().columns() != canvas->width() / map.gridWidth()
+        || map.cellValues().rows() != canvas->height() / map.gridHeight())
         return QStringLiteral("the cells do not have the dimensions of the canvas and grid");
-    const QImage &picture = canvas->picture();
+    const QImage &picture = map.picture();
     if (picture.isNull() ? canvas->width() > 0 && canvas->height() > 0 : picture.size() != canvas->size())
         return QStringLiteral("the canvas and its picture differ in size");
 

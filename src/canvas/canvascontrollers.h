@@ -1,0 +1,30 @@
+#pragma once
+
+#include "canvaspainting.h"
+#include "gridcontroller.h"
+
+class CanvasView;
+class ColourDialog;
+class Dialogs;
+class KeyState;
+class QWidget;
+class TerrainMap;
+struct EditorState;
+
+/// The canvas's two controllers, wired as the window uses them: the view
+/// shows the map, a release of any button on it stamps, and the grid over it
+/// follows the map's changes. The map, the view with its box, the keys and the
+/// dialogs must outlive them.
+class CanvasControllers
+{
+public:
+    CanvasControllers(EditorState &state, TerrainMap &map, CanvasView &view, QWidget &canvasBoxContents,
+                      const KeyState &keys, ColourDialog &colourDialog, Dialogs &dialogs);
+
+    CanvasPainting &painting() { return m_painting; }
+    GridController &grid() { return m_grid; }
+
+private:
+    CanvasPainting m_painting;
+    GridController m_grid; // stamps through the painting, so it is destroyed first
+};

@@ -1,0 +1,67 @@
+#include "terrainmap.h"
+
+#include "platform/bitmap.h"
+
+#include <utility>
+
+TerrainMap::TerrainMap(QObject *parent)
+    : QObject(parent)
+{
+}
+
+MapChange TerrainMap::stampTile(const QImage &tile, QPoint corner, std::optional<std::uint32_t> transparentColour)
+{
+    if (transparentColour)
+        copyPixelsExcept(tile, tile.rect(), m_picture, corner, *transparentColour);
+    else
+        copyPixels(tile, tile.rect(), m_picture, corner);
+    return announce({.pixels = QRect(corner, tile.size()) & m_picture.rect(), .cells = QRect(), .resized = false});
+}
+
+MapChange TerrainMap::fill(const QColor &colour)
+{
+    fillPixels(m_picture, m_picture.rect(), colour);
+    return announce({.pixels = m_picture.rect(), .cells = QRect(), .resized = false});
+}
+
+MapChange TerrainMap::setCellValue(int column, int row, std::uint8_t value)
+{
+    if (column < 0 || row < 0 || column >= m_cellValues.columns() || row >= m_cellValues.rows())
+        return {};
+    m_cellValues[column][row] = value;
+    return announce({.pixels = QRect(), .cells = QRect(column, row, 1, 1), .resized = false});
+}
+
+MapChange TerrainMap::resizeCanvas(QSize size)
+{
+    QImage picture = newPicture(size.width(), size.height());
+    copyPixels(m_picture, m_picture.rect(), picture, QPoint(0, 0));
+    CellGrid cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
+
+    // Nothing below can fail.
+    m_canvasSize = size;
+    m_picture = std::move(picture);
+    m_cellValues = std::move(cells);
+    return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
+}
+
+MapChange TerrainMap::setGridSize(QSize cell)
+{
+    CellGrid cells = CellGrid::zeroed(m_canvasSize.width(), m_canvasSize.height(), cell.width(), cell.height());
+
+    m_gridSize = cell;
+    m_cellValues = std::move(cells);
+    return announce({.pixels = QRect(), .cells = allCells(), .resized = true});
+}
+
+MapChange TerrainMap::announce(const MapChange &change)
+{
+    if (!change.isEmpty())
+        Q_EMIT changed(change);
+    return change;
+}
+
+QRect TerrainMap::allCells() const
+{
+    return m_cellValues.isEmpty() ? QRect() : QRect(0, 0, m_cellValues.columns(), m_cellValues.rows());
+}

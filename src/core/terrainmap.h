@@ -1,0 +1,69 @@
+#pragma once
+
+#include "cellgrid.h"
+#include "mapchange.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSize>
+
+#include <cstdint>
+#include <optional>
+
+class QColor;
+
+/// The map being edited: the canvas picture, the value of every whole grid
+/// cell, and the canvas and grid sizes both are dimensioned from. The picture
+/// is 24-bit and exactly the canvas size, or none while a canvas dimension is
+/// 0; the cells are CellGrid::zeroed for the canvas and grid sizes.
+///
+/// Every edit is one call that returns what it changed and announces the same
+/// change through changed() before it returns; an edit that changes nothing
+/// announces nothing.
+class TerrainMap : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// A map of no size: no picture, no cells.
+    explicit TerrainMap(QObject *parent = nullptr);
+
+    const QImage &picture() const { return m_picture; }
+    const CellGrid &cellValues() const { return m_cellValues; }
+    QSize canvasSize() const { return m_canvasSize; }
+    int gridWidth() const { return m_gridSize.width(); }
+    int gridHeight() const { return m_gridSize.height(); }
+
+    /// Copies tile onto the picture with its top-left corner at corner, leaving
+    /// out the pixels of transparentColour (0x00BBGGRR) when one is given.
+    /// Whatever falls off the canvas is left out.
+    MapChange stampTile(const QImage &tile, QPoint corner,
+                        std::optional<std::uint32_t> transparentColour = std::nullopt);
+    /// Fills the whole picture with colour.
+    MapChange fill(const QColor &colour);
+    /// Sets the cell at column, row to value; there is no cell outside the grid.
+    MapChange setCellValue(int column, int row, std::uint8_t value);
+
+    /// Gives the canvas a new size: the part of the picture that still fits is
+    /// kept, the rest is black, and every cell is 0. The new picture and cells
+    /// are obtained before the map switches to them, so when they cannot be
+    /// had (a PlatformError from newPicture, std::bad_alloc from the cells) the
+    /// map stays exactly as it was.
+    MapChange resizeCanvas(QSize size);
+    /// Gives the grid a new cell size; every cell is 0. Like resizeCanvas, it
+    /// changes nothing when the cells cannot be had.
+    MapChange setGridSize(QSize cell);
+
+Q_SIGNALS:
+    void changed(const MapChange &change);
+
+private:
+    MapChange announce(const MapChange &change);
+    // The whole grid, or QRect() when it has no cells.
+    QRect allCells() const;
+
+    QSize m_canvasSize{0, 0};
+    QSize m_gridSize{0, 0};
+    QImage m_picture;
+    CellGrid m_cellValues;
+};

@@ -1,0 +1,149 @@
+#include "core/terrainmap.h"
+#include "platform/bitmap.h"
+
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+using Edit = std::function<MapChange(TerrainMap &)>;
+
+// A 64 x 64 tile of one colour.
+QImage tileOf(const QColor &colour)
+{
+    QImage tile = newPicture(64, 64);
+    fillPixels(tile, tile.rect(), colour);
+    return tile;
+}
+
+MapChange drawn(const QRect &pixels)
+{
+    return {.pixels = pixels, .cells = QRect(), .resized = false};
+}
+
+MapChange cellsSet(const QRect &cells)
+{
+    return {.pixels = QRect(), .cells = cells, .resized = false};
+}
+
+MapChange resized(const QRect &pixels, const QRect &cells)
+{
+    return {.pixels = pixels, .cells = cells, .resized = true};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+
+namespace QTest {
+template<>
+char *toString(const MapChange &change)
+{
+    const auto rect = [](const QRect &r) {
+        return r.isEmpty() ? QByteArray("none")
+                           : QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ' '
+                + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height());
+    };
+    return qstrdup("pixels " + rect(change.pixels) + ", cells " + rect(change.cells)
+                   + (change.resized ? ", resized" : ""));
+}
+} // namespace QTest
+
+class TestTerrainMap : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void editsSayWhatChanged_data();
+    void editsSayWhatChanged();
+    void resizeThatCannotBeHadChangesNothing();
+};
+
+void TestTerrainMap::editsSayWhatChanged_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<MapChange>("change");
+
+    const QSize canvas(640, 480);
+    const auto stamp = [](QPoint corner) {
+        return Edit([corner](TerrainMap &map) { return map.stampTile(tileOf(Qt::red), corner); });
+    };
+    const auto cell = [](int column, int row) {
+        return Edit([column, row](TerrainMap &map) { return map.setCellValue(column, row, 7); });
+    };
+    const auto resize = [](QSize size) { return Edit([size](TerrainMap &map) { return map.resizeCanvas(size); }); };
+    const auto grid = [](QSize size) { return Edit([size](TerrainMap &map) { return map.setGridSize(size); }); };
+
+    QTest::newRow("stamp inside") << canvas << stamp(QPoint(64, 128)) << drawn(QRect(64, 128, 64, 64));
+    QTest::newRow("stamp clipped at the right and bottom")
+        << canvas << stamp(QPoint(600, 450)) << drawn(QRect(600, 450, 40, 30));
+    QTest::newRow("stamp clipped at the left and top")
+        << canvas << stamp(QPoint(-10, -20)) << drawn(QRect(0, 0, 54, 44));
+    QTest::newRow("stamp beside the canvas") << canvas << stamp(QPoint(640, 0)) << MapChange{};
+    QTest::newRow("stamp on a canvas 0 wide") << QSize(0, 480) << stamp(QPoint(0, 0)) << MapChange{};
+    QTest::newRow("transparent stamp: its whole rectangle") << canvas << Edit([](TerrainMap &map) {
+        return map.stampTile(tileOf(Qt::red), QPoint(10, 10), colourValue(Qt::red));
+    }) << drawn(QRect(10, 10, 64, 64));
+    QTest::newRow("fill") << canvas << Edit([](TerrainMap &map) { return map.fill(Qt::blue); })
+                          << drawn(QRect(0, 0, 640, 480));
+    QTest::newRow("fill a canvas 0 high")
+        << QSize(640, 0) << Edit([](TerrainMap &map) { return map.fill(Qt::blue); }) << MapChange{};
+    QTest::newRow("cell") << canvas << cell(3, 2) << cellsSet(QRect(3, 2, 1, 1));
+    QTest::newRow("last cell") << canvas << cell(9, 6) << cellsSet(QRect(9, 6, 1, 1));
+    QTest::newRow("cell right of the grid") << canvas << cell(10, 0) << MapChange{};
+    QTest::newRow("cell in the bottom strip") << canvas << cell(0, 7) << MapChange{};
+    QTest::newRow("cell left of the grid") << canvas << cell(-1, 0) << MapChange{};
+    QTest::newRow("canvas resized") << canvas << resize(QSize(700, 500))
+                                    << resized(QRect(0, 0, 700, 500), QRect(0, 0, 10, 7));
+    QTest::newRow("canvas resized to its own size")
+        << canvas << resize(canvas) << resized(QRect(0, 0, 640, 480), QRect(0, 0, 10, 7));
+    QTest::newRow("canvas resized to 0 wide") << canvas << resize(QSize(0, 480)) << resized(QRect(), QRect());
+    QTest::newRow("grid resized") << canvas << grid(QSize(32, 64)) << resized(QRect(), QRect(0, 0, 20, 7));
+    QTest::newRow("grid wider than the canvas") << canvas << grid(QSize(1000, 64)) << resized(QRect(), QRect());
+}
+
+void TestTerrainMap::editsSayWhatChanged()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(Edit, edit);
+    QFETCH(MapChange, change);
+
+    TerrainMap map;
+    map.setGridSize(QSize(64, 64));
+    map.resizeCanvas(canvas);
+    QList<MapChange> announced;
+    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
+
+    QCOMPARE(edit(map), change);
+    // The same change is announced once; a change of nothing is not announced.
+    QCOMPARE(announced, change.isEmpty() ? QList<MapChange>() : QList<MapChange>{change});
+    QCOMPARE(map.picture().size(), map.canvasSize().isEmpty() ? QSize(0, 0) : map.canvasSize());
+}
+
+void TestTerrainMap::resizeThatCannotBeHadChangesNothing()
+{
+    TerrainMap map;
+    map.setGridSize(QSize(64, 64));
+    map.resizeCanvas(QSize(640, 480));
+    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
+    map.setCellValue(1, 1, 7);
+    const QImage pictureBefore = map.picture().copy();
+    const CellGrid cellsBefore = map.cellValues();
+    QList<MapChange> announced;
+    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
+
+    // A picture of 2^31 x 2^31 pixels cannot be had anywhere.
+    constexpr int huge = std::numeric_limits<int>::max();
+    QVERIFY_THROWS_EXCEPTION(std::exception, map.resizeCanvas(QSize(huge, huge)));
+
+    QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(map.picture(), pictureBefore);
+    QVERIFY(map.cellValues() == cellsBefore);
+    QCOMPARE(announced, QList<MapChange>());
+}
+
+QTEST_APPLESS_MAIN(TestTerrainMap)
+#include "tst_terrainmap.moc"
