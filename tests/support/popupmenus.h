@@ -70,8 +70,9 @@ inline MenuAnswer dismissMenu()
         QTimer::singleShot(0, &loop, [&] {
             // A menu may also open at once, without waiting for the release to
             // be handled; it is answered from the event loop all the same.
+            // The result is answered itself.
             if (!answered && QApplication::activePopupWidget())
-                QTest::qWaitFor([&] { return answered; }, 10000);
+                static_cast<void>(QTest::qWaitFor([&] { return answered; }, 10000));
             loop.quit();
         });
     });
