@@ -110,13 +110,20 @@ sync_with_editor() {
 # itself as the folder is read, and a Return while the list shows only closes
 # the list; so Return is pressed, once the editor has handled what came before,
 # until the dialog has closed.
+# A dialog that has only just mapped may not have its field ready, and keys
+# typed then are lost: so the editor is synchronised with first, and when the
+# dialog is still open after three Returns the name is typed again over the old.
 enter_file_name() {
-    local dialog=$1
-    xdotool type --delay 5 "$2"
-    for _ in 1 2 3; do
-        sync_with_editor
-        window_gone "$dialog" && return
-        xdotool key Return
+    local dialog=$1 attempt
+    sync_with_editor
+    for attempt in 1 2 3; do
+        [ "$attempt" -gt 1 ] && xdotool key ctrl+a
+        xdotool type --delay 5 "$2"
+        for _ in 1 2 3; do
+            sync_with_editor
+            window_gone "$dialog" && return
+            xdotool key Return
+        done
     done
     sync_with_editor
     window_gone "$dialog" || fail "the file dialog did not take the name $2"
