@@ -4,7 +4,7 @@
 
 CanvasControllers::CanvasControllers(EditorState &state, TerrainMap &map, CanvasView &view, QWidget &canvasBoxContents,
                                      const KeyState &keys, ColourDialog &colourDialog, Dialogs &dialogs)
-    : m_painting(state, map, view, keys, colourDialog)
+    : m_painting(state, map, keys, colourDialog)
     , m_grid(state, map, canvasBoxContents, m_painting, dialogs)
 {
     view.showMap(map);

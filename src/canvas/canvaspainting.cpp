@@ -6,14 +6,12 @@
 #include "platform/keystate.h"
 #include "stamppoint.h"
 
-#include <QWidget>
 
-CanvasPainting::CanvasPainting(const EditorState &state, TerrainMap &map, QWidget &canvas, const KeyState &keys,
+CanvasPainting::CanvasPainting(const EditorState &state, TerrainMap &map, const KeyState &keys,
                                ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)
     , m_state(state)
     , m_map(map)
-    , m_canvas(canvas)
     , m_keys(keys)
     , m_colourDialog(colourDialog)
 {
@@ -43,7 +41,7 @@ void CanvasPainting::stampTile(QPoint position)
 
 void CanvasPainting::htszinGombClick()
 {
-    if (!m_colourDialog.execute(m_canvas.window()))
+    if (!m_colourDialog.execute(m_state.Form1))
         return;
     m_map.fill(m_colourDialog.colour());
 }

@@ -5,7 +5,6 @@
 
 class ColourDialog;
 class KeyState;
-class QWidget;
 class TerrainMap;
 struct EditorState;
 
@@ -19,9 +18,9 @@ class CanvasPainting : public QObject
     Q_OBJECT
 
 public:
-    /// canvas is the control the map is shown in; its window owns the colour dialog.
-    CanvasPainting(const EditorState &state, TerrainMap &map, QWidget &canvas, const KeyState &keys,
-                   ColourDialog &colourDialog, QObject *parent = nullptr);
+    /// The main window of state owns the colour dialog.
+    CanvasPainting(const EditorState &state, TerrainMap &map, const KeyState &keys, ColourDialog &colourDialog,
+                   QObject *parent = nullptr);
 
     /// A release on the bare canvas: every button stamps.
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
@@ -34,7 +33,6 @@ private:
 
     const EditorState &m_state;
     TerrainMap &m_map;
-    QWidget &m_canvas;
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;
 };

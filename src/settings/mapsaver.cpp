@@ -8,27 +8,26 @@
 #include "window/texts.h"
 
 MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
-                   SaveDialog &cellValueDialog, QWidget *window)
+                   SaveDialog &cellValueDialog)
     : QObject()
     , state(state)
     , dialogs(dialogs)
     , map(map)
     , kepMento(pictureDialog)
     , tmapMento(cellValueDialog)
-    , window(window)
 {
 }
 
 void MapSaver::mentesGombClick()
 {
-    if (!kepMento.execute(window) || kepMento.fileName().isEmpty())
+    if (!kepMento.execute(state.Form1) || kepMento.fileName().isEmpty())
         return;
     PictureSaver::save(map.picture(), kepMento.fileName());
 
-    if (!dialogs.askYesNo(window, text(TextId::SaveCellValuesQuestion, state.languageIndex),
+    if (!dialogs.askYesNo(state.Form1, text(TextId::SaveCellValuesQuestion, state.languageIndex),
                           text(TextId::SaveCellValuesTitle, state.languageIndex)))
         return;
-    if (!tmapMento.execute(window) || tmapMento.fileName().isEmpty())
+    if (!tmapMento.execute(state.Form1) || tmapMento.fileName().isEmpty())
         return;
     CellValueFile::save(map.cellValues(), tmapMento.fileName());
 }

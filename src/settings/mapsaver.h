@@ -3,7 +3,6 @@
 #include <QObject>
 
 class Dialogs;
-class QWidget;
 class SaveDialog;
 class TerrainMap;
 struct EditorState;
@@ -17,7 +16,7 @@ class MapSaver : public QObject
 
 public:
     MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
-             SaveDialog &cellValueDialog, QWidget *window);
+             SaveDialog &cellValueDialog);
 
     void mentesGombClick();
 
@@ -27,5 +26,4 @@ private:
     const TerrainMap &map;
     SaveDialog &kepMento;
     SaveDialog &tmapMento;
-    QWidget *window;
 };

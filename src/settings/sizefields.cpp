@@ -104,13 +104,12 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 
 } // namespace
 
-SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields, QWidget *window)
+SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields)
     : QObject()
     , state(state)
     , dialogs(dialogs)
     , map(map)
     , fields(fields)
-    , window(window)
     , m_memoryLimit(physicalMemory())
 {
 }
@@ -156,7 +155,7 @@ void SizeFields::keyDown(const Row &row, int key)
     if (value < row.minimum || value > maximumSize)
         return;
     if (row.warning
-        && !dialogs.askYesNo(window, text(TextId::ContinueOperation, state.languageIndex),
+        && !dialogs.askYesNo(state.Form1, text(TextId::ContinueOperation, state.languageIndex),
                              text(*row.warning, state.languageIndex)))
         return;
     apply(row, value);

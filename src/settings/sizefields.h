@@ -30,7 +30,7 @@ public:
         const QLineEdit *racsmErtek = nullptr;
     };
 
-    SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields, QWidget *window);
+    SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields);
 
     void kepszelErtekKeyDown(int key);
     void kepmagErtekKeyDown(int key);
@@ -60,6 +60,5 @@ private:
     Dialogs &dialogs;
     TerrainMap &map;
     Fields fields;
-    QWidget *window;
     std::int64_t m_memoryLimit;
 };

@@ -60,7 +60,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     sizeFields = std::make_unique<SizeFields>(
         state, dialogs, terrainMap,
-        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek}, this);
+        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek});
     connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
     connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
     connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
@@ -68,7 +68,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
     connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    mapSaver = std::make_unique<MapSaver>(state, dialogs, terrainMap, kepMento, tmapMento, this);
+    mapSaver = std::make_unique<MapSaver>(state, dialogs, terrainMap, kepMento, tmapMento);
     connect(mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();

@@ -104,7 +104,7 @@ void TestMapSaver::init()
 
     kepMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".txt (.txt)"));
-    saver = std::make_unique<MapSaver>(state, dialogs, *map, *kepMento, *tmapMento, nullptr);
+    saver = std::make_unique<MapSaver>(state, dialogs, *map, *kepMento, *tmapMento);
 }
 
 void TestMapSaver::cleanup()

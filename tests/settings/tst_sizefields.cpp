@@ -112,7 +112,7 @@ void TestSizeFields::init()
         if (change.resized && state->gridVisible)
             rebuilds.push_back({canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
-    sizeFields = std::make_unique<SizeFields>(*state, dialogs, *map, fields, window.get());
+    sizeFields = std::make_unique<SizeFields>(*state, dialogs, *map, fields);
     connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
     connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
