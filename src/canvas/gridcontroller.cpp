@@ -4,13 +4,13 @@
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
 #include "core/terrainmap.h"
+#include "core/texts.h"
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
-#include "window/texts.h"
 
 #include <QAction>
 #include <QPainter>

@@ -3,9 +3,9 @@
 #include "cellvaluefile.h"
 #include "core/editorstate.h"
 #include "core/terrainmap.h"
+#include "core/texts.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
-#include "window/texts.h"
 
 MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)

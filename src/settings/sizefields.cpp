@@ -2,11 +2,11 @@
 
 #include "core/editorstate.h"
 #include "core/terrainmap.h"
+#include "core/texts.h"
 #include "platform/bitmap.h"
 #include "platform/dialogs.h"
 #include "platform/platformerror.h"
 #include "platform/textconversion.h"
-#include "window/texts.h"
 
 #include <QLineEdit>
 

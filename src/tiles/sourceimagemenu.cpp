@@ -1,6 +1,7 @@
 #include "sourceimagemenu.h"
 
 #include "core/editorstate.h"
+#include "core/texts.h"
 #include "platform/bitmap.h"
 #include "platform/colournames.h"
 #include "platform/dialogs.h"
@@ -8,7 +9,6 @@
 #include "platform/popupmenu.h"
 #include "sourceimagelist.h"
 #include "tcsempek.h"
-#include "window/texts.h"
 
 #include <QAction>
 #include <QGuiApplication>

@@ -4,10 +4,10 @@
 #include "layout.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
-#include "texts.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tileselection.h"
+#include "windowcaptions.h"
 
 #include <QGuiApplication>
 #include <QLabel>

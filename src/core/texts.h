@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <array>
 #include <cstdint>
 
 /// The texts the editor shows, each in Hungarian (language 0) and English (1).
@@ -29,14 +28,3 @@ enum class TextId {
 
 /// The text in the given language, chosen at the moment it is shown.
 QString text(TextId id, std::uint8_t languageIndex);
-
-/// A caption of the main window that the language button switches.
-struct WindowCaption
-{
-    const char *control; // object name
-    const char *hungarian;
-    const char *english;
-};
-
-/// The switched captions, in the order in which they are set.
-extern const std::array<WindowCaption, 11> windowCaptions;
