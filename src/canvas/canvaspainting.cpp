@@ -6,7 +6,6 @@
 #include "platform/keystate.h"
 #include "stamppoint.h"
 
-
 CanvasPainting::CanvasPainting(const EditorState &state, TerrainMap &map, const KeyState &keys,
                                ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)

@@ -1,6 +1,6 @@
 #include "editorstate.h"
 
-#include "tiles/tmutatoteglalap.h"
+#include <QWidget>
 
 EditorState::EditorState() = default;
 EditorState::~EditorState() = default;

@@ -10,7 +10,6 @@
 class GridOverlay;
 class QWidget;
 class Tcsempek;
-class Tmutatoteglalap;
 
 /// The picked tile: a 24-bit picture of the tile size and, for tiles from a
 /// picture marked transparent, the one colour that stamping leaves out.
@@ -54,7 +53,7 @@ struct EditorState
 
     std::unique_ptr<TileBitmap> tileBitmap;
     GridOverlay *gridOverlay = nullptr; // owned by the canvas box
-    Tmutatoteglalap *selectionMarker = nullptr; // owned by the source column
+    QWidget *selectionMarker = nullptr; // the picked tile's marker, owned by the source column
     std::unique_ptr<QImage> loadingPicture;
 
     bool tileSelected = false;

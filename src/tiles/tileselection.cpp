@@ -106,7 +106,8 @@ void TileSelection::refreshTileAndMarker()
 {
     const Tcsempek *image = state.sourceImages[state.selectedImage];
     QImage &tile = state.tileBitmap->pixels;
-    Tmutatoteglalap *marker = state.selectionMarker;
+    // The only markers in the state are the ones pickTile makes.
+    auto *marker = static_cast<Tmutatoteglalap *>(state.selectionMarker);
     // The marker shares the tile's pixels. Letting go of them while they change
     // keeps the tile from being copied, which matters for large tiles.
     marker->setPicture(QImage());

@@ -94,7 +94,8 @@ void TestTileSelection::markerShowsTheTileWithADottedFrame()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
     const QImage &tile = editor->state().tileBitmap->pixels;
-    Tmutatoteglalap *marker = editor->state().selectionMarker;
+    auto *marker = qobject_cast<Tmutatoteglalap *>(editor->state().selectionMarker);
+    QVERIFY(marker);
     QCOMPARE(marker->picture(), tile); // the tile's pixels stay as picked
     QVERIFY(marker->parentWidget()->children().constLast() == marker); // above the pictures
 
@@ -170,7 +171,7 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 void TestTileSelection::releaseOnTheMarkerChangesNothing()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 10));
-    Tmutatoteglalap *marker = editor->state().selectionMarker;
+    QWidget *marker = editor->state().selectionMarker;
     const QImage tile = editor->state().tileBitmap->pixels;
 
     EditorWindow::releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
