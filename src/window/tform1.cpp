@@ -1,5 +1,7 @@
 #include "tform1.h"
 
+#include "ui_tform1.h"
+
 #include "canvas/canvascontrollers.h"
 #include "layout.h"
 #include "settings/mapsaver.h"
@@ -31,6 +33,7 @@ QList<QColor> presetCustomColours()
 
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
+    , ui(std::make_unique<Ui::TForm1>())
     , dialogs(dialogs)
     , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
@@ -39,37 +42,38 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 {
     // The window is known to the state before its creation handler runs.
     state.Form1 = this;
-    setupUi(this);
+    ui->setupUi(this);
     // The arrows only nudge; the text fields keep them for their cursor.
-    for (QWidget *control : std::initializer_list<QWidget *>{gombKepAd, nyelvGomb, mentesGomb, racsmutatoGomb,
-                                                             htszinGomb, forrascsempelista, tvScrBox})
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{ui->gombKepAd, ui->nyelvGomb, ui->mentesGomb, ui->racsmutatoGomb,
+                                          ui->htszinGomb, ui->forrascsempelista, ui->tvScrBox})
         control->installEventFilter(&arrowKeyBlocker);
 
-    sourceImageList = std::make_unique<SourceImageList>(state, kepMegnyito, *forrascsempelistaContents);
+    sourceImageList = std::make_unique<SourceImageList>(state, kepMegnyito, *ui->forrascsempelistaContents);
     sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);
     tileSelection =
-        std::make_unique<TileSelection>(state, keyState, *forrascsempelista, *sourceImageList, *sourceImageMenu);
-    canvasControllers = std::make_unique<CanvasControllers>(state, terrainMap, *terepVaszon, *tvScrBoxContents,
+        std::make_unique<TileSelection>(state, keyState, *ui->forrascsempelista, *sourceImageList, *sourceImageMenu);
+    canvasControllers = std::make_unique<CanvasControllers>(state, terrainMap, *ui->terepVaszon, *ui->tvScrBoxContents,
                                                             keyState, htszin, dialogs);
 
-    connect(gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
-    connect(nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
-    connect(htszinGomb, &QPushButton::clicked, &canvasControllers->painting(), &CanvasPainting::htszinGombClick);
-    connect(racsmutatoGomb, &MouseUpButton::mouseReleased, &canvasControllers->grid(),
+    connect(ui->gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    connect(ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+    connect(ui->htszinGomb, &QPushButton::clicked, &canvasControllers->painting(), &CanvasPainting::htszinGombClick);
+    connect(ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &canvasControllers->grid(),
             &GridController::racsmutatoGombMouseUp);
 
-    sizeFields = std::make_unique<SizeFields>(
-        state, dialogs, terrainMap,
-        SizeFields::Fields{kepszelErtek, kepmagErtek, csszelErtek, csmagErtek, racsszErtek, racsmErtek});
-    connect(kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
-    connect(kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
-    connect(csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
-    connect(csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csmagErtekKeyDown);
-    connect(racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
-    connect(racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
+    sizeFields = std::make_unique<SizeFields>(state, dialogs, terrainMap,
+                                              SizeFields::Fields{ui->kepszelErtek, ui->kepmagErtek, ui->csszelErtek,
+                                                                 ui->csmagErtek, ui->racsszErtek, ui->racsmErtek});
+    connect(ui->kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
+    connect(ui->kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
+    connect(ui->csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
+    connect(ui->csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csmagErtekKeyDown);
+    connect(ui->racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
+    connect(ui->racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
     mapSaver = std::make_unique<MapSaver>(state, dialogs, terrainMap, kepMento, tmapMento);
-    connect(mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
+    connect(ui->mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();
 }
@@ -103,54 +107,56 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
 {
     // Labels take the width of their caption and edit fields the height of
     // their font, as Qt measures them; the rules below work from those sizes.
-    for (QLabel *label : {csszelFelirat, csmagFelirat, kepszelFelirat, kepmagFelirat, racsmFelirat, racsszFelirat})
+    for (QLabel *label : {ui->csszelFelirat, ui->csmagFelirat, ui->kepszelFelirat, ui->kepmagFelirat, ui->racsmFelirat,
+                          ui->racsszFelirat})
         label->adjustSize();
-    for (QLineEdit *edit : {csszelErtek, csmagErtek, kepszelErtek, kepmagErtek, racsmErtek, racsszErtek})
+    for (QLineEdit *edit :
+         {ui->csszelErtek, ui->csmagErtek, ui->kepszelErtek, ui->kepmagErtek, ui->racsmErtek, ui->racsszErtek})
         edit->resize(edit->width(), edit->sizeHint().height());
 
     LayoutInput in;
     in.windowWidth = windowWidth;
     in.windowHeight = windowHeight;
-    in.gombKepAd = gombKepAd->geometry();
-    in.csszelFelirat = csszelFelirat->size();
-    in.csszelErtek = csszelErtek->size();
-    in.csmagFelirat = csmagFelirat->size();
-    in.csmagErtek = csmagErtek->size();
-    in.nyelvGomb = nyelvGomb->size();
-    in.mentesGomb = mentesGomb->size();
-    in.racsmutatoGomb = racsmutatoGomb->size();
-    in.kepszelFelirat = kepszelFelirat->size();
-    in.kepszelErtek = kepszelErtek->size();
-    in.kepmagFelirat = kepmagFelirat->size();
-    in.kepmagErtek = kepmagErtek->size();
-    in.htszinGomb = htszinGomb->size();
-    in.racsmFelirat = racsmFelirat->size();
-    in.racsmErtek = racsmErtek->size();
-    in.racsszFelirat = racsszFelirat->size();
-    in.racsszErtek = racsszErtek->size();
+    in.gombKepAd = ui->gombKepAd->geometry();
+    in.csszelFelirat = ui->csszelFelirat->size();
+    in.csszelErtek = ui->csszelErtek->size();
+    in.csmagFelirat = ui->csmagFelirat->size();
+    in.csmagErtek = ui->csmagErtek->size();
+    in.nyelvGomb = ui->nyelvGomb->size();
+    in.mentesGomb = ui->mentesGomb->size();
+    in.racsmutatoGomb = ui->racsmutatoGomb->size();
+    in.kepszelFelirat = ui->kepszelFelirat->size();
+    in.kepszelErtek = ui->kepszelErtek->size();
+    in.kepmagFelirat = ui->kepmagFelirat->size();
+    in.kepmagErtek = ui->kepmagErtek->size();
+    in.htszinGomb = ui->htszinGomb->size();
+    in.racsmFelirat = ui->racsmFelirat->size();
+    in.racsmErtek = ui->racsmErtek->size();
+    in.racsszFelirat = ui->racsszFelirat->size();
+    in.racsszErtek = ui->racsszErtek->size();
     const WindowLayout layout = computeWindowLayout(in);
 
-    csszelFelirat->setGeometry(layout.csszelFelirat);
-    csszelErtek->setGeometry(layout.csszelErtek);
-    csmagFelirat->setGeometry(layout.csmagFelirat);
-    csmagErtek->setGeometry(layout.csmagErtek);
-    nyelvGomb->setGeometry(layout.nyelvGomb);
-    mentesGomb->setGeometry(layout.mentesGomb);
-    tvScrBox->setGeometry(layout.tvScrBox);
+    ui->csszelFelirat->setGeometry(layout.csszelFelirat);
+    ui->csszelErtek->setGeometry(layout.csszelErtek);
+    ui->csmagFelirat->setGeometry(layout.csmagFelirat);
+    ui->csmagErtek->setGeometry(layout.csmagErtek);
+    ui->nyelvGomb->setGeometry(layout.nyelvGomb);
+    ui->mentesGomb->setGeometry(layout.mentesGomb);
+    ui->tvScrBox->setGeometry(layout.tvScrBox);
     // The canvas control takes the map's size, so the layout's canvas size goes to the map.
-    terepVaszon->move(layout.terepVaszon.topLeft());
+    ui->terepVaszon->move(layout.terepVaszon.topLeft());
     terrainMap.resizeCanvas(layout.terepVaszon.size());
-    racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
-    kepszelFelirat->setGeometry(layout.kepszelFelirat);
-    kepszelErtek->setGeometry(layout.kepszelErtek);
-    kepmagFelirat->setGeometry(layout.kepmagFelirat);
-    kepmagErtek->setGeometry(layout.kepmagErtek);
-    htszinGomb->setGeometry(layout.htszinGomb);
-    racsmFelirat->setGeometry(layout.racsmFelirat);
-    racsmErtek->setGeometry(layout.racsmErtek);
-    racsszFelirat->setGeometry(layout.racsszFelirat);
-    racsszErtek->setGeometry(layout.racsszErtek);
-    forrascsempelista->setGeometry(layout.forrascsempelista);
+    ui->racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
+    ui->kepszelFelirat->setGeometry(layout.kepszelFelirat);
+    ui->kepszelErtek->setGeometry(layout.kepszelErtek);
+    ui->kepmagFelirat->setGeometry(layout.kepmagFelirat);
+    ui->kepmagErtek->setGeometry(layout.kepmagErtek);
+    ui->htszinGomb->setGeometry(layout.htszinGomb);
+    ui->racsmFelirat->setGeometry(layout.racsmFelirat);
+    ui->racsmErtek->setGeometry(layout.racsmErtek);
+    ui->racsszFelirat->setGeometry(layout.racsszFelirat);
+    ui->racsszErtek->setGeometry(layout.racsszErtek);
+    ui->forrascsempelista->setGeometry(layout.forrascsempelista);
 }
 
 void TForm1::nyelvGombClick()

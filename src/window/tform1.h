@@ -5,7 +5,6 @@
 #include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
-#include "ui_tform1.h"
 
 #include <QWidget>
 
@@ -18,11 +17,14 @@ class SizeFields;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
+namespace Ui {
+class TForm1;
+}
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state and
 /// the map.
-class TForm1 : public QWidget, private Ui::TForm1
+class TForm1 : public QWidget
 {
     Q_OBJECT
 
@@ -39,6 +41,8 @@ private:
 
     void nyelvGombClick();
 
+    // The controls of the form, which the window owns as its children.
+    std::unique_ptr<Ui::TForm1> ui;
     EditorState state;
     TerrainMap terrainMap;
     Dialogs &dialogs;

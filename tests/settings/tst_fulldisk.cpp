@@ -2,6 +2,7 @@
 #include "support/testmain.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
 
 #include <cerrno>

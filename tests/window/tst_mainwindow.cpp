@@ -1,3 +1,4 @@
+#include "platform/digitsonlyedit.h"
 #include "support/editorwindow.h"
 #include "support/testmain.h"
 #include "window/tform1.h"

@@ -1,0 +1,32 @@
+# Fails when a source file under SOURCE_DIR includes a header of a layer above
+# its own, or of a sibling subsystem. The layers, from the bottom: platform,
+# core, the subsystems (tiles, canvas, settings), window. Run by the build.
+cmake_minimum_required(VERSION 3.25)
+
+set(allowed_platform platform)
+set(allowed_core platform core)
+set(allowed_tiles platform core tiles)
+set(allowed_canvas platform core canvas)
+set(allowed_settings platform core settings)
+set(allowed_window platform core tiles canvas settings window)
+set(layers platform core tiles canvas settings window)
+
+set(faults "")
+foreach(layer IN LISTS layers)
+  file(GLOB files ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
+  foreach(file IN LISTS files)
+    file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[a-z]+/")
+    foreach(line IN LISTS includes)
+      string(REGEX MATCH "\"([a-z]+)/[^\"]*\"" included "${line}")
+      set(target_layer ${CMAKE_MATCH_1})
+      if(target_layer IN_LIST layers AND NOT target_layer IN_LIST allowed_${layer})
+        file(RELATIVE_PATH shown ${SOURCE_DIR}/.. ${file})
+        string(REPLACE ";" ", " below "${allowed_${layer}}")
+        string(APPEND faults "\n  ${shown} includes ${included}: ${layer} may include only ${below}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "Includes that point up the layers:${faults}")
+endif()
