@@ -119,8 +119,8 @@ class ShownCanvas
 public:
     ShownCanvas(int side, int cell)
     {
-        state.tileWidth = 64;
-        state.tileHeight = 64;
+        state.sizes.tileWidth = 64;
+        state.sizes.tileHeight = 64;
         map.setGridSize(QSize(cell, cell));
         map.resizeCanvas(QSize(side, side));
         for (int c = 0; c < map.cellValues().columns(); c += 3) {
@@ -148,8 +148,7 @@ public:
 
     void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
     {
-        state.tileBitmap = std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key});
-        state.tileSelected = true;
+        state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&box));
     }
 
     /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
@@ -262,25 +261,26 @@ public:
         column->setGeometry(0, 0, 1150, 980);
         auto *contents = new ScrollContents;
         column->setWidget(contents);
-        state.Form1 = &window;
-        state.tileWidth = std::uint16_t(tileSide);
-        state.tileHeight = std::uint16_t(tileSide);
-        list = std::make_unique<SourceImageList>(state, openDialog, *contents);
-        menu = std::make_unique<SourceImageMenu>(state, dialogs, *list);
-        selection = std::make_unique<TileSelection>(state, keys, *column, *list, *menu);
+        state.window.Form1 = &window;
+        state.sizes.tileWidth = std::uint16_t(tileSide);
+        state.sizes.tileHeight = std::uint16_t(tileSide);
+        list = std::make_unique<SourceImageList>(state.window, state.sources, state.picked, openDialog, *contents);
+        menu = std::make_unique<SourceImageMenu>(state.window, state.sources, state.picked, dialogs, *list);
+        selection = std::make_unique<TileSelection>(state.window, state.sizes, state.sources, state.picked, keys,
+                                                    *column, *list, *menu);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the source column was not shown");
 
         dialogs.openAnswers.emplace_back(picturePath);
         list->gombKepAdClick();
-        Tcsempek *image = state.sourceImages.at(0);
+        ImageControl *image = state.sources.sourceImages().at(0);
         QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
         selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
         for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
             QTest::keyPress(&window, key);
         QApplication::processEvents();
-        if (!state.tileSelected)
+        if (!state.picked.tileSelected())
             qFatal("no tile was picked");
     }
 
@@ -491,7 +491,7 @@ void measureLoad(std::vector<TableRow> &rows, const QTemporaryDir &dir)
             [&] {
                 editor->addPicture(path);
                 QApplication::processEvents();
-                if (editor->state().imageCount != 1)
+                if (editor->state().sources.imageCount() != 1)
                     qFatal("the picture was not added");
             },
             slow(),
@@ -558,7 +558,7 @@ int memoryChild(const QString &picturePath)
         editor.addPicture(picturePath);
         QApplication::processEvents();
     }
-    if (!editor.state().gridVisible || editor.state().imageCount != work.pictures
+    if (!editor.state().grid.gridVisible() || editor.state().sources.imageCount() != work.pictures
         || editor.map().cellValues().columns() != work.canvas / 8)
         qFatal("the memory case was not set up");
     std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));

@@ -6,10 +6,12 @@
 #include "platform/keystate.h"
 #include "stamppoint.h"
 
-CanvasPainting::CanvasPainting(const EditorState &state, TerrainMap &map, const KeyState &keys,
-                               ColourDialog &colourDialog, QObject *parent)
+CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
+                               TerrainMap &map, const KeyState &keys, ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_window(window)
+    , m_sizes(sizes)
+    , m_picked(picked)
     , m_map(map)
     , m_keys(keys)
     , m_colourDialog(colourDialog)
@@ -28,19 +30,19 @@ void CanvasPainting::copyTileStamp(QPoint position)
 
 void CanvasPainting::stampTile(QPoint position)
 {
-    if (!m_state.tileSelected)
+    if (!m_picked.tileSelected())
         return;
     const std::optional<QPoint> corner =
-        snapStampPoint(position, QSize(m_state.tileWidth, m_state.tileHeight), m_keys.isDown(Qt::Key_Control));
+        snapStampPoint(position, QSize(m_sizes.tileWidth, m_sizes.tileHeight), m_keys.isDown(Qt::Key_Control));
     if (!corner)
         return;
-    const TileBitmap &tile = *m_state.tileBitmap;
+    const TileBitmap &tile = *m_picked.tileBitmap();
     m_map.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
 void CanvasPainting::htszinGombClick()
 {
-    if (!m_colourDialog.execute(m_state.Form1))
+    if (!m_colourDialog.execute(m_window.Form1))
         return;
     m_map.fill(m_colourDialog.colour());
 }

@@ -6,7 +6,9 @@
 class ColourDialog;
 class KeyState;
 class TerrainMap;
-struct EditorState;
+class PickedTile;
+struct TileSizes;
+struct WindowContext;
 
 /// Puts pixels on the terrain map: stamps the picked tile where a button is
 /// released over the canvas, and fills the whole canvas with a chosen
@@ -18,9 +20,9 @@ class CanvasPainting : public QObject
     Q_OBJECT
 
 public:
-    /// The main window of state owns the colour dialog.
-    CanvasPainting(const EditorState &state, TerrainMap &map, const KeyState &keys, ColourDialog &colourDialog,
-                   QObject *parent = nullptr);
+    /// The window's main window owns the colour dialog.
+    CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, TerrainMap &map,
+                   const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
 
     /// A release on the bare canvas: every button stamps.
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
@@ -31,7 +33,9 @@ public:
 private:
     void stampTile(QPoint position);
 
-    const EditorState &m_state;
+    const WindowContext &m_window;
+    const TileSizes &m_sizes;
+    const PickedTile &m_picked;
     TerrainMap &m_map;
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;

@@ -24,10 +24,11 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 } // namespace
 
-GridController::GridController(EditorState &state, TerrainMap &map, QWidget &canvasBoxContents,
-                               CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
+GridController::GridController(const WindowContext &window, GridDisplay &grid, TerrainMap &map,
+                               QWidget &canvasBoxContents, CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
-    , m_state(state)
+    , m_window(window)
+    , m_grid(grid)
     , m_map(map)
     , m_canvasBoxContents(canvasBoxContents)
     , m_painting(painting)
@@ -39,40 +40,35 @@ GridController::GridController(EditorState &state, TerrainMap &map, QWidget &can
 GridController::~GridController()
 {
     // The overlay paints through this controller, so it must not outlive it.
-    destroyGridOverlay();
-    m_state.gridVisible = false;
+    m_grid.hide();
 }
 
 void GridController::racsmutatoGombMouseUp()
 {
-    if (m_state.gridVisible) {
-        destroyGridOverlay();
-        m_state.gridVisible = false;
-    } else {
+    if (m_grid.gridVisible())
+        m_grid.hide();
+    else
         rebuildGridOverlay();
-        m_state.gridVisible = true;
-    }
 }
 
 void GridController::mapChanged(const MapChange &change)
 {
-    if (!m_state.gridVisible)
+    if (!m_grid.gridVisible())
         return;
     if (change.resized) {
         rebuildGridOverlay();
     } else if (!change.cells.isEmpty()) {
         // Of the grid, only the number boxes of the cells set look different.
         const NumberSprites &numbers = sprites();
-        m_state.gridOverlay->update(
+        m_grid.gridOverlay()->update(
             gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
     }
 }
 
 void GridController::rebuildGridOverlay()
 {
-    destroyGridOverlay();
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
-    m_state.gridOverlay = overlay;
+    m_grid.show(overlay);
     overlay->setGeometry(QRect(QPoint(0, 0), m_map.canvasSize()));
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
@@ -80,15 +76,9 @@ void GridController::rebuildGridOverlay()
     overlay->show();
 }
 
-void GridController::destroyGridOverlay()
-{
-    delete m_state.gridOverlay;
-    m_state.gridOverlay = nullptr;
-}
-
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_state.gridOverlay->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
+    return GridGeometry(m_grid.gridOverlay()->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
                         m_map.cellValues().columns(), m_map.cellValues().rows());
 }
 
@@ -113,8 +103,8 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
         m_painting.copyTileStamp(position);
         return;
     }
-    const std::uint8_t language = m_state.languageIndex;
-    popUpMenuAtPointer(*m_state.gridOverlay,
+    const std::uint8_t language = m_window.languageIndex;
+    popUpMenuAtPointer(*m_grid.gridOverlay(),
                        {
                            {text(TextId::CellEmpty, language), SetEmpty},
                            {text(TextId::CellObstacle, language), SetObstacle},
@@ -125,7 +115,7 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
 
 void GridController::atmenukatt(const QAction &item)
 {
-    GridOverlay *overlay = m_state.gridOverlay;
+    QWidget *overlay = m_grid.gridOverlay();
     // Where the pointer is now, not where the menu was opened.
     const std::optional<QPoint> cell = gridGeometry().cellAt(screenToClient(*overlay, pointerScreenPosition()));
     if (!cell)
@@ -140,8 +130,8 @@ void GridController::atmenukatt(const QAction &item)
         break;
     case AskValue:
         value =
-            cellValueFromText(m_dialogs.inputText(overlay, text(TextId::OtherValueTitle, m_state.languageIndex),
-                                                  text(TextId::OtherValuePrompt, m_state.languageIndex), QString()));
+            cellValueFromText(m_dialogs.inputText(overlay, text(TextId::OtherValueTitle, m_window.languageIndex),
+                                                  text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
     m_map.setCellValue(cell->x(), cell->y(), value);

@@ -13,7 +13,8 @@ class GridGeometry;
 class QAction;
 class QPainter;
 class TerrainMap;
-struct EditorState;
+class GridDisplay;
+struct WindowContext;
 struct MapChange;
 
 /// Shows and hides the grid over the canvas, paints its lines and cell values,
@@ -26,8 +27,8 @@ class GridController : public QObject
     Q_OBJECT
 
 public:
-    GridController(EditorState &state, TerrainMap &map, QWidget &canvasBoxContents, CanvasPainting &painting,
-                   Dialogs &dialogs, QObject *parent = nullptr);
+    GridController(const WindowContext &window, GridDisplay &grid, TerrainMap &map, QWidget &canvasBoxContents,
+                   CanvasPainting &painting, Dialogs &dialogs, QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
@@ -37,7 +38,6 @@ private:
     void mapChanged(const MapChange &change);
     // Lays a new grid of the map's current size over the canvas, replacing the old one.
     void rebuildGridOverlay();
-    void destroyGridOverlay();
     GridGeometry gridGeometry() const;
     const NumberSprites &sprites();
 
@@ -45,7 +45,8 @@ private:
     void tvracsegerkatt(Qt::MouseButton button, QPoint position);
     void atmenukatt(const QAction &item);
 
-    EditorState &m_state;
+    const WindowContext &m_window;
+    GridDisplay &m_grid;
     TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
     CanvasPainting &m_painting;

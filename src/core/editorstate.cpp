@@ -2,15 +2,53 @@
 
 #include <QWidget>
 
-EditorState::EditorState() = default;
-EditorState::~EditorState() = default;
+#include <utility>
 
-void EditorState::dropTileSelection()
+void SourcePictures::add(ImageControl *picture)
 {
-    if (tileSelected) {
-        tileBitmap.reset();
-        delete selectionMarker;
-        selectionMarker = nullptr;
-    }
-    tileSelected = false;
+    // Both lists grow before the count, so a failed allocation leaves them alike.
+    m_transparencyFlags.reserve(m_transparencyFlags.size() + 1);
+    m_sourceImages.reserve(m_sourceImages.size() + 1);
+    m_transparencyFlags.push_back(0);
+    m_sourceImages.push_back(picture);
+    ++m_imageCount;
+}
+
+ImageControl *SourcePictures::remove(std::size_t index)
+{
+    ImageControl *picture = m_sourceImages.at(index);
+    m_sourceImages.erase(m_sourceImages.begin() + std::ptrdiff_t(index));
+    m_transparencyFlags.erase(m_transparencyFlags.begin() + std::ptrdiff_t(index));
+    --m_imageCount;
+    return picture;
+}
+
+void PickedTile::pick(std::unique_ptr<TileBitmap> tile, QWidget *marker)
+{
+    dropTileSelection();
+    m_tileBitmap = std::move(tile);
+    m_selectionMarker = marker;
+    m_tileSelected = true;
+}
+
+void PickedTile::dropTileSelection()
+{
+    m_tileBitmap.reset();
+    delete m_selectionMarker;
+    m_selectionMarker = nullptr;
+    m_tileSelected = false;
+}
+
+void GridDisplay::show(QWidget *overlay)
+{
+    hide();
+    m_gridOverlay = overlay;
+    m_gridVisible = true;
+}
+
+void GridDisplay::hide()
+{
+    delete m_gridOverlay;
+    m_gridOverlay = nullptr;
+    m_gridVisible = false;
 }

@@ -7,10 +7,10 @@
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
 
-MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
+MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)
     : QObject()
-    , state(state)
+    , window(window)
     , dialogs(dialogs)
     , map(map)
     , kepMento(pictureDialog)
@@ -20,14 +20,14 @@ MapSaver::MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap 
 
 void MapSaver::mentesGombClick()
 {
-    if (!kepMento.execute(state.Form1) || kepMento.fileName().isEmpty())
+    if (!kepMento.execute(window.Form1) || kepMento.fileName().isEmpty())
         return;
     PictureSaver::save(map.picture(), kepMento.fileName());
 
-    if (!dialogs.askYesNo(state.Form1, text(TextId::SaveCellValuesQuestion, state.languageIndex),
-                          text(TextId::SaveCellValuesTitle, state.languageIndex)))
+    if (!dialogs.askYesNo(window.Form1, text(TextId::SaveCellValuesQuestion, window.languageIndex),
+                          text(TextId::SaveCellValuesTitle, window.languageIndex)))
         return;
-    if (!tmapMento.execute(state.Form1) || tmapMento.fileName().isEmpty())
+    if (!tmapMento.execute(window.Form1) || tmapMento.fileName().isEmpty())
         return;
     CellValueFile::save(map.cellValues(), tmapMento.fileName());
 }

@@ -5,7 +5,7 @@
 class Dialogs;
 class SaveDialog;
 class TerrainMap;
-struct EditorState;
+struct WindowContext;
 
 /// The save button: writes the map's picture and, after a Yes, its cell
 /// values. It changes nothing in the editor; a file that cannot be written
@@ -15,13 +15,13 @@ class MapSaver : public QObject
     Q_OBJECT
 
 public:
-    MapSaver(const EditorState &state, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
+    MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
              SaveDialog &cellValueDialog);
 
     void mentesGombClick();
 
 private:
-    const EditorState &state;
+    const WindowContext &window;
     Dialogs &dialogs;
     const TerrainMap &map;
     SaveDialog &kepMento;

@@ -104,9 +104,12 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 
 } // namespace
 
-SizeFields::SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields)
+SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
+                       TerrainMap &map, Fields fields)
     : QObject()
-    , state(state)
+    , window(window)
+    , sizes(sizes)
+    , picked(picked)
     , dialogs(dialogs)
     , map(map)
     , fields(fields)
@@ -155,8 +158,8 @@ void SizeFields::keyDown(const Row &row, int key)
     if (value < row.minimum || value > maximumSize)
         return;
     if (row.warning
-        && !dialogs.askYesNo(state.Form1, text(TextId::ContinueOperation, state.languageIndex),
-                             text(*row.warning, state.languageIndex)))
+        && !dialogs.askYesNo(window.Form1, text(TextId::ContinueOperation, window.languageIndex),
+                             text(*row.warning, window.languageIndex)))
         return;
     apply(row, value);
 }
@@ -180,16 +183,16 @@ void SizeFields::apply(const Row &row, int value)
     case Resizes::nothing:
         break;
     }
-    state.tileWidth = std::uint16_t(next.tileWidth);
-    state.tileHeight = std::uint16_t(next.tileHeight);
+    sizes.tileWidth = std::uint16_t(next.tileWidth);
+    sizes.tileHeight = std::uint16_t(next.tileHeight);
     if (row.dropsTileSelection)
-        state.dropTileSelection();
+        picked.dropTileSelection();
 }
 
 SizeFields::Sizes SizeFields::currentSizes() const
 {
     const QSize canvas = map.canvasSize();
-    return {canvas.width(), canvas.height(), state.tileWidth, state.tileHeight, map.gridWidth(), map.gridHeight()};
+    return {canvas.width(), canvas.height(), sizes.tileWidth, sizes.tileHeight, map.gridWidth(), map.gridHeight()};
 }
 
 void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const

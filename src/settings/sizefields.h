@@ -7,7 +7,9 @@
 class Dialogs;
 class QLineEdit;
 class TerrainMap;
-struct EditorState;
+class PickedTile;
+struct TileSizes;
+struct WindowContext;
 
 /// The six size fields: canvas, tile and grid width and height. Each handler
 /// acts on Enter only and differs from the others only by its row of one
@@ -30,7 +32,8 @@ public:
         const QLineEdit *racsmErtek = nullptr;
     };
 
-    SizeFields(EditorState &state, Dialogs &dialogs, TerrainMap &map, Fields fields);
+    SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs, TerrainMap &map,
+               Fields fields);
 
     void kepszelErtekKeyDown(int key);
     void kepmagErtekKeyDown(int key);
@@ -56,7 +59,9 @@ private:
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes) const;
 
-    EditorState &state;
+    const WindowContext &window;
+    TileSizes &sizes;
+    PickedTile &picked;
     Dialogs &dialogs;
     TerrainMap &map;
     Fields fields;

@@ -7,8 +7,11 @@
 #include "platform/platformerror.h"
 #include "tcsempek.h"
 
-SourceImageList::SourceImageList(EditorState &state, OpenPictureDialog &kepMegnyito, QWidget &column)
-    : state(state)
+SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
+                                 OpenPictureDialog &kepMegnyito, QWidget &column)
+    : window(window)
+    , sources(sources)
+    , picked(picked)
     , kepMegnyito(kepMegnyito)
     , column(column)
 {
@@ -16,54 +19,46 @@ SourceImageList::SourceImageList(EditorState &state, OpenPictureDialog &kepMegny
 
 void SourceImageList::gombKepAdClick()
 {
-    state.dropTileSelection();
-    if (!kepMegnyito.execute(state.Form1))
+    picked.dropTileSelection();
+    if (!kepMegnyito.execute(window.Form1))
         return;
-    if (state.imageCount == maximumCount)
+    if (sources.imageCount() == maximumCount)
         return;
 
     // Read and convert the file before anything changes, so a failure leaves the
     // list as it was. Alpha is dropped as Qt converts to 24 bits: a partly
     // transparent pixel keeps its colour channels as stored.
-    state.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
-    QImage pixels = state.loadingPicture->convertToFormat(pictureFormat);
-    state.loadingPicture.reset();
+    sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
+    QImage pixels = sources.loadingPicture->convertToFormat(pictureFormat);
+    sources.loadingPicture.reset();
     if (pixels.isNull())
         throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(kepMegnyito.fileName()));
 
-    const std::size_t n = state.imageCount;
-    state.transparencyFlags.push_back(0);
-    state.sourceImages.push_back(nullptr);
-    auto *image = new Tcsempek(&column);
-    state.sourceImages[n] = image;
-    if (n > 0) {
-        const Tcsempek *last = state.sourceImages[n - 1];
+    auto image = std::make_unique<Tcsempek>(&column);
+    if (sources.imageCount() > 0) {
+        const ImageControl *last = sources.sourceImages().back();
         image->move(0, last->y() + last->height() + 2);
     } else {
         image->move(0, 0);
     }
     image->resize(pixels.size());
     image->setPicture(std::move(pixels));
+    sources.add(image.get());
     image->show();
-    ++state.imageCount;
 
-    Q_EMIT sourceImageAdded(image);
+    Q_EMIT sourceImageAdded(image.release());
 }
 
 void SourceImageList::removeSourceImage()
 {
-    state.dropTileSelection();
-    const std::size_t k = state.selectedImage;
-    const int removedHeight = std::uint16_t(state.sourceImages[k]->height());
-    delete state.sourceImages[k];
-    // The flags move with their pictures.
-    state.sourceImages.erase(state.sourceImages.begin() + std::ptrdiff_t(k));
-    state.transparencyFlags.erase(state.transparencyFlags.begin() + std::ptrdiff_t(k));
-    --state.imageCount;
+    picked.dropTileSelection();
+    const std::size_t k = picked.selectedImage;
+    const std::unique_ptr<ImageControl> removed(sources.remove(k));
+    const int removedHeight = std::uint16_t(removed->height());
     // The pictures below move up by the removed height only, so the gap above
     // them grows by 2 with each removal at that place.
-    for (std::size_t i = k; i < state.imageCount; ++i) {
-        Tcsempek *below = state.sourceImages[i];
+    for (std::size_t i = k; i < sources.imageCount(); ++i) {
+        ImageControl *below = sources.sourceImages()[i];
         below->move(below->x(), below->y() - removedHeight);
     }
 }

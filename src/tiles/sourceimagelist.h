@@ -5,7 +5,9 @@
 class OpenPictureDialog;
 class Tcsempek;
 class QWidget;
-struct EditorState;
+class PickedTile;
+class SourcePictures;
+struct WindowContext;
 
 /// The source pictures stacked top to bottom in the source column: adding one
 /// from a file and removing the selected one.
@@ -15,7 +17,8 @@ class SourceImageList : public QObject
 
 public:
     /// column is the content widget of the source column's scroll box.
-    SourceImageList(EditorState &state, OpenPictureDialog &kepMegnyito, QWidget &column);
+    SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
+                    OpenPictureDialog &kepMegnyito, QWidget &column);
 
     /// The most pictures the column holds.
     static constexpr int maximumCount = 255;
@@ -27,7 +30,9 @@ Q_SIGNALS:
     void sourceImageAdded(Tcsempek *image);
 
 private:
-    EditorState &state;
+    const WindowContext &window;
+    SourcePictures &sources;
+    PickedTile &picked;
     OpenPictureDialog &kepMegnyito;
     QWidget &column;
 };

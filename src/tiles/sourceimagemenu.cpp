@@ -8,7 +8,6 @@
 #include "platform/imagecontrol.h"
 #include "platform/popupmenu.h"
 #include "sourceimagelist.h"
-#include "tcsempek.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -20,8 +19,11 @@ enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2 };
 
 } // namespace
 
-SourceImageMenu::SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceImageList &imageList)
-    : state(state)
+SourceImageMenu::SourceImageMenu(const WindowContext &window, SourcePictures &sources, const PickedTile &picked,
+                                 Dialogs &dialogs, SourceImageList &imageList)
+    : window(window)
+    , sources(sources)
+    , picked(picked)
     , dialogs(dialogs)
     , imageList(imageList)
 {
@@ -29,8 +31,8 @@ SourceImageMenu::SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceIma
 
 void SourceImageMenu::open()
 {
-    const std::uint8_t language = state.languageIndex;
-    popUpMenuAtPointer(*state.Form1,
+    const std::uint8_t language = window.languageIndex;
+    popUpMenuAtPointer(*window.Form1,
                        {
                            {text(TextId::MenuTransparency, language), Transparency},
                            {text(TextId::MenuImageInfo, language), ImageInfo},
@@ -41,26 +43,27 @@ void SourceImageMenu::open()
 
 void SourceImageMenu::csempemenukatt(const QAction &item)
 {
-    const std::size_t k = state.selectedImage;
+    const std::size_t k = picked.selectedImage;
     // The picture may have gone between the click and the choice.
-    if (k >= state.imageCount)
+    if (k >= sources.imageCount())
         return;
     switch (item.data().toInt()) {
     case Transparency:
-        if (state.transparencyFlags[k] != 0) {
-            state.transparencyFlags[k] = 0;
+        if (sources.transparencyFlags()[k] != 0) {
+            sources.setTransparencyFlag(k, 0);
         } else {
-            state.transparencyFlags[k] = 1;
+            sources.setTransparencyFlag(k, 1);
             openColourPickWindow();
         }
         break;
     case ImageInfo: {
-        const Tcsempek *image = state.sourceImages[k];
-        const std::uint8_t language = state.languageIndex;
-        dialogs.inform(state.Form1,
+        const ImageControl *image = sources.sourceImages()[k];
+        const std::uint8_t language = window.languageIndex;
+        dialogs.inform(window.Form1,
                        text(TextId::InfoWidth, language) + QString::number(image->width())
                            + text(TextId::InfoHeight, language) + QString::number(image->height())
-                           + text(TextId::InfoTransparency, language) + QString::number(state.transparencyFlags[k]));
+                           + text(TextId::InfoTransparency, language)
+                           + QString::number(sources.transparencyFlags()[k]));
         break;
     }
     case RemoveImage:
@@ -73,15 +76,15 @@ void SourceImageMenu::csempemenukatt(const QAction &item)
 
 void SourceImageMenu::openColourPickWindow()
 {
-    auto *window = new QWidget(state.Form1, Qt::Window);
+    auto *pickWindow = new QWidget(window.Form1, Qt::Window);
     // The window keeps its own copy of the picture; closing it frees that copy.
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(text(TextId::ColourPickCaption, state.languageIndex));
+    pickWindow->setAttribute(Qt::WA_DeleteOnClose);
+    pickWindow->setWindowTitle(text(TextId::ColourPickCaption, window.languageIndex));
 
-    auto *image = new ImageControl(window);
+    auto *image = new ImageControl(pickWindow);
     image->move(0, 0);
     image->setAutoSize(true);
-    image->setPicture(state.sourceImages[state.selectedImage]->picture());
+    image->setPicture(sources.sourceImages()[picked.selectedImage]->picture());
     // The press is answered once its event is over: the message it shows runs an
     // event loop of its own, in which the window could otherwise be freed.
     connect(
@@ -90,18 +93,18 @@ void SourceImageMenu::openColourPickWindow()
         Qt::QueuedConnection);
 
     // Qt's own size for a new window (it would choose it when first shown), so it can be centred.
-    window->adjustSize();
+    pickWindow->adjustSize();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    window->move(screen.center() - window->rect().center());
-    window->show();
+    pickWindow->move(screen.center() - pickWindow->rect().center());
+    pickWindow->show();
 }
 
 void SourceImageMenu::kattszinhez(const ImageControl &control, Qt::MouseButton, QPoint position)
 {
     if (!control.picture().rect().contains(position))
         return;
-    state.transparentColor = pixelValue(control.picture(), position.x(), position.y());
-    dialogs.inform(state.Form1,
-                   text(TextId::TransparencyColourChosen, state.languageIndex) + QStringLiteral(": ")
-                       + colourText(state.transparentColor));
+    sources.transparentColor = pixelValue(control.picture(), position.x(), position.y());
+    dialogs.inform(window.Form1,
+                   text(TextId::TransparencyColourChosen, window.languageIndex) + QStringLiteral(": ")
+                       + colourText(sources.transparentColor));
 }

@@ -7,7 +7,9 @@ class Dialogs;
 class ImageControl;
 class QAction;
 class SourceImageList;
-struct EditorState;
+class PickedTile;
+class SourcePictures;
+struct WindowContext;
 
 /// The context menu of a source picture (transparency, information, removal)
 /// and the colour-pick windows in which the transparent colour is chosen.
@@ -16,7 +18,8 @@ class SourceImageMenu : public QObject
     Q_OBJECT
 
 public:
-    SourceImageMenu(EditorState &state, Dialogs &dialogs, SourceImageList &imageList);
+    SourceImageMenu(const WindowContext &window, SourcePictures &sources, const PickedTile &picked, Dialogs &dialogs,
+                    SourceImageList &imageList);
 
     /// A new menu for the picture at selectedImage, at the pointer, once the
     /// click that asks for it has been handled.
@@ -28,7 +31,9 @@ public:
 private:
     void openColourPickWindow();
 
-    EditorState &state;
+    const WindowContext &window;
+    SourcePictures &sources;
+    const PickedTile &picked;
     Dialogs &dialogs;
     SourceImageList &imageList;
 };

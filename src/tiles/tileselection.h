@@ -8,7 +8,10 @@ class QScrollArea;
 class SourceImageList;
 class SourceImageMenu;
 class Tcsempek;
-struct EditorState;
+class PickedTile;
+class SourcePictures;
+struct TileSizes;
+struct WindowContext;
 
 /// Picking a tile-sized region of a source picture with a mouse release, and
 /// nudging it with the arrow keys at every tick of the nudge timer.
@@ -17,7 +20,8 @@ class TileSelection : public QObject
     Q_OBJECT
 
 public:
-    TileSelection(EditorState &state, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
+    TileSelection(const WindowContext &window, const TileSizes &sizes, const SourcePictures &sources,
+                  PickedTile &picked, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
                   SourceImageMenu &menu);
 
     /// A mouse release at position over any source picture.
@@ -29,7 +33,10 @@ private:
     void pickTile(int index, QPoint position);
     void refreshTileAndMarker();
 
-    EditorState &state;
+    const WindowContext &window;
+    const TileSizes &sizes;
+    const SourcePictures &sources;
+    PickedTile &picked;
     const KeyState &keys;
     QScrollArea &column;
     SourceImageMenu &menu;

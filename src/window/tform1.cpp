@@ -41,7 +41,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     , htszin(dialogs, Qt::black, presetCustomColours())
 {
     // The window is known to the state before its creation handler runs.
-    state.Form1 = this;
+    state.window.Form1 = this;
     ui->setupUi(this);
     // The arrows only nudge; the text fields keep them for their cursor.
     for (QWidget *control :
@@ -49,10 +49,12 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                           ui->htszinGomb, ui->forrascsempelista, ui->tvScrBox})
         control->installEventFilter(&arrowKeyBlocker);
 
-    sourceImageList = std::make_unique<SourceImageList>(state, kepMegnyito, *ui->forrascsempelistaContents);
-    sourceImageMenu = std::make_unique<SourceImageMenu>(state, dialogs, *sourceImageList);
-    tileSelection =
-        std::make_unique<TileSelection>(state, keyState, *ui->forrascsempelista, *sourceImageList, *sourceImageMenu);
+    sourceImageList = std::make_unique<SourceImageList>(state.window, state.sources, state.picked, kepMegnyito,
+                                                        *ui->forrascsempelistaContents);
+    sourceImageMenu =
+        std::make_unique<SourceImageMenu>(state.window, state.sources, state.picked, dialogs, *sourceImageList);
+    tileSelection = std::make_unique<TileSelection>(state.window, state.sizes, state.sources, state.picked, keyState,
+                                                    *ui->forrascsempelista, *sourceImageList, *sourceImageMenu);
     canvasControllers = std::make_unique<CanvasControllers>(state, terrainMap, *ui->terepVaszon, *ui->tvScrBoxContents,
                                                             keyState, htszin, dialogs);
 
@@ -62,7 +64,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &canvasControllers->grid(),
             &GridController::racsmutatoGombMouseUp);
 
-    sizeFields = std::make_unique<SizeFields>(state, dialogs, terrainMap,
+    sizeFields = std::make_unique<SizeFields>(state.window, state.sizes, state.picked, dialogs, terrainMap,
                                               SizeFields::Fields{ui->kepszelErtek, ui->kepmagErtek, ui->csszelErtek,
                                                                  ui->csmagErtek, ui->racsszErtek, ui->racsmErtek});
     connect(ui->kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
@@ -72,7 +74,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(ui->racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
     connect(ui->racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    mapSaver = std::make_unique<MapSaver>(state, dialogs, terrainMap, kepMento, tmapMento);
+    mapSaver = std::make_unique<MapSaver>(state.window, dialogs, terrainMap, kepMento, tmapMento);
     connect(ui->mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();
@@ -82,14 +84,11 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
-    state.languageIndex = 0;
-    state.imageCount = 0;
-    state.selectedImage = 0;
-    state.tileWidth = 64;
-    state.tileHeight = 64;
+    state.window.languageIndex = 0;
+    state.picked.selectedImage = 0;
+    state.sizes.tileWidth = 64;
+    state.sizes.tileHeight = 64;
     terrainMap.setGridSize(QSize(64, 64));
-    state.tileSelected = false;
-    state.gridVisible = false;
 
     const int windowWidth = QGuiApplication::primaryScreen()->geometry().width();
     const int windowHeight = screen()->availableGeometry().height();
@@ -161,9 +160,9 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
 
 void TForm1::nyelvGombClick()
 {
-    state.languageIndex = state.languageIndex == 0 ? 1 : 0;
+    state.window.languageIndex = state.window.languageIndex == 0 ? 1 : 0;
     for (const WindowCaption &caption : windowCaptions) {
-        const QString text = QString::fromUtf8(state.languageIndex == 0 ? caption.hungarian : caption.english);
+        const QString text = QString::fromUtf8(state.window.languageIndex == 0 ? caption.hungarian : caption.english);
         auto *control = findChild<QWidget *>(QLatin1StringView(caption.control));
         if (auto *label = qobject_cast<QLabel *>(control)) {
             // A label fits its new caption but its neighbours stay in place.

@@ -23,8 +23,8 @@ class CanvasRig
 public:
     explicit CanvasRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
     {
-        state.tileWidth = 64;
-        state.tileHeight = 64;
+        state.sizes.tileWidth = 64;
+        state.sizes.tileHeight = 64;
         map.setGridSize(cellSize);
         map.resizeCanvas(canvasSize);
         box.resize(400, 300);
@@ -47,16 +47,16 @@ public:
     /// What picking a tile leaves in the state.
     void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t transparentColor = 0)
     {
-        state.tileBitmap = std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, transparentColor});
-        state.tileWidth = std::uint16_t(pixels.width());
-        state.tileHeight = std::uint16_t(pixels.height());
-        state.tileSelected = true;
+        state.sizes.tileWidth = std::uint16_t(pixels.width());
+        state.sizes.tileHeight = std::uint16_t(pixels.height());
+        state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, transparentColor}),
+                          new QWidget(&box));
     }
 
     void showGrid()
     {
         grid().racsmutatoGombMouseUp();
-        QVERIFY(state.gridVisible);
+        QVERIFY(state.grid.gridVisible());
     }
 
     /// A release at point of the canvas, delivered to the control that lies
@@ -82,7 +82,7 @@ public:
     {
         QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        state.gridOverlay->render(&image, QPoint(), QRegion(rect), {});
+        state.grid.gridOverlay()->render(&image, QPoint(), QRegion(rect), {});
         return image;
     }
 

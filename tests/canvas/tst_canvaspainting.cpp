@@ -121,7 +121,7 @@ void TestCanvasPainting::nothingWithoutATile()
     const QImage before = rig.map.picture().copy();
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
     rig.showGrid();
-    QTest::mouseRelease(rig.state.gridOverlay, Qt::LeftButton, {}, QPoint(100, 130));
+    QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::LeftButton, {}, QPoint(100, 130));
     QCOMPARE(rig.map.picture(), before);
 }
 
@@ -142,7 +142,7 @@ void TestCanvasPainting::transparentColourShowsCanvas()
     rig.pickTile(tile, true, magentaValue);
     if (gridShown) {
         rig.showGrid();
-        QCOMPARE(rig.contents->childAt(100, 130), rig.state.gridOverlay);
+        QCOMPARE(rig.contents->childAt(100, 130), rig.state.grid.gridOverlay());
     }
 
     // With the grid shown the release goes to the overlay lying over the canvas.

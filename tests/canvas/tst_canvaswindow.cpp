@@ -52,22 +52,22 @@ void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
 
     for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         QTest::mouseClick(button, mouseButton);
-        QVERIFY(state().gridVisible);
-        GridOverlay *overlay = state().gridOverlay;
+        QVERIFY(state().grid.gridVisible());
+        QWidget *overlay = state().grid.gridOverlay();
         QVERIFY(overlay);
         QCOMPARE(overlay->parentWidget(), contents);
         QCOMPARE(overlay->geometry(), canvas->geometry());
         QCOMPARE(contents->childAt(100, 100), overlay);
 
         QTest::mouseClick(button, mouseButton);
-        QVERIFY(!state().gridVisible);
-        QVERIFY(!state().gridOverlay);
+        QVERIFY(!state().grid.gridVisible());
+        QVERIFY(!state().grid.gridOverlay());
         QCOMPARE(contents->childAt(100, 100), canvas);
     }
     // Activating it from the keyboard does nothing.
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
-    QVERIFY(!state().gridVisible);
+    QVERIFY(!state().grid.gridVisible());
 }
 
 void TestCanvasWindow::fillShowsThroughTheGrid()
@@ -102,7 +102,7 @@ void TestCanvasWindow::releaseWithoutTileChangesNothing()
 void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    GridOverlay *overlay = state().gridOverlay;
+    QWidget *overlay = state().grid.gridOverlay();
     editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
     QString caption;
     QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },

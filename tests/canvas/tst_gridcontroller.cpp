@@ -50,7 +50,7 @@ private:
 
 void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
 {
-    GridOverlay *overlay = rig.state.gridOverlay;
+    QWidget *overlay = rig.state.grid.gridOverlay();
     const QObject *owner = nullptr;
     QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
                        [&](QMenu &menu) {
@@ -66,9 +66,9 @@ void TestGridController::overlayLiesOverTheCanvas()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    QVERIFY(!rig.state.gridOverlay);
+    QVERIFY(!rig.state.grid.gridOverlay());
     rig.showGrid();
-    GridOverlay *overlay = rig.state.gridOverlay;
+    QWidget *overlay = rig.state.grid.gridOverlay();
     QVERIFY(overlay);
     QCOMPARE(overlay->parentWidget(), rig.contents);
     QCOMPARE(overlay->geometry(), rig.canvas->geometry());
@@ -189,7 +189,7 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
-    PaintSpy spy(rig.state.gridOverlay);
+    PaintSpy spy(rig.state.grid.gridOverlay());
     QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
     spy.painted = QRegion();
     rig.map.setCellValue(3, 2, 255);
@@ -273,17 +273,17 @@ void TestGridController::menuInCurrentLanguage()
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
-    rig.state.languageIndex = std::uint8_t(language);
+    rig.state.window.languageIndex = std::uint8_t(language);
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
     QStringList shown;
     QList<int> tags;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
                        [&](QMenu &menu) {
                            for (const QAction *item : menu.actions()) {
                                shown.append(item->text());
                                tags.append(item->data().toInt());
                            }
-                           QCursor::setPos(rig.state.gridOverlay->mapToGlobal(QPoint(10, 10)));
+                           QCursor::setPos(rig.state.grid.gridOverlay()->mapToGlobal(QPoint(10, 10)));
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(shown, captions);
@@ -322,31 +322,31 @@ void TestGridController::togglingKeepsCellValues()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.map.setCellValue(2, 3, 9);
     rig.showGrid();
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.gridOverlay, Qt::RightButton, {}, QPoint(10, 10)); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
                        dismissMenu()));
-    QPointer<GridOverlay> overlay = rig.state.gridOverlay;
+    QPointer<QWidget> overlay = rig.state.grid.gridOverlay();
 
     rig.grid().racsmutatoGombMouseUp();
-    QVERIFY(!rig.state.gridVisible);
-    QVERIFY(!rig.state.gridOverlay);
+    QVERIFY(!rig.state.grid.gridVisible());
+    QVERIFY(!rig.state.grid.gridOverlay());
     QVERIFY(!overlay);
     QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
 
     rig.showGrid();
     QCOMPARE(rig.map.cellValues()[2][3], 9);
-    QVERIFY(rig.state.gridOverlay->findChildren<QMenu *>().isEmpty());
+    QVERIFY(rig.state.grid.gridOverlay()->findChildren<QMenu *>().isEmpty());
 }
 
 void TestGridController::rebuildTakesNewCanvasSize()
 {
     CanvasRig rig;
     rig.showGrid();
-    QPointer<GridOverlay> old = rig.state.gridOverlay;
+    QPointer<QWidget> old = rig.state.grid.gridOverlay();
     rig.map.resizeCanvas(QSize(700, 500));
     QVERIFY(!old);
-    QVERIFY(rig.state.gridVisible);
-    QCOMPARE(rig.state.gridOverlay->geometry(), QRect(0, 0, 700, 500));
-    QCOMPARE(rig.contents->children().last(), rig.state.gridOverlay);
+    QVERIFY(rig.state.grid.gridVisible());
+    QCOMPARE(rig.state.grid.gridOverlay()->geometry(), QRect(0, 0, 700, 500));
+    QCOMPARE(rig.contents->children().last(), rig.state.grid.gridOverlay());
     QCOMPARE(rig.contents->findChildren<GridOverlay *>().size(), 1);
     QVERIFY(isBlue(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
 }

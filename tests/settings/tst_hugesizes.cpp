@@ -143,7 +143,7 @@ void TestHugeSizes::largestValuesInEveryOrder()
     QTemporaryDir dir;
     EditorWindow editor;
     editor.addPicture(writePicture(dir, QStringLiteral("sheet.png"), QSize(100, 100)));
-    EditorWindow::releaseAt(editor.state().sourceImages[0], Qt::LeftButton, QPoint(10, 10));
+    EditorWindow::releaseAt(editor.state().sources.sourceImages()[0], Qt::LeftButton, QPoint(10, 10));
     if (gridShown)
         EditorWindow::releaseAt(editor.control("racsmutatoGomb"), Qt::LeftButton, QPoint(5, 5));
 
@@ -174,9 +174,9 @@ void TestHugeSizes::largestValuesInEveryOrder()
         QCOMPARE(map.picture().size(), canvas->size());
         QCOMPARE(map.cellValues().columns(), canvas->width() / map.gridWidth());
         QCOMPARE(map.cellValues().rows(), canvas->height() / map.gridHeight());
-        QCOMPARE(state.gridVisible, gridShown);
+        QCOMPARE(state.grid.gridVisible(), gridShown);
         if (gridShown)
-            QCOMPARE(state.gridOverlay->geometry(), canvas->geometry());
+            QCOMPARE(state.grid.gridOverlay()->geometry(), canvas->geometry());
     }
 
     if (gigabytesRefused) {
@@ -192,15 +192,15 @@ void TestHugeSizes::largestValuesInEveryOrder()
     box->verticalScrollBar()->setValue(box->verticalScrollBar()->maximum());
     QVERIFY(!box->viewport()->grab().isNull());
     const qsizetype errorsBeforePick = editor.dialogs.errors().size();
-    EditorWindow::releaseAt(editor.state().sourceImages[0], Qt::LeftButton, QPoint(10, 10));
+    EditorWindow::releaseAt(editor.state().sources.sourceImages()[0], Qt::LeftButton, QPoint(10, 10));
     if (gigabytesRefused) {
         QCOMPARE(editor.dialogs.errors().size(), errorsBeforePick + 1);
-        QVERIFY(!editor.state().tileSelected);
-        QVERIFY(!editor.state().tileBitmap);
-        QVERIFY(!editor.state().selectionMarker);
+        QVERIFY(!editor.state().picked.tileSelected());
+        QVERIFY(!editor.state().picked.tileBitmap());
+        QVERIFY(!editor.state().picked.selectionMarker());
     } else {
-        QVERIFY(editor.state().tileSelected);
-        QCOMPARE(editor.state().tileBitmap->pixels.size(), QSize(65535, 65535));
+        QVERIFY(editor.state().picked.tileSelected());
+        QCOMPARE(editor.state().picked.tileBitmap()->pixels.size(), QSize(65535, 65535));
     }
     QVERIFY(!editor.control("forrascsempelista")->grab().isNull());
 }

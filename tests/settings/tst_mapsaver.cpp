@@ -90,8 +90,8 @@ void TestMapSaver::init()
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
         [this](const QString &text) { return dialogs.reportError(text); });
 
-    state.languageIndex = 0;
-    state.tileWidth = state.tileHeight = 64;
+    state.window.languageIndex = 0;
+    state.sizes.tileWidth = state.sizes.tileHeight = 64;
     map = std::make_unique<TerrainMap>();
     map->setGridSize(QSize(64, 64));
     map->resizeCanvas(QSize(192, 128));
@@ -104,7 +104,7 @@ void TestMapSaver::init()
 
     kepMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".txt (.txt)"));
-    saver = std::make_unique<MapSaver>(state, dialogs, *map, *kepMento, *tmapMento);
+    saver = std::make_unique<MapSaver>(state.window, dialogs, *map, *kepMento, *tmapMento);
 }
 
 void TestMapSaver::cleanup()
@@ -227,7 +227,7 @@ void TestMapSaver::questionFollowsTheLanguage()
     };
     for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
         dialogs = ScriptedDialogs();
-        state.languageIndex = language;
+        state.window.languageIndex = language;
         dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
         dialogs.questionAnswers = {false};
         clickSave();
@@ -240,7 +240,7 @@ void TestMapSaver::cellValuesFollowTheGridAlone()
 {
     // Tiles of another size than the cells count for nothing; an existing
     // file is replaced without a question.
-    state.tileWidth = state.tileHeight = 32;
+    state.sizes.tileWidth = state.sizes.tileHeight = 32;
     const QString cells = pathOf(QStringLiteral("map.txt"));
     QFile existing(cells);
     QVERIFY(existing.open(QIODevice::WriteOnly));

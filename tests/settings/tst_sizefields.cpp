@@ -85,7 +85,7 @@ void TestSizeFields::init()
         [this](const QString &text) { return dialogs.reportError(text); });
 
     state = std::make_unique<EditorState>();
-    state->tileWidth = state->tileHeight = 64;
+    state->sizes.tileWidth = state->sizes.tileHeight = 64;
     map = std::make_unique<TerrainMap>();
     map->setGridSize(QSize(64, 64));
     map->resizeCanvas(QSize(640, 480));
@@ -109,10 +109,10 @@ void TestSizeFields::init()
     rebuilds.clear();
     connect(map.get(), &TerrainMap::changed, this, [this](const MapChange &change) {
         const CellGrid &cells = map->cellValues();
-        if (change.resized && state->gridVisible)
+        if (change.resized && state->grid.gridVisible())
             rebuilds.push_back({canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
-    sizeFields = std::make_unique<SizeFields>(*state, dialogs, *map, fields);
+    sizeFields = std::make_unique<SizeFields>(state->window, state->sizes, state->picked, dialogs, *map, fields);
     connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
     connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
@@ -130,7 +130,7 @@ void TestSizeFields::init()
 void TestSizeFields::cleanup()
 {
     QCOMPARE(dialogs.unexpected, QStringList());
-    state->dropTileSelection();
+    state->picked.dropTileSelection();
     sizeFields.reset();
     window.reset();
     map.reset();
@@ -139,11 +139,10 @@ void TestSizeFields::cleanup()
 
 void TestSizeFields::pickTile()
 {
-    state->tileBitmap = std::make_unique<TileBitmap>();
-    state->tileBitmap->pixels = newPicture(64, 64);
+    auto tile = std::make_unique<TileBitmap>();
+    tile->pixels = newPicture(64, 64);
     marker = new Tmutatoteglalap(window.get());
-    state->selectionMarker = marker;
-    state->tileSelected = true;
+    state->picked.pick(std::move(tile), marker);
 }
 
 void TestSizeFields::enter(const QString &name, const QString &typed, int key)
@@ -266,8 +265,9 @@ void TestSizeFields::family()
     QFETCH(bool, cellsReset);
     QFETCH(bool, tileKept);
 
-    state->languageIndex = std::uint8_t(language);
-    state->gridVisible = gridShown;
+    state->window.languageIndex = std::uint8_t(language);
+    if (gridShown)
+        state->grid.show(new QWidget(window.get()));
     map->setCellValue(3, 2, 5);
     pickTile();
     if (!question.isEmpty())
@@ -290,7 +290,7 @@ void TestSizeFields::family()
 
     QCOMPARE(canvas->size(), canvasAfter);
     QCOMPARE(map->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
-    QCOMPARE(QSize(state->tileWidth, state->tileHeight), tileAfter);
+    QCOMPARE(QSize(state->sizes.tileWidth, state->sizes.tileHeight), tileAfter);
     QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridAfter);
     QCOMPARE(QSize(map->cellValues().columns(), map->cellValues().rows()), cellsAfter);
     // The cell set before survives exactly when no reset ran.
@@ -299,13 +299,13 @@ void TestSizeFields::family()
     if (cellsReset)
         QVERIFY(allZero(cells));
 
-    QCOMPARE(state->tileSelected, tileKept);
-    QCOMPARE(bool(state->tileBitmap), tileKept);
+    QCOMPARE(state->picked.tileSelected(), tileKept);
+    QCOMPARE(bool(state->picked.tileBitmap()), tileKept);
     QCOMPARE(bool(marker), tileKept);
 
     // A shown grid is rebuilt last, once, at the new size with every cell 0;
     // a hidden one stays hidden.
-    QCOMPARE(state->gridVisible, gridShown);
+    QCOMPARE(state->grid.gridVisible(), gridShown);
     if (gridShown && cellsReset) {
         QCOMPARE(rebuilds.size(), std::size_t(1));
         QCOMPARE(rebuilds[0].canvas, canvasAfter);
@@ -342,7 +342,8 @@ void TestSizeFields::canvasResizeKeepsTheTopLeft()
     }
     map->stampTile(picture, QPoint(0, 0));
     const QImage before = map->picture().copy();
-    state->gridVisible = gridShown;
+    if (gridShown)
+        state->grid.show(new QWidget(window.get()));
     dialogs.questionAnswers = {true};
 
     enter(fieldName, typed);
@@ -396,7 +397,8 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QImage white = newPicture(10, 10);
     fillPixels(white, white.rect(), Qt::white);
     map->stampTile(white, QPoint(0, 0));
-    state->gridVisible = gridShown;
+    if (gridShown)
+        state->grid.show(new QWidget(window.get()));
     pickTile();
     rebuilds.clear();
     dialogs = ScriptedDialogs();
@@ -416,9 +418,9 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QCOMPARE(map->picture().constBits(), pixelsBefore); // the very same picture, not a copy
     QVERIFY(map->cellValues() == cellsBefore);
     QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridBefore);
-    QVERIFY(state->tileSelected);
+    QVERIFY(state->picked.tileSelected());
     QVERIFY(marker);
-    QCOMPARE(state->gridVisible, gridShown);
+    QCOMPARE(state->grid.gridVisible(), gridShown);
     QCOMPARE(rebuilds.size(), std::size_t(0));
 }
 

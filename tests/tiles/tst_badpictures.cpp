@@ -38,25 +38,25 @@ void TestBadPictures::loadsOrIsRefused()
     QTemporaryDir dir;
     EditorWindow editor;
     editor.addPicture(writePicture(dir, QStringLiteral("good.png"), QSize(12, 34)));
-    const Tcsempek *good = editor.state().sourceImages.at(0);
+    const ImageControl *good = editor.state().sources.sourceImages().at(0);
     const QImage goodPixels = good->picture();
 
     editor.addPicture(path);
 
     const EditorState &state = editor.state();
-    QVERIFY(!state.loadingPicture);
-    QCOMPARE(state.sourceImages.at(0), good);
+    QVERIFY(!state.sources.loadingPicture);
+    QCOMPARE(state.sources.sourceImages().at(0), good);
     QCOMPARE(good->picture(), goodPixels);
     if (editor.dialogs.errors().isEmpty()) {
-        QCOMPARE(state.imageCount, 2);
-        const Tcsempek *loaded = state.sourceImages.at(1);
+        QCOMPARE(state.sources.imageCount(), 2);
+        const ImageControl *loaded = state.sources.sourceImages().at(1);
         QVERIFY(!loaded->picture().isNull());
         QCOMPARE(loaded->size(), loaded->picture().size());
     } else {
         QCOMPARE(editor.dialogs.errors().size(), 1);
-        QCOMPARE(state.imageCount, 1);
-        QCOMPARE(state.sourceImages.size(), std::size_t(1));
-        QCOMPARE(state.transparencyFlags.size(), std::size_t(1));
+        QCOMPARE(state.sources.imageCount(), 1);
+        QCOMPARE(state.sources.sourceImages().size(), std::size_t(1));
+        QCOMPARE(state.sources.transparencyFlags().size(), std::size_t(1));
         QCOMPARE(editor.control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
     }
 }
@@ -108,12 +108,12 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize()
     const EditorState &state = editor.state();
     if (error.isEmpty()) {
         QCOMPARE(editor.dialogs.errors(), QStringList());
-        QCOMPARE(state.imageCount, 1);
-        QCOMPARE(state.sourceImages.at(0)->size(), QImage(path).size());
+        QCOMPARE(state.sources.imageCount(), 1);
+        QCOMPARE(state.sources.sourceImages().at(0)->size(), QImage(path).size());
     } else {
         QCOMPARE(editor.dialogs.errors(), QStringList{error});
-        QCOMPARE(state.imageCount, 0);
-        QCOMPARE(state.sourceImages.size(), std::size_t(0));
+        QCOMPARE(state.sources.imageCount(), 0);
+        QCOMPARE(state.sources.sourceImages().size(), std::size_t(0));
     }
 }
 

@@ -48,7 +48,7 @@ void TestSourceImageList::cleanup()
 QList<int> TestSourceImageList::tops() const
 {
     QList<int> result;
-    for (const Tcsempek *image : editor->state().sourceImages)
+    for (const ImageControl *image : editor->state().sources.sourceImages())
         result.append(image->y());
     return result;
 }
@@ -56,7 +56,7 @@ QList<int> TestSourceImageList::tops() const
 void TestSourceImageList::chooseMenuItem(int index, int item)
 {
     // Opens the picture's menu with the right button and chooses one of its items.
-    Tcsempek *image = editor->state().sourceImages[std::size_t(index)];
+    ImageControl *image = editor->state().sources.sourceImages()[std::size_t(index)];
     editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
     QVERIFY(
         answerMenu([image] { EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0)); }, chooseWithKeys(item)));
@@ -103,13 +103,13 @@ void TestSourceImageList::everySupportedFormatLoads()
 
     editor->addPicture(path);
     QCOMPARE(editor->dialogs.errors(), QStringList());
-    QCOMPARE(editor->state().imageCount, 1);
-    const Tcsempek *image = editor->state().sourceImages.at(0);
+    QCOMPARE(editor->state().sources.imageCount(), 1);
+    const ImageControl *image = editor->state().sources.sourceImages().at(0);
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), expected.size()));
     QCOMPARE(image->picture().format(), QImage::Format_RGB888);
     QCOMPARE(image->picture(), expected);
-    QCOMPARE(editor->state().transparencyFlags, std::vector<std::uint8_t>{0});
-    QVERIFY(!editor->state().loadingPicture);
+    QCOMPARE(editor->state().sources.transparencyFlags(), std::vector<std::uint8_t>{0});
+    QVERIFY(!editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::badFilesAreReportedAndChangeNothing_data()
@@ -150,11 +150,11 @@ void TestSourceImageList::badFilesAreReportedAndChangeNothing()
     QCOMPARE(editor->dialogs.errors().size(), 1);
     QVERIFY2(editor->dialogs.errors().constFirst().contains(errorMentions),
              qPrintable(editor->dialogs.errors().constFirst()));
-    QCOMPARE(editor->state().imageCount, 1);
-    QCOMPARE(editor->state().sourceImages.size(), std::size_t(1));
-    QCOMPARE(editor->state().transparencyFlags.size(), std::size_t(1));
+    QCOMPARE(editor->state().sources.imageCount(), 1);
+    QCOMPARE(editor->state().sources.sourceImages().size(), std::size_t(1));
+    QCOMPARE(editor->state().sources.transparencyFlags().size(), std::size_t(1));
     QCOMPARE(editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
-    QVERIFY(!editor->state().loadingPicture);
+    QVERIFY(!editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
@@ -165,20 +165,20 @@ void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
     QVERIFY(picture.save(path));
 
     editor->addPicture(path);
-    QCOMPARE(editor->state().sourceImages.at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
+    QCOMPARE(editor->state().sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
 }
 
 void TestSourceImageList::addingDropsThePickedTileEvenWhenCancelled()
 {
     editor->addPicture(writePicture(*dir, QStringLiteral("a.png"), QSize(128, 128)));
-    EditorWindow::releaseAt(editor->state().sourceImages[0], Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(editor->state().tileSelected);
+    EditorWindow::releaseAt(editor->state().sources.sourceImages()[0], Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(editor->state().picked.tileSelected());
 
     editor->addPicture(std::nullopt);
-    QVERIFY(!editor->state().tileSelected);
-    QVERIFY(!editor->state().selectionMarker);
-    QVERIFY(!editor->state().tileBitmap);
-    QCOMPARE(editor->state().imageCount, 1);
+    QVERIFY(!editor->state().picked.tileSelected());
+    QVERIFY(!editor->state().picked.selectionMarker());
+    QVERIFY(!editor->state().picked.tileBitmap());
+    QCOMPARE(editor->state().sources.imageCount(), 1);
 }
 
 void TestSourceImageList::the256thPictureIsRefusedSilently()
@@ -186,14 +186,14 @@ void TestSourceImageList::the256thPictureIsRefusedSilently()
     const QString path = writePicture(*dir, QStringLiteral("dot.png"), QSize(1, 1));
     for (int i = 0; i < 255; ++i)
         editor->addPicture(path);
-    QCOMPARE(editor->state().imageCount, 255);
+    QCOMPARE(editor->state().sources.imageCount(), 255);
 
     editor->dialogs.shown.clear();
     editor->addPicture(path);
     QCOMPARE(editor->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
-    QCOMPARE(editor->state().imageCount, 255);
-    QCOMPARE(editor->state().sourceImages.size(), std::size_t(255));
-    QCOMPARE(editor->state().sourceImages.back()->y(), 254 * 3);
+    QCOMPARE(editor->state().sources.imageCount(), 255);
+    QCOMPARE(editor->state().sources.sourceImages().size(), std::size_t(255));
+    QCOMPARE(editor->state().sources.sourceImages().back()->y(), 254 * 3);
 }
 
 void TestSourceImageList::picturesStackWithTwoPixelGaps()
@@ -202,7 +202,7 @@ void TestSourceImageList::picturesStackWithTwoPixelGaps()
     editor->addPicture(writePicture(*dir, QStringLiteral("b.png"), QSize(300, 50)));
     editor->addPicture(writePicture(*dir, QStringLiteral("c.png"), QSize(5, 80)));
     QCOMPARE(tops(), (QList<int>{0, 102, 154}));
-    for (const Tcsempek *image : editor->state().sourceImages)
+    for (const ImageControl *image : editor->state().sources.sourceImages())
         QCOMPARE(image->x(), 0);
 }
 
@@ -224,13 +224,13 @@ void TestSourceImageList::removalMovesPicturesUpByTheRemovedHeight()
     for (int height : {100, 50, 80})
         editor->addPicture(writePicture(*dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
     chooseMenuItem(removed, 2);
-    QCOMPARE(editor->state().imageCount, 2);
+    QCOMPARE(editor->state().sources.imageCount(), 2);
     QCOMPARE(tops(), topsAfter);
 
     // Emptied and refilled, the column starts at the top again.
     chooseMenuItem(0, 2);
     chooseMenuItem(0, 2);
-    QCOMPARE(editor->state().imageCount, 0);
+    QCOMPARE(editor->state().sources.imageCount(), 0);
     editor->addPicture(writePicture(*dir, QStringLiteral("again.png"), QSize(8, 8)));
     QCOMPARE(tops(), QList<int>{0});
 }
@@ -240,12 +240,12 @@ void TestSourceImageList::flagsFollowTheirPictures()
     for (int width : {10, 20, 30})
         editor->addPicture(writePicture(*dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
     chooseMenuItem(1, 0); // transparency on for the middle picture
-    QCOMPARE(editor->state().transparencyFlags, (std::vector<std::uint8_t>{0, 1, 0}));
+    QCOMPARE(editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1, 0}));
 
     chooseMenuItem(0, 2);
-    QCOMPARE(editor->state().transparencyFlags, (std::vector<std::uint8_t>{1, 0}));
-    QCOMPARE(editor->state().sourceImages[0]->width(), 20);
-    QCOMPARE(editor->state().sourceImages[1]->width(), 30);
+    QCOMPARE(editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{1, 0}));
+    QCOMPARE(editor->state().sources.sourceImages()[0]->width(), 20);
+    QCOMPARE(editor->state().sources.sourceImages()[1]->width(), 30);
 }
 
 PLATKO_TEST_MAIN(TestSourceImageList)

@@ -70,7 +70,7 @@ void TestSourceImageMenu::cleanup()
 
 void TestSourceImageMenu::releaseOnPicture(int index)
 {
-    EditorWindow::releaseAt(editor->state().sourceImages[std::size_t(index)], Qt::RightButton, QPoint(4, 4));
+    EditorWindow::releaseAt(editor->state().sources.sourceImages()[std::size_t(index)], Qt::RightButton, QPoint(4, 4));
 }
 
 void TestSourceImageMenu::choose(int index, int item)
@@ -122,7 +122,7 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
 void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
 {
     choose(0, 0);
-    QCOMPARE(editor->state().transparencyFlags[0], 1);
+    QCOMPARE(editor->state().sources.transparencyFlags()[0], 1);
     const QList<QWidget *> windows = editor->colourPickWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!"));
@@ -133,11 +133,11 @@ void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
     const auto *picker = windows[0]->findChild<ImageControl *>();
     QCOMPARE(picker->pos(), QPoint(0, 0));
     QCOMPARE(picker->size(), QSize(256, 128));
-    QCOMPARE(picker->picture(), editor->state().sourceImages[0]->picture());
-    QCOMPARE(editor->state().transparentColor, 0u);
+    QCOMPARE(picker->picture(), editor->state().sources.sourceImages()[0]->picture());
+    QCOMPARE(editor->state().sources.transparentColor, 0u);
 
     choose(0, 0);
-    QCOMPARE(editor->state().transparencyFlags[0], 0);
+    QCOMPARE(editor->state().sources.transparencyFlags()[0], 0);
     QCOMPARE(editor->colourPickWindows().size(), 1); // switching off opens nothing
     QVERIFY(editor->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
 }
@@ -183,7 +183,7 @@ void TestSourceImageMenu::pressOutsideThePictureDoesNothing()
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 150));
     QCoreApplication::processEvents();
     QVERIFY(editor->dialogs.messages().isEmpty());
-    QCOMPARE(editor->state().transparentColor, 0u);
+    QCOMPARE(editor->state().sources.transparentColor, 0u);
 }
 
 void TestSourceImageMenu::imageInfoInBothLanguages_data()
@@ -212,10 +212,10 @@ void TestSourceImageMenu::pickWindowOutlivesItsPicture()
     choose(0, 0);
     QWidget *window = editor->colourPickWindows().constFirst();
     choose(0, 2);
-    QCOMPARE(editor->state().imageCount, 0);
+    QCOMPARE(editor->state().sources.imageCount(), 0);
     QVERIFY(window->isVisible());
     QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
-    QTRY_COMPARE(editor->state().transparentColor, 0x000000FFu);
+    QTRY_COMPARE(editor->state().sources.transparentColor, 0x000000FFu);
 }
 
 void TestSourceImageMenu::everyCommandWithRealDialogs_data()
@@ -240,11 +240,11 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     QFETCH(bool, byMouse);
 
     openEditor(EditorWindow::DialogKind::Real);
-    QPointer<Tcsempek> picture = editor->state().sourceImages[0];
+    QPointer<ImageControl> picture = editor->state().sources.sourceImages()[0];
     QVERIFY(answerMenu([&] { releaseOnPicture(0); }, byMouse ? clickItem(item) : chooseWithKeys(item)));
     switch (item) {
     case 0: {
-        QCOMPARE(editor->state().transparencyFlags[0], 1);
+        QCOMPARE(editor->state().sources.transparencyFlags()[0], 1);
         QCOMPARE(editor->colourPickWindows().size(), 1);
         auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
         QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(3, 5));
@@ -256,7 +256,7 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
                  QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
         break;
     default:
-        QCOMPARE(editor->state().imageCount, 0);
+        QCOMPARE(editor->state().sources.imageCount(), 0);
         QVERIFY(!picture);
         break;
     }

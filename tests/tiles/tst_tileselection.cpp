@@ -30,7 +30,7 @@ private Q_SLOTS:
     void heldArrowsMoveNothingButTheTile();
 
 private:
-    Tcsempek *image(int index) const { return editor->state().sourceImages[std::size_t(index)]; }
+    ImageControl *image(int index) const { return editor->state().sources.sourceImages()[std::size_t(index)]; }
     ImageControl *openColourPickWindow();
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -71,19 +71,19 @@ void TestTileSelection::leftReleasePicksTheRegion()
         editor->releaseKey(Qt::Key_Control);
 
     const EditorState &state = editor->state();
-    QVERIFY(state.tileSelected);
-    QCOMPARE(state.selectedImage, 0);
-    QCOMPARE(QPoint(state.selectionX, state.selectionY), corner);
-    QVERIFY(!state.tileBitmap->transparent);
-    QCOMPARE(state.tileBitmap->pixels, image(0)->picture().copy(QRect(corner, QSize(64, 64))));
-    QCOMPARE(state.selectionMarker->geometry(), QRect(image(0)->pos() + corner, QSize(64, 64)));
-    QCOMPARE(state.selectionMarker->parentWidget(), image(0)->parentWidget());
+    QVERIFY(state.picked.tileSelected());
+    QCOMPARE(state.picked.selectedImage, 0);
+    QCOMPARE(QPoint(state.picked.selectionX, state.picked.selectionY), corner);
+    QVERIFY(!state.picked.tileBitmap()->transparent);
+    QCOMPARE(state.picked.tileBitmap()->pixels, image(0)->picture().copy(QRect(corner, QSize(64, 64))));
+    QCOMPARE(state.picked.selectionMarker()->geometry(), QRect(image(0)->pos() + corner, QSize(64, 64)));
+    QCOMPARE(state.picked.selectionMarker()->parentWidget(), image(0)->parentWidget());
 }
 
 void TestTileSelection::regionPastThePictureEdgeIsBlack()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(230, 170));
-    const QImage &tile = editor->state().tileBitmap->pixels;
+    const QImage &tile = editor->state().picked.tileBitmap()->pixels;
     QCOMPARE(tile.size(), QSize(64, 64));
     QCOMPARE(tile.pixel(25, 21), image(0)->picture().pixel(255, 191));
     QCOMPARE(tile.pixel(26, 0), qRgb(0, 0, 0));
@@ -93,8 +93,8 @@ void TestTileSelection::regionPastThePictureEdgeIsBlack()
 void TestTileSelection::markerShowsTheTileWithADottedFrame()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
-    const QImage &tile = editor->state().tileBitmap->pixels;
-    auto *marker = qobject_cast<Tmutatoteglalap *>(editor->state().selectionMarker);
+    const QImage &tile = editor->state().picked.tileBitmap()->pixels;
+    auto *marker = qobject_cast<Tmutatoteglalap *>(editor->state().picked.selectionMarker());
     QVERIFY(marker);
     QCOMPARE(marker->picture(), tile); // the tile's pixels stay as picked
     QVERIFY(marker->parentWidget()->children().constLast() == marker); // above the pictures
@@ -146,7 +146,7 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 {
     editor->addPicture(writePicture(*dir, QStringLiteral("second.png"), QSize(50, 50)));
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(editor->state().tileSelected);
+    QVERIFY(editor->state().picked.tileSelected());
 
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         bool tileDropped = false;
@@ -154,16 +154,16 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
             [&] {
                 EditorWindow::releaseAt(image(1), button, QPoint(10, 10));
                 // Dropped by the release itself, before the menu opens.
-                tileDropped = !editor->state().tileSelected;
+                tileDropped = !editor->state().picked.tileSelected();
             },
             dismissMenu()));
         const EditorState &state = editor->state();
         QVERIFY(tileDropped);
-        QVERIFY(!state.tileSelected);
-        QVERIFY(!state.tileBitmap);
-        QVERIFY(!state.selectionMarker);
-        QCOMPARE(state.selectedImage, 1);
-        QCOMPARE(QPoint(state.selectionX, state.selectionY), QPoint(5, 5)); // kept
+        QVERIFY(!state.picked.tileSelected());
+        QVERIFY(!state.picked.tileBitmap());
+        QVERIFY(!state.picked.selectionMarker());
+        QCOMPARE(state.picked.selectedImage, 1);
+        QCOMPARE(QPoint(state.picked.selectionX, state.picked.selectionY), QPoint(5, 5)); // kept
     }
     QVERIFY(image(0)->parentWidget()->findChildren<Tmutatoteglalap *>().isEmpty());
 }
@@ -171,15 +171,15 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 void TestTileSelection::releaseOnTheMarkerChangesNothing()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 10));
-    QWidget *marker = editor->state().selectionMarker;
-    const QImage tile = editor->state().tileBitmap->pixels;
+    QWidget *marker = editor->state().picked.selectionMarker();
+    const QImage tile = editor->state().picked.tileBitmap()->pixels;
 
     EditorWindow::releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
     QVERIFY(!answerMenu([marker] { EditorWindow::releaseAt(marker, Qt::RightButton, QPoint(30, 30)); }, dismissMenu()));
-    QVERIFY(editor->state().tileSelected);
-    QCOMPARE(editor->state().selectionMarker, marker);
-    QCOMPARE(QPoint(editor->state().selectionX, editor->state().selectionY), QPoint(10, 10));
-    QCOMPARE(editor->state().tileBitmap->pixels, tile);
+    QVERIFY(editor->state().picked.tileSelected());
+    QCOMPARE(editor->state().picked.selectionMarker(), marker);
+    QCOMPARE(QPoint(editor->state().picked.selectionX, editor->state().picked.selectionY), QPoint(10, 10));
+    QCOMPARE(editor->state().picked.tileBitmap()->pixels, tile);
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()
@@ -187,20 +187,20 @@ void TestTileSelection::heldArrowNudgesTileAndMarker()
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(190, 10));
     editor->pressKey(Qt::Key_Right);
     // 190 + 64 reaches 254 of 256: two more ticks move it to the edge, then it stops.
-    QTRY_COMPARE(editor->state().selectionX, 192);
+    QTRY_COMPARE(editor->state().picked.selectionX, 192);
     QTest::qWait(100);
     editor->releaseKey(Qt::Key_Right);
-    QCOMPARE(editor->state().selectionX, 192);
-    QCOMPARE(editor->state().tileBitmap->pixels, image(0)->picture().copy(192, 10, 64, 64));
-    QCOMPARE(editor->state().selectionMarker->pos(), QPoint(192, 10));
+    QCOMPARE(editor->state().picked.selectionX, 192);
+    QCOMPARE(editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, 10, 64, 64));
+    QCOMPARE(editor->state().picked.selectionMarker()->pos(), QPoint(192, 10));
 
     editor->pressKey(Qt::Key_Down);
-    QTRY_VERIFY(editor->state().selectionY >= 12);
+    QTRY_VERIFY(editor->state().picked.selectionY >= 12);
     editor->releaseKey(Qt::Key_Down);
-    const int y = editor->state().selectionY;
+    const int y = editor->state().picked.selectionY;
     QTest::qWait(100);
-    QCOMPARE(editor->state().selectionY, y); // released keys stop the nudging
-    QCOMPARE(editor->state().tileBitmap->pixels, image(0)->picture().copy(192, y, 64, 64));
+    QCOMPARE(editor->state().picked.selectionY, y); // released keys stop the nudging
+    QCOMPARE(editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, y, 64, 64));
 }
 
 ImageControl *TestTileSelection::openColourPickWindow()
@@ -219,23 +219,23 @@ void TestTileSelection::transparencyIsFixedAtThePick()
     ImageControl *picker = openColourPickWindow();
     QVERIFY(picker);
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(255, 99));
-    QTRY_COMPARE(editor->state().transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(editor->state().sources.transparentColor, 0x00FFFFFFu);
 
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(0, 0));
-    QVERIFY(editor->state().tileBitmap->transparent);
-    QCOMPARE(editor->state().tileBitmap->transparentColor, 0x00FFFFFFu);
+    QVERIFY(editor->state().picked.tileBitmap()->transparent);
+    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
 
     editor->pressKey(Qt::Key_Right);
-    QTRY_VERIFY(editor->state().selectionX > 0);
+    QTRY_VERIFY(editor->state().picked.selectionX > 0);
     editor->releaseKey(Qt::Key_Right);
-    QVERIFY(editor->state().tileBitmap->transparent); // nudging only replaces pixels
+    QVERIFY(editor->state().picked.tileBitmap()->transparent); // nudging only replaces pixels
 
     // Another colour picked meanwhile leaves the existing tile alone; the next pick uses it.
     QTest::mousePress(picker, Qt::RightButton, {}, QPoint(255, 98));
-    QTRY_COMPARE(editor->state().transparentColor, 0x00563412u);
-    QCOMPARE(editor->state().tileBitmap->transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(editor->state().sources.transparentColor, 0x00563412u);
+    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(3, 3));
-    QCOMPARE(editor->state().tileBitmap->transparentColor, 0x00563412u);
+    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00563412u);
     QCOMPARE(editor->dialogs.messages().size(), 2);
 }
 
@@ -248,9 +248,9 @@ void TestTileSelection::scrolledColumnFindsTheLowerPicture()
     QTRY_VERIFY(column->verticalScrollBar()->value() > 2000);
 
     EditorWindow::releaseAt(image(2), Qt::LeftButton, QPoint(20, 30));
-    QVERIFY(editor->state().tileSelected);
-    QCOMPARE(editor->state().selectedImage, 2);
-    QCOMPARE(QPoint(editor->state().selectionX, editor->state().selectionY), QPoint(20, 30));
+    QVERIFY(editor->state().picked.tileSelected());
+    QCOMPARE(editor->state().picked.selectedImage, 2);
+    QCOMPARE(QPoint(editor->state().picked.selectionX, editor->state().picked.selectionY), QPoint(20, 30));
 }
 
 void TestTileSelection::heldArrowsMoveNothingButTheTile_data()
@@ -280,7 +280,7 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
         QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(editor->window.get(), at));
     };
     click(image(1), QPoint(100, 100));
-    QVERIFY(editor->state().tileSelected);
+    QVERIFY(editor->state().picked.tileSelected());
     if (focusedBy == QStringLiteral("stamp"))
         click(editor->control("terepVaszon"), QPoint(100, 100));
     else if (focusedBy != QStringLiteral("pick"))
@@ -299,8 +299,8 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
         }
         QTest::keyRelease(window, arrow);
     }
-    QVERIFY(editor->state().selectionX > 100);
-    QVERIFY(editor->state().selectionY > 100);
+    QVERIFY(editor->state().picked.selectionX > 100);
+    QVERIFY(editor->state().picked.selectionY > 100);
     QList<int> after;
     for (const QScrollBar *bar : bars)
         after.append(bar->value());

@@ -88,26 +88,26 @@ QStringList TestMainWindow::captions() const
 void TestMainWindow::startUpState()
 {
     const EditorState &state = editor->window->editorState();
-    QCOMPARE(state.Form1, editor->window.get());
-    QCOMPARE(state.languageIndex, 0);
-    QCOMPARE(state.imageCount, 0);
-    QCOMPARE(state.selectedImage, 0);
-    QCOMPARE(state.tileWidth, 64);
-    QCOMPARE(state.tileHeight, 64);
+    QCOMPARE(state.window.Form1, editor->window.get());
+    QCOMPARE(state.window.languageIndex, 0);
+    QCOMPARE(state.sources.imageCount(), 0);
+    QCOMPARE(state.picked.selectedImage, 0);
+    QCOMPARE(state.sizes.tileWidth, 64);
+    QCOMPARE(state.sizes.tileHeight, 64);
     const TerrainMap &map = editor->map();
     QCOMPARE(map.gridWidth(), 64);
     QCOMPARE(map.gridHeight(), 64);
-    QCOMPARE(state.selectionX, 0);
-    QCOMPARE(state.selectionY, 0);
-    QCOMPARE(state.transparentColor, 0u);
-    QVERIFY(!state.tileSelected);
-    QVERIFY(!state.gridVisible);
-    QVERIFY(!state.tileBitmap);
-    QVERIFY(!state.selectionMarker);
-    QVERIFY(!state.gridOverlay);
-    QVERIFY(!state.loadingPicture);
-    QVERIFY(state.sourceImages.empty());
-    QVERIFY(state.transparencyFlags.empty());
+    QCOMPARE(state.picked.selectionX, 0);
+    QCOMPARE(state.picked.selectionY, 0);
+    QCOMPARE(state.sources.transparentColor, 0u);
+    QVERIFY(!state.picked.tileSelected());
+    QVERIFY(!state.grid.gridVisible());
+    QVERIFY(!state.picked.tileBitmap());
+    QVERIFY(!state.picked.selectionMarker());
+    QVERIFY(!state.grid.gridOverlay());
+    QVERIFY(!state.sources.loadingPicture);
+    QVERIFY(state.sources.sourceImages().empty());
+    QVERIFY(state.sources.transparencyFlags().empty());
 
     QCOMPARE(map.cellValues().columns(), 10);
     QCOMPARE(map.cellValues().rows(), 7);
@@ -240,7 +240,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
 
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(captions(), englishCaptions);
-    QCOMPARE(editor->window->editorState().languageIndex, 1);
+    QCOMPARE(editor->window->editorState().window.languageIndex, 1);
     QCOMPARE(geometries(), positionsBefore);
     QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
     QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
@@ -248,7 +248,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(captions(), hungarianCaptions);
     QCOMPARE(button->text(), QStringLiteral("In English"));
-    QCOMPARE(editor->window->editorState().languageIndex, 0);
+    QCOMPARE(editor->window->editorState().window.languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
 }
 
@@ -296,7 +296,7 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     const TerrainMap &map = editor->map();
     QCOMPARE(control("terepVaszon")->size(), canvas);
     QCOMPARE(map.picture().size(), canvas);
-    QCOMPARE(QSize(state.tileWidth, state.tileHeight), tile);
+    QCOMPARE(QSize(state.sizes.tileWidth, state.sizes.tileHeight), tile);
     QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), grid);
     QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));

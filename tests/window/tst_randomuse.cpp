@@ -154,9 +154,9 @@ QString RandomUser::addPicture()
 QString RandomUser::releaseOnPicture()
 {
     const EditorState &state = editor.state();
-    if (state.imageCount == 0)
+    if (state.sources.imageCount() == 0)
         return addPicture();
-    Tcsempek *image = state.sourceImages[std::size_t(number(0, state.imageCount - 1))];
+    ImageControl *image = state.sources.sourceImages()[std::size_t(number(0, state.sources.imageCount() - 1))];
     editor.control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
     const QPoint at = pointAround(image->size(), 4);
     const Qt::MouseButton pressed = button();
@@ -208,9 +208,10 @@ QString RandomUser::stamp()
 {
     const EditorState &state = editor.state();
     // A huge tile on a huge canvas would touch gigabytes; the point here is the rules.
-    if (qint64(state.tileWidth) * state.tileHeight * canvasArea() > qint64(1) << 40)
+    if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no stamp on a huge canvas");
-    QWidget *target = state.gridVisible ? static_cast<QWidget *>(state.gridOverlay) : editor.control("terepVaszon");
+    QWidget *target =
+        state.grid.gridVisible() ? static_cast<QWidget *>(state.grid.gridOverlay()) : editor.control("terepVaszon");
     const QPoint at = pointAround(target->size(), 80);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
@@ -219,7 +220,7 @@ QString RandomUser::stamp()
                                     .arg(int(pressed))
                                     .arg(at.x())
                                     .arg(at.y())
-                                    .arg(state.gridVisible ? QStringLiteral("grid") : QStringLiteral("canvas"))
+                                    .arg(state.grid.gridVisible() ? QStringLiteral("grid") : QStringLiteral("canvas"))
                                     .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
 }
 
@@ -359,20 +360,22 @@ QString RandomUser::brokenInvariant() const
     const QWidget *column = editor.control("forrascsempelistaContents");
     const QWidget *canvasBox = editor.control("tvScrBoxContents");
 
-    if (state.tileSelected != (state.tileBitmap && state.selectionMarker))
+    if (state.picked.tileSelected() != (state.picked.tileBitmap() && state.picked.selectionMarker()))
         return QStringLiteral("tileSelected does not match the tile and the marker");
-    if (state.gridVisible != (state.gridOverlay != nullptr))
+    if (state.grid.gridVisible() != (state.grid.gridOverlay() != nullptr))
         return QStringLiteral("gridVisible does not match the overlay");
-    if (state.sourceImages.size() != state.imageCount || state.transparencyFlags.size() != state.imageCount)
+    if (state.sources.sourceImages().size() != state.sources.imageCount()
+        || state.sources.transparencyFlags().size() != state.sources.imageCount())
         return QStringLiteral("the picture lists are not imageCount long");
-    if (state.languageIndex > 1)
+    if (state.window.languageIndex > 1)
         return QStringLiteral("languageIndex is neither 0 nor 1");
-    if (state.tileSelected && state.selectedImage >= state.imageCount)
+    if (state.picked.tileSelected() && state.picked.selectedImage >= state.sources.imageCount())
         return QStringLiteral("a tile is picked from a picture that is not there");
-    if (state.tileSelected && state.tileBitmap->pixels.size() != QSize(state.tileWidth, state.tileHeight)
-        && !state.tileBitmap->pixels.isNull())
+    if (state.picked.tileSelected()
+        && state.picked.tileBitmap()->pixels.size() != QSize(state.sizes.tileWidth, state.sizes.tileHeight)
+        && !state.picked.tileBitmap()->pixels.isNull())
         return QStringLiteral("the tile is not of the tile size");
-    if (state.loadingPicture)
+    if (state.sources.loadingPicture)
         return QStringLiteral("a picture is still being loaded");
     if (map.gridWidth() == 0 || map.gridHeight() == 0)
         return QStringLiteral("a grid dimension is 0");
@@ -385,16 +388,18 @@ QString RandomUser::brokenInvariant() const
 
     // Every control the state names is one of the live children, and back.
     const QList<Tcsempek *> images = column->findChildren<Tcsempek *>(Qt::FindDirectChildrenOnly);
-    if (QSet<Tcsempek *>(images.cbegin(), images.cend())
-        != QSet<Tcsempek *>(state.sourceImages.cbegin(), state.sourceImages.cend()))
+    if (QSet<ImageControl *>(images.cbegin(), images.cend())
+        != QSet<ImageControl *>(state.sources.sourceImages().cbegin(), state.sources.sourceImages().cend()))
         return QStringLiteral("the column's pictures are not the listed ones");
     const QList<Tmutatoteglalap *> markers = column->findChildren<Tmutatoteglalap *>(Qt::FindDirectChildrenOnly);
-    if (markers.size() != (state.tileSelected ? 1 : 0) || (state.tileSelected && markers[0] != state.selectionMarker))
+    if (markers.size() != (state.picked.tileSelected() ? 1 : 0)
+        || (state.picked.tileSelected() && markers[0] != state.picked.selectionMarker()))
         return QStringLiteral("the marker in the column is not the state's");
     const QList<GridOverlay *> overlays = canvasBox->findChildren<GridOverlay *>(Qt::FindDirectChildrenOnly);
-    if (overlays.size() != (state.gridVisible ? 1 : 0) || (state.gridVisible && overlays[0] != state.gridOverlay))
+    if (overlays.size() != (state.grid.gridVisible() ? 1 : 0)
+        || (state.grid.gridVisible() && overlays[0] != state.grid.gridOverlay()))
         return QStringLiteral("the overlay in the canvas box is not the state's");
-    if (state.gridVisible && state.gridOverlay->geometry() != canvas->geometry())
+    if (state.grid.gridVisible() && state.grid.gridOverlay()->geometry() != canvas->geometry())
         return QStringLiteral("the overlay does not cover the canvas exactly");
     return {};
 }
