@@ -119,59 +119,60 @@ class ShownCanvas
 public:
     ShownCanvas(int side, int cell)
     {
-        state.sizes.tileWidth = 64;
-        state.sizes.tileHeight = 64;
-        map.setGridSize(QSize(cell, cell));
-        map.resizeCanvas(QSize(side, side));
-        for (int c = 0; c < map.cellValues().columns(); c += 3) {
-            for (int r = 0; r < map.cellValues().rows(); r += 2)
-                map.setCellValue(c, r, std::uint8_t(c + r));
+        m_state.sizes.tileWidth = 64;
+        m_state.sizes.tileHeight = 64;
+        m_map.setGridSize(QSize(cell, cell));
+        m_map.resizeCanvas(QSize(side, side));
+        for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
+            for (int r = 0; r < m_map.cellValues().rows(); r += 2)
+                m_map.setCellValue(c, r, std::uint8_t(c + r));
         }
-        box.resize(952, 994);
+        m_box.resize(952, 994);
         auto *contents = new ScrollContents;
-        box.setWidget(contents);
-        canvas = new CanvasView(contents);
-        controllers = std::make_unique<CanvasControllers>(state, map, *canvas, *contents, keys, colourDialog, dialogs);
-        controllers->grid().racsmutatoGombMouseUp();
+        m_box.setWidget(contents);
+        m_canvas = new CanvasView(contents);
+        m_controllers = std::make_unique<CanvasControllers>(m_state, m_map, *m_canvas, *contents, m_keys,
+                                                            m_colourDialog, m_dialogs);
+        m_controllers->grid().racsmutatoGombMouseUp();
 
-        box.show();
-        box.horizontalScrollBar()->setValue(side / 2);
-        box.verticalScrollBar()->setValue(side / 2);
+        m_box.show();
+        m_box.horizontalScrollBar()->setValue(side / 2);
+        m_box.verticalScrollBar()->setValue(side / 2);
         // Painting happens only once the window is on the screen.
-        while (!box.windowHandle() || !box.windowHandle()->isExposed())
+        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
-        screen = QImage(box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    ~ShownCanvas() { controllers.reset(); }
+    ~ShownCanvas() { m_controllers.reset(); }
 
     void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
     {
-        state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&box));
+        m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
     }
 
     /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
-    void repaintView() { box.viewport()->render(&screen, QPoint(), QRegion(), QWidget::DrawChildren); }
-    QPoint middle() const { return canvas->mapFrom(box.viewport(), QPoint(400, 400)); }
+    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+    QPoint middle() const { return m_canvas->mapFrom(m_box.viewport(), QPoint(400, 400)); }
 
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        controllers->painting().copyTileStamp(at);
+        m_controllers->painting().copyTileStamp(at);
         QApplication::processEvents();
     }
 
 private:
-    ScriptedDialogs dialogs;
-    KeyState keys;
-    ColourDialog colourDialog{dialogs, Qt::black, {}};
-    EditorState state;
-    TerrainMap map;
-    QScrollArea box;
-    CanvasView *canvas = nullptr;
-    QImage screen;
-    std::unique_ptr<CanvasControllers> controllers;
+    ScriptedDialogs m_dialogs;
+    KeyState m_keys;
+    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
+    EditorState m_state;
+    TerrainMap m_map;
+    QScrollArea m_box;
+    CanvasView *m_canvas = nullptr;
+    QImage m_screen;
+    std::unique_ptr<CanvasControllers> m_controllers;
 };
 
 void measureRepaint(std::vector<TableRow> &rows)
@@ -256,58 +257,59 @@ class NudgeRig
 public:
     NudgeRig(const QString &picturePath, int tileSide)
     {
-        window.resize(1200, 1000);
-        column = new QScrollArea(&window);
-        column->setGeometry(0, 0, 1150, 980);
+        m_window.resize(1200, 1000);
+        m_column = new QScrollArea(&m_window);
+        m_column->setGeometry(0, 0, 1150, 980);
         auto *contents = new ScrollContents;
-        column->setWidget(contents);
-        state.window.Form1 = &window;
-        state.sizes.tileWidth = std::uint16_t(tileSide);
-        state.sizes.tileHeight = std::uint16_t(tileSide);
-        list = std::make_unique<SourceImageList>(state.window, state.sources, state.picked, openDialog, *contents);
-        menu = std::make_unique<SourceImageMenu>(state.window, state.sources, state.picked, dialogs, *list);
-        selection = std::make_unique<TileSelection>(state.window, state.sizes, state.sources, state.picked, keys,
-                                                    *column, *list, *menu);
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        m_column->setWidget(contents);
+        m_state.window.Form1 = &m_window;
+        m_state.sizes.tileWidth = std::uint16_t(tileSide);
+        m_state.sizes.tileHeight = std::uint16_t(tileSide);
+        m_list =
+            std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_openDialog, *contents);
+        m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
+        m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
+                                                      m_keys, *m_column, *m_list, *m_menu);
+        m_window.show();
+        if (!QTest::qWaitForWindowExposed(&m_window))
             qFatal("the source column was not shown");
 
-        dialogs.openAnswers.emplace_back(picturePath);
-        list->gombKepAdClick();
-        ImageControl *image = state.sources.sourceImages().at(0);
+        m_dialogs.openAnswers.emplace_back(picturePath);
+        m_list->gombKepAdClick();
+        ImageControl *image = m_state.sources.sourceImages().at(0);
         QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
-        selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
+        m_selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
         for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
-            QTest::keyPress(&window, key);
+            QTest::keyPress(&m_window, key);
         QApplication::processEvents();
-        if (!state.picked.tileSelected())
+        if (!m_state.picked.tileSelected())
             qFatal("no tile was picked");
     }
 
     ~NudgeRig()
     {
-        selection.reset();
-        menu.reset();
-        list.reset();
+        m_selection.reset();
+        m_menu.reset();
+        m_list.reset();
     }
 
     /// One timer tick, which moves the tile out and back both ways, and the repaint of the marker.
     void tick()
     {
-        selection->fcsgombnyomas();
+        m_selection->fcsgombnyomas();
         QApplication::processEvents();
     }
 
 private:
-    ScriptedDialogs dialogs;
-    KeyState keys;
-    OpenPictureDialog openDialog{dialogs};
-    EditorState state;
-    QWidget window;
-    QScrollArea *column = nullptr;
-    std::unique_ptr<SourceImageList> list;
-    std::unique_ptr<SourceImageMenu> menu;
-    std::unique_ptr<TileSelection> selection;
+    ScriptedDialogs m_dialogs;
+    KeyState m_keys;
+    OpenPictureDialog m_openDialog{m_dialogs};
+    EditorState m_state;
+    QWidget m_window;
+    QScrollArea *m_column = nullptr;
+    std::unique_ptr<SourceImageList> m_list;
+    std::unique_ptr<SourceImageMenu> m_menu;
+    std::unique_ptr<TileSelection> m_selection;
 };
 
 void measureNudge(std::vector<TableRow> &rows, const QTemporaryDir &dir)

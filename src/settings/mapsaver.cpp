@@ -10,9 +10,9 @@
 MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)
     : QObject()
-    , window(window)
-    , dialogs(dialogs)
-    , map(map)
+    , m_window(window)
+    , m_dialogs(dialogs)
+    , m_map(map)
     , kepMento(pictureDialog)
     , tmapMento(cellValueDialog)
 {
@@ -20,14 +20,14 @@ MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainM
 
 void MapSaver::mentesGombClick()
 {
-    if (!kepMento.execute(window.Form1) || kepMento.fileName().isEmpty())
+    if (!kepMento.execute(m_window.Form1) || kepMento.fileName().isEmpty())
         return;
-    PictureSaver::save(map.picture(), kepMento.fileName());
+    PictureSaver::save(m_map.picture(), kepMento.fileName());
 
-    if (!dialogs.askYesNo(window.Form1, text(TextId::SaveCellValuesQuestion, window.languageIndex),
-                          text(TextId::SaveCellValuesTitle, window.languageIndex)))
+    if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
+                            text(TextId::SaveCellValuesTitle, m_window.languageIndex)))
         return;
-    if (!tmapMento.execute(window.Form1) || tmapMento.fileName().isEmpty())
+    if (!tmapMento.execute(m_window.Form1) || tmapMento.fileName().isEmpty())
         return;
-    CellValueFile::save(map.cellValues(), tmapMento.fileName());
+    CellValueFile::save(m_map.cellValues(), tmapMento.fileName());
 }

@@ -21,9 +21,9 @@ public:
     void mentesGombClick();
 
 private:
-    const WindowContext &window;
-    Dialogs &dialogs;
-    const TerrainMap &map;
+    const WindowContext &m_window;
+    Dialogs &m_dialogs;
+    const TerrainMap &m_map;
     SaveDialog &kepMento;
     SaveDialog &tmapMento;
 };

@@ -107,12 +107,12 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
                        TerrainMap &map, Fields fields)
     : QObject()
-    , window(window)
-    , sizes(sizes)
-    , picked(picked)
-    , dialogs(dialogs)
-    , map(map)
-    , fields(fields)
+    , m_window(window)
+    , m_sizes(sizes)
+    , m_picked(picked)
+    , m_dialogs(dialogs)
+    , m_map(map)
+    , m_fields(fields)
     , m_memoryLimit(physicalMemory())
 {
 }
@@ -151,15 +151,15 @@ void SizeFields::keyDown(const Row &row, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter)
         return;
-    const QString typed = (fields.*row.field)->text();
+    const QString typed = (m_fields.*row.field)->text();
     if (typed.isEmpty())
         return;
     const std::int32_t value = textToInt(typed);
     if (value < row.minimum || value > maximumSize)
         return;
     if (row.warning
-        && !dialogs.askYesNo(window.Form1, text(TextId::ContinueOperation, window.languageIndex),
-                             text(*row.warning, window.languageIndex)))
+        && !m_dialogs.askYesNo(m_window.Form1, text(TextId::ContinueOperation, m_window.languageIndex),
+                               text(*row.warning, m_window.languageIndex)))
         return;
     apply(row, value);
 }
@@ -174,25 +174,26 @@ void SizeFields::apply(const Row &row, int value)
     switch (row.resizes) {
     case Resizes::canvas:
         checkMemory(row, next);
-        map.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
+        m_map.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
         break;
     case Resizes::grid:
         checkMemory(row, next);
-        map.setGridSize(QSize(next.gridWidth, next.gridHeight));
+        m_map.setGridSize(QSize(next.gridWidth, next.gridHeight));
         break;
     case Resizes::nothing:
         break;
     }
-    sizes.tileWidth = std::uint16_t(next.tileWidth);
-    sizes.tileHeight = std::uint16_t(next.tileHeight);
+    m_sizes.tileWidth = std::uint16_t(next.tileWidth);
+    m_sizes.tileHeight = std::uint16_t(next.tileHeight);
     if (row.dropsTileSelection)
-        picked.dropTileSelection();
+        m_picked.dropTileSelection();
 }
 
 SizeFields::Sizes SizeFields::currentSizes() const
 {
-    const QSize canvas = map.canvasSize();
-    return {canvas.width(), canvas.height(), sizes.tileWidth, sizes.tileHeight, map.gridWidth(), map.gridHeight()};
+    const QSize canvas = m_map.canvasSize();
+    return {canvas.width(),     canvas.height(),   m_sizes.tileWidth,
+            m_sizes.tileHeight, m_map.gridWidth(), m_map.gridHeight()};
 }
 
 void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
@@ -200,8 +201,8 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
     const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
     const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
     // The old picture and cells are still held while the new ones are made.
-    const QSize canvas = map.canvasSize();
-    const CellGrid &cellValues = map.cellValues();
+    const QSize canvas = m_map.canvasSize();
+    const CellGrid &cellValues = m_map.cellValues();
     const std::int64_t held = (row.resizes == Resizes::canvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
         + std::int64_t(cellValues.columns()) * cellValues.rows();
     const std::int64_t needed = picture + cells + held;

@@ -59,11 +59,11 @@ private:
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes) const;
 
-    const WindowContext &window;
-    TileSizes &sizes;
-    PickedTile &picked;
-    Dialogs &dialogs;
-    TerrainMap &map;
-    Fields fields;
+    const WindowContext &m_window;
+    TileSizes &m_sizes;
+    PickedTile &m_picked;
+    Dialogs &m_dialogs;
+    TerrainMap &m_map;
+    Fields m_fields;
     std::int64_t m_memoryLimit;
 };

@@ -9,41 +9,41 @@
 
 SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
                                  OpenPictureDialog &kepMegnyito, QWidget &column)
-    : window(window)
-    , sources(sources)
-    , picked(picked)
+    : m_window(window)
+    , m_sources(sources)
+    , m_picked(picked)
     , kepMegnyito(kepMegnyito)
-    , column(column)
+    , m_column(column)
 {
 }
 
 void SourceImageList::gombKepAdClick()
 {
-    picked.dropTileSelection();
-    if (!kepMegnyito.execute(window.Form1))
+    m_picked.dropTileSelection();
+    if (!kepMegnyito.execute(m_window.Form1))
         return;
-    if (sources.imageCount() == maximumCount)
+    if (m_sources.imageCount() == maximumCount)
         return;
 
     // Read and convert the file before anything changes, so a failure leaves the
     // list as it was. Alpha is dropped as Qt converts to 24 bits: a partly
     // transparent pixel keeps its colour channels as stored.
-    sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
-    QImage pixels = sources.loadingPicture->convertToFormat(pictureFormat);
-    sources.loadingPicture.reset();
+    m_sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
+    QImage pixels = m_sources.loadingPicture->convertToFormat(pictureFormat);
+    m_sources.loadingPicture.reset();
     if (pixels.isNull())
         throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(kepMegnyito.fileName()));
 
-    auto image = std::make_unique<Tcsempek>(&column);
-    if (sources.imageCount() > 0) {
-        const ImageControl *last = sources.sourceImages().back();
+    auto image = std::make_unique<Tcsempek>(&m_column);
+    if (m_sources.imageCount() > 0) {
+        const ImageControl *last = m_sources.sourceImages().back();
         image->move(0, last->y() + last->height() + 2);
     } else {
         image->move(0, 0);
     }
     image->resize(pixels.size());
     image->setPicture(std::move(pixels));
-    sources.add(image.get());
+    m_sources.add(image.get());
     image->show();
 
     Q_EMIT sourceImageAdded(image.release());
@@ -51,14 +51,14 @@ void SourceImageList::gombKepAdClick()
 
 void SourceImageList::removeSourceImage()
 {
-    picked.dropTileSelection();
-    const std::size_t k = picked.selectedImage;
-    const std::unique_ptr<ImageControl> removed(sources.remove(k));
+    m_picked.dropTileSelection();
+    const std::size_t k = m_picked.selectedImage;
+    const std::unique_ptr<ImageControl> removed(m_sources.remove(k));
     const int removedHeight = std::uint16_t(removed->height());
     // The pictures below move up by the removed height only, so the gap above
     // them grows by 2 with each removal at that place.
-    for (std::size_t i = k; i < sources.imageCount(); ++i) {
-        ImageControl *below = sources.sourceImages()[i];
+    for (std::size_t i = k; i < m_sources.imageCount(); ++i) {
+        ImageControl *below = m_sources.sourceImages()[i];
         below->move(below->x(), below->y() - removedHeight);
     }
 }

@@ -30,9 +30,9 @@ Q_SIGNALS:
     void sourceImageAdded(Tcsempek *image);
 
 private:
-    const WindowContext &window;
-    SourcePictures &sources;
-    PickedTile &picked;
+    const WindowContext &m_window;
+    SourcePictures &m_sources;
+    PickedTile &m_picked;
     OpenPictureDialog &kepMegnyito;
-    QWidget &column;
+    QWidget &m_column;
 };

@@ -21,18 +21,18 @@ enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2 };
 
 SourceImageMenu::SourceImageMenu(const WindowContext &window, SourcePictures &sources, const PickedTile &picked,
                                  Dialogs &dialogs, SourceImageList &imageList)
-    : window(window)
-    , sources(sources)
-    , picked(picked)
-    , dialogs(dialogs)
-    , imageList(imageList)
+    : m_window(window)
+    , m_sources(sources)
+    , m_picked(picked)
+    , m_dialogs(dialogs)
+    , m_imageList(imageList)
 {
 }
 
 void SourceImageMenu::open()
 {
-    const std::uint8_t language = window.languageIndex;
-    popUpMenuAtPointer(*window.Form1,
+    const std::uint8_t language = m_window.languageIndex;
+    popUpMenuAtPointer(*m_window.Form1,
                        {
                            {text(TextId::MenuTransparency, language), Transparency},
                            {text(TextId::MenuImageInfo, language), ImageInfo},
@@ -43,31 +43,31 @@ void SourceImageMenu::open()
 
 void SourceImageMenu::csempemenukatt(const QAction &item)
 {
-    const std::size_t k = picked.selectedImage;
+    const std::size_t k = m_picked.selectedImage;
     // The picture may have gone between the click and the choice.
-    if (k >= sources.imageCount())
+    if (k >= m_sources.imageCount())
         return;
     switch (item.data().toInt()) {
     case Transparency:
-        if (sources.transparencyFlags()[k] != 0) {
-            sources.setTransparencyFlag(k, 0);
+        if (m_sources.transparencyFlags()[k] != 0) {
+            m_sources.setTransparencyFlag(k, 0);
         } else {
-            sources.setTransparencyFlag(k, 1);
+            m_sources.setTransparencyFlag(k, 1);
             openColourPickWindow();
         }
         break;
     case ImageInfo: {
-        const ImageControl *image = sources.sourceImages()[k];
-        const std::uint8_t language = window.languageIndex;
-        dialogs.inform(window.Form1,
-                       text(TextId::InfoWidth, language) + QString::number(image->width())
-                           + text(TextId::InfoHeight, language) + QString::number(image->height())
-                           + text(TextId::InfoTransparency, language)
-                           + QString::number(sources.transparencyFlags()[k]));
+        const ImageControl *image = m_sources.sourceImages()[k];
+        const std::uint8_t language = m_window.languageIndex;
+        m_dialogs.inform(m_window.Form1,
+                         text(TextId::InfoWidth, language) + QString::number(image->width())
+                             + text(TextId::InfoHeight, language) + QString::number(image->height())
+                             + text(TextId::InfoTransparency, language)
+                             + QString::number(m_sources.transparencyFlags()[k]));
         break;
     }
     case RemoveImage:
-        imageList.removeSourceImage();
+        m_imageList.removeSourceImage();
         break;
     default:
         break;
@@ -76,15 +76,15 @@ void SourceImageMenu::csempemenukatt(const QAction &item)
 
 void SourceImageMenu::openColourPickWindow()
 {
-    auto *pickWindow = new QWidget(window.Form1, Qt::Window);
+    auto *pickWindow = new QWidget(m_window.Form1, Qt::Window);
     // The window keeps its own copy of the picture; closing it frees that copy.
     pickWindow->setAttribute(Qt::WA_DeleteOnClose);
-    pickWindow->setWindowTitle(text(TextId::ColourPickCaption, window.languageIndex));
+    pickWindow->setWindowTitle(text(TextId::ColourPickCaption, m_window.languageIndex));
 
     auto *image = new ImageControl(pickWindow);
     image->move(0, 0);
     image->setAutoSize(true);
-    image->setPicture(sources.sourceImages()[picked.selectedImage]->picture());
+    image->setPicture(m_sources.sourceImages()[m_picked.selectedImage]->picture());
     // The press is answered once its event is over: the message it shows runs an
     // event loop of its own, in which the window could otherwise be freed.
     connect(
@@ -103,8 +103,8 @@ void SourceImageMenu::kattszinhez(const ImageControl &control, Qt::MouseButton, 
 {
     if (!control.picture().rect().contains(position))
         return;
-    sources.transparentColor = pixelValue(control.picture(), position.x(), position.y());
-    dialogs.inform(window.Form1,
-                   text(TextId::TransparencyColourChosen, window.languageIndex) + QStringLiteral(": ")
-                       + colourText(sources.transparentColor));
+    m_sources.transparentColor = pixelValue(control.picture(), position.x(), position.y());
+    m_dialogs.inform(m_window.Form1,
+                     text(TextId::TransparencyColourChosen, m_window.languageIndex) + QStringLiteral(": ")
+                         + colourText(m_sources.transparentColor));
 }

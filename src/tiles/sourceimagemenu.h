@@ -31,9 +31,9 @@ public:
 private:
     void openColourPickWindow();
 
-    const WindowContext &window;
-    SourcePictures &sources;
-    const PickedTile &picked;
-    Dialogs &dialogs;
-    SourceImageList &imageList;
+    const WindowContext &m_window;
+    SourcePictures &m_sources;
+    const PickedTile &m_picked;
+    Dialogs &m_dialogs;
+    SourceImageList &m_imageList;
 };

@@ -17,13 +17,13 @@
 TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes, const SourcePictures &sources,
                              PickedTile &picked, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
                              SourceImageMenu &menu)
-    : window(window)
-    , sizes(sizes)
-    , sources(sources)
-    , picked(picked)
-    , keys(keys)
-    , column(column)
-    , menu(menu)
+    : m_window(window)
+    , m_sizes(sizes)
+    , m_sources(sources)
+    , m_picked(picked)
+    , m_keys(keys)
+    , m_column(column)
+    , m_menu(menu)
 {
     connect(&imageList, &SourceImageList::sourceImageAdded, this, [this](Tcsempek *image) {
         connect(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
@@ -32,17 +32,17 @@ TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes
 
 void TileSelection::fcsegerkatt(Qt::MouseButton button, QPoint position)
 {
-    if (sources.imageCount() == 0)
+    if (m_sources.imageCount() == 0)
         return;
-    picked.dropTileSelection();
+    m_picked.dropTileSelection();
     const int index = pictureUnderPointer(position.x());
     if (index < 0)
         return;
     if (button == Qt::LeftButton) {
         pickTile(index, position);
     } else {
-        picked.selectedImage = std::uint8_t(index);
-        menu.open();
+        m_picked.selectedImage = std::uint8_t(index);
+        m_menu.open();
     }
 }
 
@@ -50,11 +50,11 @@ int TileSelection::pictureUnderPointer(int x) const
 {
     // The height comes from the pointer in the column's content coordinates: its
     // place in the window, less the top of the column's view, plus the scrolling.
-    const int windowY = screenToClient(*window.Form1, pointerScreenPosition()).y();
-    const int viewTop = column.viewport()->mapTo(window.Form1, QPoint(0, 0)).y();
-    const int y = windowY - viewTop + column.verticalScrollBar()->value();
-    for (int i = 0; i < sources.imageCount(); ++i) {
-        const ImageControl *image = sources.sourceImages()[std::size_t(i)];
+    const int windowY = screenToClient(*m_window.Form1, pointerScreenPosition()).y();
+    const int viewTop = m_column.viewport()->mapTo(m_window.Form1, QPoint(0, 0)).y();
+    const int y = windowY - viewTop + m_column.verticalScrollBar()->value();
+    for (int i = 0; i < m_sources.imageCount(); ++i) {
+        const ImageControl *image = m_sources.sourceImages()[std::size_t(i)];
         if (image->x() <= x && x <= image->x() + image->width() && image->y() <= y && y <= image->y() + image->height())
             return i;
     }
@@ -63,64 +63,64 @@ int TileSelection::pictureUnderPointer(int x) const
 
 void TileSelection::pickTile(int index, QPoint position)
 {
-    const ImageControl *image = sources.sourceImages()[std::size_t(index)];
+    const ImageControl *image = m_sources.sourceImages()[std::size_t(index)];
     QPoint origin = position;
-    if (keys.isDown(Qt::Key_Control)) {
+    if (m_keys.isDown(Qt::Key_Control)) {
         const QPoint inPicture = screenToClient(*image, pointerScreenPosition());
         origin =
-            QPoint(snapToMultiple(inPicture.x(), sizes.tileWidth), snapToMultiple(inPicture.y(), sizes.tileHeight));
+            QPoint(snapToMultiple(inPicture.x(), m_sizes.tileWidth), snapToMultiple(inPicture.y(), m_sizes.tileHeight));
     }
-    picked.selectionX = std::uint16_t(origin.x());
-    picked.selectionY = std::uint16_t(origin.y());
+    m_picked.selectionX = std::uint16_t(origin.x());
+    m_picked.selectionY = std::uint16_t(origin.y());
 
     // The tile is made whole before it becomes the picked one, so a size that
     // cannot be had leaves no half-picked tile behind.
     auto tile = std::make_unique<TileBitmap>();
-    if (sources.transparencyFlags()[std::size_t(index)] == 1) {
+    if (m_sources.transparencyFlags()[std::size_t(index)] == 1) {
         tile->transparent = true;
-        tile->transparentColor = sources.transparentColor;
+        tile->transparentColor = m_sources.transparentColor;
     }
-    tile->pixels = newPicture(sizes.tileWidth, sizes.tileHeight);
+    tile->pixels = newPicture(m_sizes.tileWidth, m_sizes.tileHeight);
     auto *marker = new Tmutatoteglalap(image->parentWidget());
-    picked.pick(std::move(tile), marker);
+    m_picked.pick(std::move(tile), marker);
     marker->show();
-    picked.selectedImage = std::uint8_t(index);
+    m_picked.selectedImage = std::uint8_t(index);
 
     refreshTileAndMarker();
 }
 
 void TileSelection::fcsgombnyomas()
 {
-    if (!picked.tileSelected())
+    if (!m_picked.tileSelected())
         return;
-    const ImageControl *image = sources.sourceImages()[picked.selectedImage];
-    const HeldArrows held{keys.isDown(Qt::Key_Right), keys.isDown(Qt::Key_Left), keys.isDown(Qt::Key_Up),
-                          keys.isDown(Qt::Key_Down)};
-    const QList<QPoint> moves = nudgeMoves(QPoint(picked.selectionX, picked.selectionY),
-                                           QSize(sizes.tileWidth, sizes.tileHeight), image->picture().size(), held);
+    const ImageControl *image = m_sources.sourceImages()[m_picked.selectedImage];
+    const HeldArrows held{m_keys.isDown(Qt::Key_Right), m_keys.isDown(Qt::Key_Left), m_keys.isDown(Qt::Key_Up),
+                          m_keys.isDown(Qt::Key_Down)};
+    const QList<QPoint> moves = nudgeMoves(QPoint(m_picked.selectionX, m_picked.selectionY),
+                                           QSize(m_sizes.tileWidth, m_sizes.tileHeight), image->picture().size(), held);
     for (const QPoint corner : moves) {
-        picked.selectionX = std::uint16_t(corner.x());
-        picked.selectionY = std::uint16_t(corner.y());
+        m_picked.selectionX = std::uint16_t(corner.x());
+        m_picked.selectionY = std::uint16_t(corner.y());
         refreshTileAndMarker();
     }
 }
 
 void TileSelection::refreshTileAndMarker()
 {
-    const ImageControl *image = sources.sourceImages()[picked.selectedImage];
-    QImage &tile = picked.tileBitmap()->pixels;
+    const ImageControl *image = m_sources.sourceImages()[m_picked.selectedImage];
+    QImage &tile = m_picked.tileBitmap()->pixels;
     // The only markers in the state are the ones pickTile makes.
-    auto *marker = static_cast<Tmutatoteglalap *>(picked.selectionMarker());
+    auto *marker = static_cast<Tmutatoteglalap *>(m_picked.selectionMarker());
     // The marker shares the tile's pixels. Letting go of them while they change
     // keeps the tile from being copied, which matters for large tiles.
     marker->setPicture(QImage());
     // What lies past the picture's edge stays black: the tile starts black, and
     // nudging never moves the region further out.
-    copyPixels(image->picture(), QRect(picked.selectionX, picked.selectionY, sizes.tileWidth, sizes.tileHeight), tile,
-               QPoint(0, 0));
+    copyPixels(image->picture(), QRect(m_picked.selectionX, m_picked.selectionY, m_sizes.tileWidth, m_sizes.tileHeight),
+               tile, QPoint(0, 0));
 
-    marker->setGeometry(image->x() + picked.selectionX, image->y() + picked.selectionY, sizes.tileWidth,
-                        sizes.tileHeight);
+    marker->setGeometry(image->x() + m_picked.selectionX, image->y() + m_picked.selectionY, m_sizes.tileWidth,
+                        m_sizes.tileHeight);
     marker->setPicture(tile);
     marker->mtrajzolas();
 }

@@ -33,11 +33,11 @@ private:
     void pickTile(int index, QPoint position);
     void refreshTileAndMarker();
 
-    const WindowContext &window;
-    const TileSizes &sizes;
-    const SourcePictures &sources;
-    PickedTile &picked;
-    const KeyState &keys;
-    QScrollArea &column;
-    SourceImageMenu &menu;
+    const WindowContext &m_window;
+    const TileSizes &m_sizes;
+    const SourcePictures &m_sources;
+    PickedTile &m_picked;
+    const KeyState &m_keys;
+    QScrollArea &m_column;
+    SourceImageMenu &m_menu;
 };

@@ -26,22 +26,22 @@ private:
     template<typename T = QWidget>
     T *control(const char *name) const
     {
-        return editor->control<T>(name);
+        return m_editor->control<T>(name);
     }
-    const EditorState &state() const { return editor->window->editorState(); }
+    const EditorState &state() const { return m_editor->window->editorState(); }
 
-    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<EditorWindow> m_editor;
 };
 
 void TestCanvasWindow::init()
 {
-    editor = std::make_unique<EditorWindow>();
+    m_editor = std::make_unique<EditorWindow>();
 }
 
 void TestCanvasWindow::cleanup()
 {
-    QVERIFY(editor->dialogs.unexpected.isEmpty());
-    editor.reset();
+    QVERIFY(m_editor->dialogs.unexpected.isEmpty());
+    m_editor.reset();
 }
 
 void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
@@ -73,10 +73,10 @@ void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
 void TestCanvasWindow::fillShowsThroughTheGrid()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    editor->dialogs.colourAnswers.emplace_back(QColor(Qt::yellow));
+    m_editor->dialogs.colourAnswers.emplace_back(QColor(Qt::yellow));
     QTest::mouseClick(control("htszinGomb"), Qt::LeftButton);
 
-    QCOMPARE(editor->map().picture().pixelColor(639, 479), QColor(Qt::yellow));
+    QCOMPARE(m_editor->map().picture().pixelColor(639, 479), QColor(Qt::yellow));
     QCoreApplication::processEvents();
     const QImage shown = control<QScrollArea>("tvScrBox")->viewport()->grab().toImage();
     QCOMPARE(shown.pixelColor(100, 100), QColor(Qt::yellow));
@@ -86,24 +86,24 @@ void TestCanvasWindow::fillShowsThroughTheGrid()
 void TestCanvasWindow::releaseWithoutTileChangesNothing()
 {
     const QWidget *canvas = control("terepVaszon");
-    const QImage before = editor->map().picture().copy();
+    const QImage before = m_editor->map().picture().copy();
     // Clicks through the window go to whatever lies at the point: the overlay once the grid is shown.
     const auto clickCanvas = [&](Qt::MouseButton mouseButton) {
-        QTest::mouseClick(editor->window->windowHandle(), mouseButton, {},
-                          canvas->mapTo(editor->window.get(), QPoint(100, 130)));
+        QTest::mouseClick(m_editor->window->windowHandle(), mouseButton, {},
+                          canvas->mapTo(m_editor->window.get(), QPoint(100, 130)));
     };
     for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton})
         clickCanvas(mouseButton);
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     QVERIFY(!answerMenu([&] { clickCanvas(Qt::LeftButton); }, dismissMenu()));
-    QCOMPARE(editor->map().picture(), before);
+    QCOMPARE(m_editor->map().picture(), before);
 }
 
 void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     QWidget *overlay = state().grid.gridOverlay();
-    editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
+    m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
     QString caption;
     QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },
                        [&](QMenu &menu) {
@@ -111,7 +111,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(caption, QStringLiteral("Egyéb érték"));
-    QCOMPARE(editor->map().cellValues()[3][2], 44);
+    QCOMPARE(m_editor->map().cellValues()[3][2], 44);
 }
 
 PLATKO_TEST_MAIN(TestCanvasWindow)

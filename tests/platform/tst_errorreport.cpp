@@ -15,14 +15,14 @@ private Q_SLOTS:
     void errorInATimerTickIsReported();
 
 private:
-    ScriptedDialogs dialogs;
+    ScriptedDialogs m_dialogs;
 };
 
 void TestErrorReport::init()
 {
-    dialogs = ScriptedDialogs();
+    m_dialogs = ScriptedDialogs();
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return dialogs.reportError(text); });
+        [this](const QString &text) { return m_dialogs.reportError(text); });
 }
 
 void TestErrorReport::errorInAClickHandlerIsReportedAndWorkGoesOn()
@@ -40,13 +40,13 @@ void TestErrorReport::errorInAClickHandlerIsReportedAndWorkGoesOn()
     QVERIFY(QTest::qWaitForWindowExposed(&button));
 
     QTest::mouseClick(&button, Qt::LeftButton);
-    QCOMPARE(dialogs.errors(), QStringList{QStringLiteral("cannot read picture.png")});
+    QCOMPARE(m_dialogs.errors(), QStringList{QStringLiteral("cannot read picture.png")});
     QCOMPARE(reached, 0); // the handler ended where the error arose
 
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(clicks, 2);
     QCOMPARE(reached, 1);
-    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(m_dialogs.errors().size(), 1);
 }
 
 void TestErrorReport::errorInATimerTickIsReported()
@@ -55,8 +55,8 @@ void TestErrorReport::errorInATimerTickIsReported()
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &timer, [] { throw std::bad_alloc(); });
     timer.start(0);
-    QTRY_COMPARE(dialogs.errors().size(), 1);
-    QVERIFY(dialogs.errors().constFirst().contains(QStringLiteral("memory")));
+    QTRY_COMPARE(m_dialogs.errors().size(), 1);
+    QVERIFY(m_dialogs.errors().constFirst().contains(QStringLiteral("memory")));
 }
 
 PLATKO_TEST_MAIN(TestErrorReport)

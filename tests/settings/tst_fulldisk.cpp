@@ -26,9 +26,9 @@ private Q_SLOTS:
 private:
     static QByteArray contentOf(const QString &path);
 
-    QTemporaryDir healthy;
-    QTemporaryDir mountPoint;
-    bool mounted = false;
+    QTemporaryDir m_healthy;
+    QTemporaryDir m_mountPoint;
+    bool m_mounted = false;
 };
 
 QByteArray TestFullDisk::contentOf(const QString &path)
@@ -41,15 +41,15 @@ void TestFullDisk::initTestCase()
 {
     if (geteuid() != 0)
         QSKIP("mounting a small disk needs root");
-    if (mount("tmpfs", qPrintable(mountPoint.path()), "tmpfs", 0, "size=256k") != 0)
+    if (mount("tmpfs", qPrintable(m_mountPoint.path()), "tmpfs", 0, "size=256k") != 0)
         QSKIP("no small disk can be mounted here");
-    mounted = true;
+    m_mounted = true;
 }
 
 void TestFullDisk::cleanupTestCase()
 {
-    if (mounted)
-        umount(qPrintable(mountPoint.path()));
+    if (m_mounted)
+        umount(qPrintable(m_mountPoint.path()));
 }
 
 void TestFullDisk::fullDiskKeepsTheOldFiles_data()
@@ -76,8 +76,8 @@ void TestFullDisk::fullDiskKeepsTheOldFiles()
     QFETCH(int, roomLeftKiB);
     QFETCH(int, gridCell);
 
-    const QString full = mountPoint.path();
-    const QString picturePath = (pictureOnFullDisk ? full : healthy.path()) + u'/' + pictureName;
+    const QString full = m_mountPoint.path();
+    const QString picturePath = (pictureOnFullDisk ? full : m_healthy.path()) + u'/' + pictureName;
     const QString cellPath = full + QStringLiteral("/map.txt");
     const QByteArray oldPicture("an older picture");
     const QByteArray oldCells("an older cell-value file");

@@ -73,62 +73,62 @@ private:
     QString pathOf(const QString &answer) const;
     QStringList filesInFolder() const;
 
-    std::unique_ptr<QTemporaryDir> folder;
-    ScriptedDialogs dialogs;
-    EditorState state;
-    std::unique_ptr<TerrainMap> map;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    ScriptedDialogs m_dialogs;
+    EditorState m_state;
+    std::unique_ptr<TerrainMap> m_map;
     std::unique_ptr<SaveDialog> kepMento;
     std::unique_ptr<SaveDialog> tmapMento;
-    std::unique_ptr<MapSaver> saver;
+    std::unique_ptr<MapSaver> m_saver;
 };
 
 void TestMapSaver::init()
 {
-    folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(folder->isValid());
-    dialogs = ScriptedDialogs();
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_dialogs = ScriptedDialogs();
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return dialogs.reportError(text); });
+        [this](const QString &text) { return m_dialogs.reportError(text); });
 
-    state.window.languageIndex = 0;
-    state.sizes.tileWidth = state.sizes.tileHeight = 64;
-    map = std::make_unique<TerrainMap>();
-    map->setGridSize(QSize(64, 64));
-    map->resizeCanvas(QSize(192, 128));
+    m_state.window.languageIndex = 0;
+    m_state.sizes.tileWidth = m_state.sizes.tileHeight = 64;
+    m_map = std::make_unique<TerrainMap>();
+    m_map->setGridSize(QSize(64, 64));
+    m_map->resizeCanvas(QSize(192, 128));
     QImage picture = newPicture(192, 128);
     fillPixels(picture, QRect(0, 0, 64, 64), QColor(255, 0, 0));
     fillPixels(picture, QRect(128, 64, 64, 64), QColor(10, 20, 30));
-    map->stampTile(picture, QPoint(0, 0));
-    map->setCellValue(1, 0, 1);
-    map->setCellValue(2, 1, 255);
+    m_map->stampTile(picture, QPoint(0, 0));
+    m_map->setCellValue(1, 0, 1);
+    m_map->setCellValue(2, 1, 255);
 
-    kepMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".bmp (.bmp)"));
-    tmapMento = std::make_unique<SaveDialog>(dialogs, QStringLiteral(".txt (.txt)"));
-    saver = std::make_unique<MapSaver>(state.window, dialogs, *map, *kepMento, *tmapMento);
+    kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
+    tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
+    m_saver = std::make_unique<MapSaver>(m_state.window, m_dialogs, *m_map, *kepMento, *tmapMento);
 }
 
 void TestMapSaver::cleanup()
 {
-    QFile::setPermissions(folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    saver.reset();
-    map.reset();
-    folder.reset();
+    QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    m_saver.reset();
+    m_map.reset();
+    m_folder.reset();
 }
 
 void TestMapSaver::clickSave()
 {
-    QMetaObject::invokeMethod(saver.get(), &MapSaver::mentesGombClick, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_saver.get(), &MapSaver::mentesGombClick, Qt::QueuedConnection);
     QCoreApplication::sendPostedEvents();
 }
 
 QString TestMapSaver::pathOf(const QString &answer) const
 {
-    return answer.isEmpty() ? answer : folder->filePath(answer);
+    return answer.isEmpty() ? answer : m_folder->filePath(answer);
 }
 
 QStringList TestMapSaver::filesInFolder() const
 {
-    return QDir(folder->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(m_folder->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void TestMapSaver::flow_data()
@@ -178,17 +178,17 @@ void TestMapSaver::flow()
     auto answer = [this](const QString &given) {
         return given == cancel ? std::nullopt : std::optional<QString>(pathOf(given));
     };
-    dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
-    dialogs.questionAnswers = {yes};
-    const QImage pictureBefore = map->picture();
-    const CellGrid cellsBefore = map->cellValues();
+    m_dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
+    m_dialogs.questionAnswers = {yes};
+    const QImage pictureBefore = m_map->picture();
+    const CellGrid cellsBefore = m_map->cellValues();
 
     clickSave();
 
-    QCOMPARE(dialogs.kinds(), shown);
-    QCOMPARE(dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    QCOMPARE(m_dialogs.kinds(), shown);
+    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
     if (shown.size() > 2)
-        QCOMPARE(dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+        QCOMPARE(m_dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
 
     QStringList expectedFiles;
     if (!pictureFormat.isEmpty()) {
@@ -196,9 +196,9 @@ void TestMapSaver::flow()
         QImageReader reader(pathOf(pictureAnswer));
         QCOMPARE(reader.format(), pictureFormat);
         const QImage saved = reader.read();
-        QCOMPARE(saved.size(), map->picture().size());
+        QCOMPARE(saved.size(), m_map->picture().size());
         for (const QPoint point : {QPoint(0, 0), QPoint(63, 63), QPoint(64, 0), QPoint(191, 127), QPoint(128, 64)})
-            QCOMPARE(saved.pixelColor(point), map->picture().pixelColor(point));
+            QCOMPARE(saved.pixelColor(point), m_map->picture().pixelColor(point));
     }
     if (cellsWritten) {
         expectedFiles.append(cellAnswer);
@@ -208,14 +208,14 @@ void TestMapSaver::flow()
     QCOMPARE(filesInFolder(), expectedFiles);
 
     if (shown.contains(QStringLiteral("error"))) {
-        const QString error = dialogs.errors().constFirst();
+        const QString error = m_dialogs.errors().constFirst();
         QVERIFY2(error.contains(pictureAnswer) && error.contains(QStringLiteral("names no picture format")),
                  qPrintable(error));
     }
 
     // Saving changes nothing in the editor.
-    QCOMPARE(map->picture(), pictureBefore);
-    QVERIFY(map->cellValues() == cellsBefore);
+    QCOMPARE(m_map->picture(), pictureBefore);
+    QVERIFY(m_map->cellValues() == cellsBefore);
 }
 
 void TestMapSaver::questionFollowsTheLanguage()
@@ -226,13 +226,13 @@ void TestMapSaver::questionFollowsTheLanguage()
          QStringLiteral("Now you can save the cellvalues of the terrain map.")},
     };
     for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
-        dialogs = ScriptedDialogs();
-        state.window.languageIndex = language;
-        dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
-        dialogs.questionAnswers = {false};
+        m_dialogs = ScriptedDialogs();
+        m_state.window.languageIndex = language;
+        m_dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
+        m_dialogs.questionAnswers = {false};
         clickSave();
-        QCOMPARE(dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
-        QCOMPARE(dialogs.shown[1].texts, expected[language]);
+        QCOMPARE(m_dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
+        QCOMPARE(m_dialogs.shown[1].texts, expected[language]);
     }
 }
 
@@ -240,17 +240,17 @@ void TestMapSaver::cellValuesFollowTheGridAlone()
 {
     // Tiles of another size than the cells count for nothing; an existing
     // file is replaced without a question.
-    state.sizes.tileWidth = state.sizes.tileHeight = 32;
+    m_state.sizes.tileWidth = m_state.sizes.tileHeight = 32;
     const QString cells = pathOf(QStringLiteral("map.txt"));
     QFile existing(cells);
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("an older, longer file that is replaced whole");
     existing.close();
 
-    dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
-    dialogs.questionAnswers = {true};
+    m_dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
+    m_dialogs.questionAnswers = {true};
     clickSave();
-    QCOMPARE(dialogs.kinds(),
+    QCOMPARE(m_dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
     QCOMPARE(contentsOf(cells), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
 }
@@ -274,10 +274,10 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     // With a one-pixel grid of 255s the cell file outgrows the picture
     // (98 304 bytes against 73 782), so a size limit between them stops the
     // cell file alone.
-    map->setGridSize(QSize(1, 1));
-    for (int c = 0; c < map->cellValues().columns(); ++c) {
-        for (int r = 0; r < map->cellValues().rows(); ++r)
-            map->setCellValue(c, r, 255);
+    m_map->setGridSize(QSize(1, 1));
+    for (int c = 0; c < m_map->cellValues().columns(); ++c) {
+        for (int r = 0; r < m_map->cellValues().rows(); ++r)
+            m_map->setCellValue(c, r, 255);
     }
 
     const QByteArray oldContents("the file saved last time");
@@ -292,8 +292,8 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     }
     const QString picture = failing == QLatin1StringView("picture") ? target : pathOf(QStringLiteral("map.bmp"));
     const QString cells = failing == QLatin1StringView("cells") ? target : pathOf(QStringLiteral("map.txt"));
-    dialogs.saveAnswers = {picture, cells};
-    dialogs.questionAnswers = {true};
+    m_dialogs.saveAnswers = {picture, cells};
+    m_dialogs.questionAnswers = {true};
 
     std::unique_ptr<FileSizeLimit> limit;
     if (how == QLatin1StringView("stops half-way")) {
@@ -301,12 +301,12 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     } else if (how == QLatin1StringView("no write right")) {
         // The picture goes to the folder first, so the cell row takes a folder of its own.
         if (failing == QLatin1StringView("cells")) {
-            QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("locked")));
+            QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("locked")));
             target = pathOf(QStringLiteral("locked/map.txt"));
             QFile existing(target);
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write(oldContents);
-            dialogs.saveAnswers = {picture, target};
+            m_dialogs.saveAnswers = {picture, target};
         }
         const QString lockedFolder = QFileInfo(target).path();
         QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
@@ -326,9 +326,9 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
         ? QStringList{QStringLiteral("save"), QStringLiteral("error")}
         : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save"),
                       QStringLiteral("error")};
-    QCOMPARE(dialogs.kinds(), expected);
-    QVERIFY2(dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
-             qPrintable(dialogs.errors().constFirst()));
+    QCOMPARE(m_dialogs.kinds(), expected);
+    QVERIFY2(m_dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
+             qPrintable(m_dialogs.errors().constFirst()));
 
     // The existing file is whole, and no half-written file is left beside it.
     const QDir targetFolder = QFileInfo(target).dir();

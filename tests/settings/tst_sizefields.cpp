@@ -62,36 +62,36 @@ private Q_SLOTS:
 
 private:
     void pickTile();
-    DigitsOnlyEdit *field(const QString &name) const { return window->findChild<DigitsOnlyEdit *>(name); }
+    DigitsOnlyEdit *field(const QString &name) const { return m_window->findChild<DigitsOnlyEdit *>(name); }
     // Puts a text into a field as the program could, past the digits-only
     // filter, then presses the key as an event, so that an error reaches the
     // error report.
     void enter(const QString &name, const QString &typed, int key = Qt::Key_Return);
 
-    ScriptedDialogs dialogs;
-    std::unique_ptr<EditorState> state;
-    std::unique_ptr<TerrainMap> map;
-    std::unique_ptr<QWidget> window;
-    CanvasView *canvas = nullptr;
-    std::unique_ptr<SizeFields> sizeFields;
-    QPointer<Tmutatoteglalap> marker;
-    std::vector<Rebuild> rebuilds;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<EditorState> m_state;
+    std::unique_ptr<TerrainMap> m_map;
+    std::unique_ptr<QWidget> m_window;
+    CanvasView *m_canvas = nullptr;
+    std::unique_ptr<SizeFields> m_sizeFields;
+    QPointer<Tmutatoteglalap> m_marker;
+    std::vector<Rebuild> m_rebuilds;
 };
 
 void TestSizeFields::init()
 {
-    dialogs = ScriptedDialogs();
+    m_dialogs = ScriptedDialogs();
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return dialogs.reportError(text); });
+        [this](const QString &text) { return m_dialogs.reportError(text); });
 
-    state = std::make_unique<EditorState>();
-    state->sizes.tileWidth = state->sizes.tileHeight = 64;
-    map = std::make_unique<TerrainMap>();
-    map->setGridSize(QSize(64, 64));
-    map->resizeCanvas(QSize(640, 480));
-    window = std::make_unique<QWidget>();
-    canvas = new CanvasView(window.get());
-    canvas->showMap(*map);
+    m_state = std::make_unique<EditorState>();
+    m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
+    m_map = std::make_unique<TerrainMap>();
+    m_map->setGridSize(QSize(64, 64));
+    m_map->resizeCanvas(QSize(640, 480));
+    m_window = std::make_unique<QWidget>();
+    m_canvas = new CanvasView(m_window.get());
+    m_canvas->showMap(*m_map);
 
     SizeFields::Fields fields;
     const std::pair<const QLineEdit * SizeFields::Fields::*, const char *> names[] = {
@@ -100,49 +100,50 @@ void TestSizeFields::init()
         {&SizeFields::Fields::racsszErtek, "racsszErtek"},   {&SizeFields::Fields::racsmErtek, "racsmErtek"},
     };
     for (const auto &[member, name] : names) {
-        auto *edit = new DigitsOnlyEdit(window.get());
+        auto *edit = new DigitsOnlyEdit(m_window.get());
         edit->setObjectName(QLatin1StringView(name));
         fields.*member = edit;
     }
 
     // Stands in for the grid, which is laid anew over a resized map while it is shown.
-    rebuilds.clear();
-    connect(map.get(), &TerrainMap::changed, this, [this](const MapChange &change) {
-        const CellGrid &cells = map->cellValues();
-        if (change.resized && state->grid.gridVisible())
-            rebuilds.push_back({canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
+    m_rebuilds.clear();
+    connect(m_map.get(), &TerrainMap::changed, this, [this](const MapChange &change) {
+        const CellGrid &cells = m_map->cellValues();
+        if (change.resized && m_state->grid.gridVisible())
+            m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
-    sizeFields = std::make_unique<SizeFields>(state->window, state->sizes, state->picked, dialogs, *map, fields);
-    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    m_sizeFields =
+        std::make_unique<SizeFields>(m_state->window, m_state->sizes, m_state->picked, m_dialogs, *m_map, fields);
+    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
-    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::kepmagErtekKeyDown);
-    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::csszelErtekKeyDown);
-    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::csmagErtekKeyDown);
-    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::racsszErtekKeyDown);
-    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, sizeFields.get(),
+    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
 {
-    QCOMPARE(dialogs.unexpected, QStringList());
-    state->picked.dropTileSelection();
-    sizeFields.reset();
-    window.reset();
-    map.reset();
-    state.reset();
+    QCOMPARE(m_dialogs.unexpected, QStringList());
+    m_state->picked.dropTileSelection();
+    m_sizeFields.reset();
+    m_window.reset();
+    m_map.reset();
+    m_state.reset();
 }
 
 void TestSizeFields::pickTile()
 {
     auto tile = std::make_unique<TileBitmap>();
     tile->pixels = newPicture(64, 64);
-    marker = new Tmutatoteglalap(window.get());
-    state->picked.pick(std::move(tile), marker);
+    m_marker = new Tmutatoteglalap(m_window.get());
+    m_state->picked.pick(std::move(tile), m_marker);
 }
 
 void TestSizeFields::enter(const QString &name, const QString &typed, int key)
@@ -265,13 +266,13 @@ void TestSizeFields::family()
     QFETCH(bool, cellsReset);
     QFETCH(bool, tileKept);
 
-    state->window.languageIndex = std::uint8_t(language);
+    m_state->window.languageIndex = std::uint8_t(language);
     if (gridShown)
-        state->grid.show(new QWidget(window.get()));
-    map->setCellValue(3, 2, 5);
+        m_state->grid.show(new QWidget(m_window.get()));
+    m_map->setCellValue(3, 2, 5);
     pickTile();
     if (!question.isEmpty())
-        dialogs.questionAnswers = {yes};
+        m_dialogs.questionAnswers = {yes};
 
     enter(fieldName, typed, key);
 
@@ -280,39 +281,39 @@ void TestSizeFields::family()
         expectedKinds.append(QStringLiteral("question"));
     if (error)
         expectedKinds.append(QStringLiteral("error"));
-    QCOMPARE(dialogs.kinds(), expectedKinds);
+    QCOMPARE(m_dialogs.kinds(), expectedKinds);
     if (!question.isEmpty()) {
         const QString &title = titles[question == canvasQuestion ? 0 : 1][language];
-        QCOMPARE(dialogs.shown[0].texts, (QStringList{bodies[language], title}));
+        QCOMPARE(m_dialogs.shown[0].texts, (QStringList{bodies[language], title}));
     }
     if (error)
-        QVERIFY2(dialogs.errors().constFirst().contains(typed), qPrintable(dialogs.errors().constFirst()));
+        QVERIFY2(m_dialogs.errors().constFirst().contains(typed), qPrintable(m_dialogs.errors().constFirst()));
 
-    QCOMPARE(canvas->size(), canvasAfter);
-    QCOMPARE(map->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
-    QCOMPARE(QSize(state->sizes.tileWidth, state->sizes.tileHeight), tileAfter);
-    QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridAfter);
-    QCOMPARE(QSize(map->cellValues().columns(), map->cellValues().rows()), cellsAfter);
+    QCOMPARE(m_canvas->size(), canvasAfter);
+    QCOMPARE(m_map->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
+    QCOMPARE(QSize(m_state->sizes.tileWidth, m_state->sizes.tileHeight), tileAfter);
+    QCOMPARE(QSize(m_map->gridWidth(), m_map->gridHeight()), gridAfter);
+    QCOMPARE(QSize(m_map->cellValues().columns(), m_map->cellValues().rows()), cellsAfter);
     // The cell set before survives exactly when no reset ran.
-    const CellGrid &cells = map->cellValues();
+    const CellGrid &cells = m_map->cellValues();
     QCOMPARE(cells.columns() > 3 && cells.rows() > 2 && cells[3][2] == 5, !cellsReset);
     if (cellsReset)
         QVERIFY(allZero(cells));
 
-    QCOMPARE(state->picked.tileSelected(), tileKept);
-    QCOMPARE(bool(state->picked.tileBitmap()), tileKept);
-    QCOMPARE(bool(marker), tileKept);
+    QCOMPARE(m_state->picked.tileSelected(), tileKept);
+    QCOMPARE(bool(m_state->picked.tileBitmap()), tileKept);
+    QCOMPARE(bool(m_marker), tileKept);
 
     // A shown grid is rebuilt last, once, at the new size with every cell 0;
     // a hidden one stays hidden.
-    QCOMPARE(state->grid.gridVisible(), gridShown);
+    QCOMPARE(m_state->grid.gridVisible(), gridShown);
     if (gridShown && cellsReset) {
-        QCOMPARE(rebuilds.size(), std::size_t(1));
-        QCOMPARE(rebuilds[0].canvas, canvasAfter);
-        QCOMPARE(QSize(rebuilds[0].columns, rebuilds[0].rows), cellsAfter);
-        QVERIFY(rebuilds[0].allCellsZero);
+        QCOMPARE(m_rebuilds.size(), std::size_t(1));
+        QCOMPARE(m_rebuilds[0].canvas, canvasAfter);
+        QCOMPARE(QSize(m_rebuilds[0].columns, m_rebuilds[0].rows), cellsAfter);
+        QVERIFY(m_rebuilds[0].allCellsZero);
     } else {
-        QCOMPARE(rebuilds.size(), std::size_t(0));
+        QCOMPARE(m_rebuilds.size(), std::size_t(0));
     }
 }
 
@@ -340,16 +341,16 @@ void TestSizeFields::canvasResizeKeepsTheTopLeft()
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixelColor(x, y, QColor(x % 256, y % 256, 1 + (x + y) % 255));
     }
-    map->stampTile(picture, QPoint(0, 0));
-    const QImage before = map->picture().copy();
+    m_map->stampTile(picture, QPoint(0, 0));
+    const QImage before = m_map->picture().copy();
     if (gridShown)
-        state->grid.show(new QWidget(window.get()));
-    dialogs.questionAnswers = {true};
+        m_state->grid.show(new QWidget(m_window.get()));
+    m_dialogs.questionAnswers = {true};
 
     enter(fieldName, typed);
 
-    const QImage &after = map->picture();
-    QCOMPARE(after.size(), canvas->size());
+    const QImage &after = m_map->picture();
+    QCOMPARE(after.size(), m_canvas->size());
     QCOMPARE(after.format(), pictureFormat);
     for (int y = 0; y < after.height(); ++y) {
         for (int x = 0; x < after.width(); ++x) {
@@ -389,39 +390,39 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QFETCH(bool, gridShown);
     QFETCH(int, limitMegabytes);
 
-    dialogs.questionAnswers = {true};
+    m_dialogs.questionAnswers = {true};
     enter(QStringLiteral("kepszelErtek"), QString::number(canvasBefore.width()));
-    QCOMPARE(canvas->size(), canvasBefore);
-    map->setGridSize(gridBefore);
-    map->setCellValue(0, 0, 9);
+    QCOMPARE(m_canvas->size(), canvasBefore);
+    m_map->setGridSize(gridBefore);
+    m_map->setCellValue(0, 0, 9);
     QImage white = newPicture(10, 10);
     fillPixels(white, white.rect(), Qt::white);
-    map->stampTile(white, QPoint(0, 0));
+    m_map->stampTile(white, QPoint(0, 0));
     if (gridShown)
-        state->grid.show(new QWidget(window.get()));
+        m_state->grid.show(new QWidget(m_window.get()));
     pickTile();
-    rebuilds.clear();
-    dialogs = ScriptedDialogs();
-    sizeFields->setMemoryLimit(std::int64_t(limitMegabytes) << 20);
+    m_rebuilds.clear();
+    m_dialogs = ScriptedDialogs();
+    m_sizeFields->setMemoryLimit(std::int64_t(limitMegabytes) << 20);
 
-    const QImage pictureBefore = map->picture();
+    const QImage pictureBefore = m_map->picture();
     const uchar *pixelsBefore = pictureBefore.constBits();
-    const CellGrid cellsBefore = map->cellValues();
+    const CellGrid cellsBefore = m_map->cellValues();
 
-    dialogs.questionAnswers = {true};
+    m_dialogs.questionAnswers = {true};
     enter(fieldName, typed);
 
-    QCOMPARE(dialogs.kinds(), (QStringList{QStringLiteral("question"), QStringLiteral("error")}));
-    QVERIFY2(dialogs.errors().constFirst().contains(QStringLiteral("memory")),
-             qPrintable(dialogs.errors().constFirst()));
-    QCOMPARE(canvas->size(), canvasBefore);
-    QCOMPARE(map->picture().constBits(), pixelsBefore); // the very same picture, not a copy
-    QVERIFY(map->cellValues() == cellsBefore);
-    QCOMPARE(QSize(map->gridWidth(), map->gridHeight()), gridBefore);
-    QVERIFY(state->picked.tileSelected());
-    QVERIFY(marker);
-    QCOMPARE(state->grid.gridVisible(), gridShown);
-    QCOMPARE(rebuilds.size(), std::size_t(0));
+    QCOMPARE(m_dialogs.kinds(), (QStringList{QStringLiteral("question"), QStringLiteral("error")}));
+    QVERIFY2(m_dialogs.errors().constFirst().contains(QStringLiteral("memory")),
+             qPrintable(m_dialogs.errors().constFirst()));
+    QCOMPARE(m_canvas->size(), canvasBefore);
+    QCOMPARE(m_map->picture().constBits(), pixelsBefore); // the very same picture, not a copy
+    QVERIFY(m_map->cellValues() == cellsBefore);
+    QCOMPARE(QSize(m_map->gridWidth(), m_map->gridHeight()), gridBefore);
+    QVERIFY(m_state->picked.tileSelected());
+    QVERIFY(m_marker);
+    QCOMPARE(m_state->grid.gridVisible(), gridShown);
+    QCOMPARE(m_rebuilds.size(), std::size_t(0));
 }
 
 PLATKO_TEST_MAIN(TestSizeFields)

@@ -24,11 +24,11 @@ class RealDialogDriver : public QObject
 {
 public:
     explicit RealDialogDriver(ScriptedDialogs &script)
-        : script(script)
+        : m_script(script)
     {
-        poll.setInterval(3);
-        connect(&poll, &QTimer::timeout, this, &RealDialogDriver::answerNewDialog);
-        poll.start();
+        m_poll.setInterval(3);
+        connect(&m_poll, &QTimer::timeout, this, &RealDialogDriver::answerNewDialog);
+        m_poll.start();
     }
 
 private:
@@ -37,7 +37,7 @@ private:
         QWidget *dialog = QApplication::activeModalWidget();
         if (!dialog || !dialog->isVisible() || isAnswered(dialog))
             return;
-        answered.append(dialog);
+        m_answered.append(dialog);
         if (auto *files = qobject_cast<QFileDialog *>(dialog))
             answerFileDialog(*files);
         else if (auto *colours = qobject_cast<QColorDialog *>(dialog))
@@ -52,8 +52,8 @@ private:
 
     bool isAnswered(const QWidget *dialog)
     {
-        answered.removeAll(nullptr);
-        return std::any_of(answered.cbegin(), answered.cend(),
+        m_answered.removeAll(nullptr);
+        return std::any_of(m_answered.cbegin(), m_answered.cend(),
                            [dialog](const QPointer<QWidget> &seen) { return seen == dialog; });
     }
 
@@ -61,8 +61,8 @@ private:
     {
         const bool opening = dialog.acceptMode() == QFileDialog::AcceptOpen;
         const QString kind = opening ? QStringLiteral("open") : QStringLiteral("save");
-        script.record(kind, dialog.nameFilters());
-        const std::optional<QString> path = script.take(opening ? script.openAnswers : script.saveAnswers, kind);
+        m_script.record(kind, dialog.nameFilters());
+        const std::optional<QString> path = m_script.take(opening ? m_script.openAnswers : m_script.saveAnswers, kind);
         if (!path) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
             return;
@@ -74,8 +74,8 @@ private:
 
     void answerColourDialog(QColorDialog &dialog)
     {
-        script.record(QStringLiteral("colour"), {dialog.currentColor().name()});
-        const std::optional<QColor> colour = script.take(script.colourAnswers, QStringLiteral("colour"));
+        m_script.record(QStringLiteral("colour"), {dialog.currentColor().name()});
+        const std::optional<QColor> colour = m_script.take(m_script.colourAnswers, QStringLiteral("colour"));
         auto *buttons = dialog.findChild<QDialogButtonBox *>();
         if (colour)
             dialog.setCurrentColor(*colour);
@@ -84,8 +84,8 @@ private:
 
     void answerInputDialog(QInputDialog &dialog)
     {
-        script.record(QStringLiteral("input"), {dialog.windowTitle(), dialog.labelText(), dialog.textValue()});
-        const std::optional<QString> reply = script.take(script.inputReplies, QStringLiteral("input"));
+        m_script.record(QStringLiteral("input"), {dialog.windowTitle(), dialog.labelText(), dialog.textValue()});
+        const std::optional<QString> reply = m_script.take(m_script.inputReplies, QStringLiteral("input"));
         if (!reply) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
             return;
@@ -101,14 +101,14 @@ private:
         QAbstractButton *button = nullptr;
         switch (box.icon()) {
         case QMessageBox::Question: {
-            script.record(QStringLiteral("question"), {box.text(), box.windowTitle()});
-            const bool yes = script.take(script.questionAnswers, QStringLiteral("question"));
+            m_script.record(QStringLiteral("question"), {box.text(), box.windowTitle()});
+            const bool yes = m_script.take(m_script.questionAnswers, QStringLiteral("question"));
             button = box.button(yes ? QMessageBox::Yes : QMessageBox::No);
             break;
         }
         case QMessageBox::Critical: {
-            script.record(QStringLiteral("error"), {box.text()});
-            const QMessageBox::ButtonRole wanted = script.takeErrorAnswer() == ErrorChoice::Continue
+            m_script.record(QStringLiteral("error"), {box.text()});
+            const QMessageBox::ButtonRole wanted = m_script.takeErrorAnswer() == ErrorChoice::Continue
                 ? QMessageBox::AcceptRole
                 : QMessageBox::DestructiveRole;
             for (QAbstractButton *candidate : box.buttons()) {
@@ -118,14 +118,14 @@ private:
             break;
         }
         default:
-            script.record(QStringLiteral("inform"), {box.text()});
+            m_script.record(QStringLiteral("inform"), {box.text()});
             button = box.button(QMessageBox::Ok);
             break;
         }
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    ScriptedDialogs &script;
-    QTimer poll;
-    QList<QPointer<QWidget>> answered;
+    ScriptedDialogs &m_script;
+    QTimer m_poll;
+    QList<QPointer<QWidget>> m_answered;
 };

@@ -18,7 +18,7 @@ private Q_SLOTS:
     void tooLargeIsRefusedWithItsSize();
 
 private:
-    QTemporaryDir made;
+    QTemporaryDir m_made;
 };
 
 void TestBadPictures::loadsOrIsRefused_data()
@@ -88,12 +88,13 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize_data()
 
     // Whole pictures that would decode: positions in the column and in a
     // picked tile are 16-bit.
-    const QString wide = writePicture(made, QStringLiteral("wide.png"), QSize(70000, 10));
+    const QString wide = writePicture(m_made, QStringLiteral("wide.png"), QSize(70000, 10));
     QTest::newRow("70000 x 10 PNG") << wide << tooLong(wide, 70000, 10);
-    const QString tall = writePicture(made, QStringLiteral("tall.bmp"), QSize(10, 70000), "bmp");
+    const QString tall = writePicture(m_made, QStringLiteral("tall.bmp"), QSize(10, 70000), "bmp");
     QTest::newRow("10 x 70000 BMP") << tall << tooLong(tall, 10, 70000);
-    QTest::newRow("65535 x 1 loads") << writePicture(made, QStringLiteral("widest.png"), QSize(65535, 1)) << QString();
-    QTest::newRow("1 x 65535 loads") << writePicture(made, QStringLiteral("tallest.bmp"), QSize(1, 65535), "bmp")
+    QTest::newRow("65535 x 1 loads") << writePicture(m_made, QStringLiteral("widest.png"), QSize(65535, 1))
+                                     << QString();
+    QTest::newRow("1 x 65535 loads") << writePicture(m_made, QStringLiteral("tallest.bmp"), QSize(1, 65535), "bmp")
                                      << QString();
 }
 

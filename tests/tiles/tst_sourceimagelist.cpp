@@ -29,26 +29,26 @@ private:
     QList<int> tops() const;
     void chooseMenuItem(int index, int item);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorWindow> m_editor;
 };
 
 void TestSourceImageList::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    editor = std::make_unique<EditorWindow>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_editor = std::make_unique<EditorWindow>();
 }
 
 void TestSourceImageList::cleanup()
 {
-    QCOMPARE(editor->dialogs.unexpected, QStringList());
-    editor.reset();
+    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor.reset();
 }
 
 QList<int> TestSourceImageList::tops() const
 {
     QList<int> result;
-    for (const ImageControl *image : editor->state().sources.sourceImages())
+    for (const ImageControl *image : m_editor->state().sources.sourceImages())
         result.append(image->y());
     return result;
 }
@@ -56,8 +56,8 @@ QList<int> TestSourceImageList::tops() const
 void TestSourceImageList::chooseMenuItem(int index, int item)
 {
     // Opens the picture's menu with the right button and chooses one of its items.
-    ImageControl *image = editor->state().sources.sourceImages()[std::size_t(index)];
-    editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
+    ImageControl *image = m_editor->state().sources.sourceImages()[std::size_t(index)];
+    m_editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
     QVERIFY(
         answerMenu([image] { EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0)); }, chooseWithKeys(item)));
 }
@@ -96,20 +96,20 @@ void TestSourceImageList::everySupportedFormatLoads()
     if (writtenAs.isEmpty())
         path = QFINDTESTDATA(QStringLiteral("data/") + fileName);
     else
-        path = writePicture(*dir, fileName, QSize(16, 8), writtenAs.constData());
+        path = writePicture(*m_dir, fileName, QSize(16, 8), writtenAs.constData());
     const QImage expected =
         QImage(path, writtenAs.isEmpty() ? nullptr : writtenAs.constData()).convertToFormat(QImage::Format_RGB888);
     QVERIFY(!expected.isNull());
 
-    editor->addPicture(path);
-    QCOMPARE(editor->dialogs.errors(), QStringList());
-    QCOMPARE(editor->state().sources.imageCount(), 1);
-    const ImageControl *image = editor->state().sources.sourceImages().at(0);
+    m_editor->addPicture(path);
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
+    QCOMPARE(m_editor->state().sources.imageCount(), 1);
+    const ImageControl *image = m_editor->state().sources.sourceImages().at(0);
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), expected.size()));
     QCOMPARE(image->picture().format(), QImage::Format_RGB888);
     QCOMPARE(image->picture(), expected);
-    QCOMPARE(editor->state().sources.transparencyFlags(), std::vector<std::uint8_t>{0});
-    QVERIFY(!editor->state().sources.loadingPicture);
+    QCOMPARE(m_editor->state().sources.transparencyFlags(), std::vector<std::uint8_t>{0});
+    QVERIFY(!m_editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::badFilesAreReportedAndChangeNothing_data()
@@ -137,72 +137,72 @@ void TestSourceImageList::badFilesAreReportedAndChangeNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, errorMentions);
 
-    editor->addPicture(writePicture(*dir, QStringLiteral("good.png"), QSize(10, 20)));
-    QString path = dir->filePath(QStringLiteral("missing.png"));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("good.png"), QSize(10, 20)));
+    QString path = m_dir->filePath(QStringLiteral("missing.png"));
     if (!fileName.isEmpty()) {
-        path = dir->filePath(fileName);
+        path = m_dir->filePath(fileName);
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    editor->addPicture(path);
+    m_editor->addPicture(path);
 
-    QCOMPARE(editor->dialogs.errors().size(), 1);
-    QVERIFY2(editor->dialogs.errors().constFirst().contains(errorMentions),
-             qPrintable(editor->dialogs.errors().constFirst()));
-    QCOMPARE(editor->state().sources.imageCount(), 1);
-    QCOMPARE(editor->state().sources.sourceImages().size(), std::size_t(1));
-    QCOMPARE(editor->state().sources.transparencyFlags().size(), std::size_t(1));
-    QCOMPARE(editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
-    QVERIFY(!editor->state().sources.loadingPicture);
+    QCOMPARE(m_editor->dialogs.errors().size(), 1);
+    QVERIFY2(m_editor->dialogs.errors().constFirst().contains(errorMentions),
+             qPrintable(m_editor->dialogs.errors().constFirst()));
+    QCOMPARE(m_editor->state().sources.imageCount(), 1);
+    QCOMPARE(m_editor->state().sources.sourceImages().size(), std::size_t(1));
+    QCOMPARE(m_editor->state().sources.transparencyFlags().size(), std::size_t(1));
+    QCOMPARE(m_editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
+    QVERIFY(!m_editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
 {
     QImage picture(1, 1, QImage::Format_ARGB32);
     picture.setPixel(0, 0, qRgba(200, 100, 50, 128));
-    const QString path = dir->filePath(QStringLiteral("half.png"));
+    const QString path = m_dir->filePath(QStringLiteral("half.png"));
     QVERIFY(picture.save(path));
 
-    editor->addPicture(path);
-    QCOMPARE(editor->state().sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
+    m_editor->addPicture(path);
+    QCOMPARE(m_editor->state().sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
 }
 
 void TestSourceImageList::addingDropsThePickedTileEvenWhenCancelled()
 {
-    editor->addPicture(writePicture(*dir, QStringLiteral("a.png"), QSize(128, 128)));
-    EditorWindow::releaseAt(editor->state().sources.sourceImages()[0], Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(editor->state().picked.tileSelected());
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(128, 128)));
+    EditorWindow::releaseAt(m_editor->state().sources.sourceImages()[0], Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(m_editor->state().picked.tileSelected());
 
-    editor->addPicture(std::nullopt);
-    QVERIFY(!editor->state().picked.tileSelected());
-    QVERIFY(!editor->state().picked.selectionMarker());
-    QVERIFY(!editor->state().picked.tileBitmap());
-    QCOMPARE(editor->state().sources.imageCount(), 1);
+    m_editor->addPicture(std::nullopt);
+    QVERIFY(!m_editor->state().picked.tileSelected());
+    QVERIFY(!m_editor->state().picked.selectionMarker());
+    QVERIFY(!m_editor->state().picked.tileBitmap());
+    QCOMPARE(m_editor->state().sources.imageCount(), 1);
 }
 
 void TestSourceImageList::the256thPictureIsRefusedSilently()
 {
-    const QString path = writePicture(*dir, QStringLiteral("dot.png"), QSize(1, 1));
+    const QString path = writePicture(*m_dir, QStringLiteral("dot.png"), QSize(1, 1));
     for (int i = 0; i < 255; ++i)
-        editor->addPicture(path);
-    QCOMPARE(editor->state().sources.imageCount(), 255);
+        m_editor->addPicture(path);
+    QCOMPARE(m_editor->state().sources.imageCount(), 255);
 
-    editor->dialogs.shown.clear();
-    editor->addPicture(path);
-    QCOMPARE(editor->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
-    QCOMPARE(editor->state().sources.imageCount(), 255);
-    QCOMPARE(editor->state().sources.sourceImages().size(), std::size_t(255));
-    QCOMPARE(editor->state().sources.sourceImages().back()->y(), 254 * 3);
+    m_editor->dialogs.shown.clear();
+    m_editor->addPicture(path);
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
+    QCOMPARE(m_editor->state().sources.imageCount(), 255);
+    QCOMPARE(m_editor->state().sources.sourceImages().size(), std::size_t(255));
+    QCOMPARE(m_editor->state().sources.sourceImages().back()->y(), 254 * 3);
 }
 
 void TestSourceImageList::picturesStackWithTwoPixelGaps()
 {
-    editor->addPicture(writePicture(*dir, QStringLiteral("a.png"), QSize(30, 100)));
-    editor->addPicture(writePicture(*dir, QStringLiteral("b.png"), QSize(300, 50)));
-    editor->addPicture(writePicture(*dir, QStringLiteral("c.png"), QSize(5, 80)));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(30, 100)));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("b.png"), QSize(300, 50)));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("c.png"), QSize(5, 80)));
     QCOMPARE(tops(), (QList<int>{0, 102, 154}));
-    for (const ImageControl *image : editor->state().sources.sourceImages())
+    for (const ImageControl *image : m_editor->state().sources.sourceImages())
         QCOMPARE(image->x(), 0);
 }
 
@@ -222,30 +222,30 @@ void TestSourceImageList::removalMovesPicturesUpByTheRemovedHeight()
     QFETCH(QList<int>, topsAfter);
 
     for (int height : {100, 50, 80})
-        editor->addPicture(writePicture(*dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
+        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
     chooseMenuItem(removed, 2);
-    QCOMPARE(editor->state().sources.imageCount(), 2);
+    QCOMPARE(m_editor->state().sources.imageCount(), 2);
     QCOMPARE(tops(), topsAfter);
 
     // Emptied and refilled, the column starts at the top again.
     chooseMenuItem(0, 2);
     chooseMenuItem(0, 2);
-    QCOMPARE(editor->state().sources.imageCount(), 0);
-    editor->addPicture(writePicture(*dir, QStringLiteral("again.png"), QSize(8, 8)));
+    QCOMPARE(m_editor->state().sources.imageCount(), 0);
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("again.png"), QSize(8, 8)));
     QCOMPARE(tops(), QList<int>{0});
 }
 
 void TestSourceImageList::flagsFollowTheirPictures()
 {
     for (int width : {10, 20, 30})
-        editor->addPicture(writePicture(*dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
+        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
     chooseMenuItem(1, 0); // transparency on for the middle picture
-    QCOMPARE(editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1, 0}));
+    QCOMPARE(m_editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1, 0}));
 
     chooseMenuItem(0, 2);
-    QCOMPARE(editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{1, 0}));
-    QCOMPARE(editor->state().sources.sourceImages()[0]->width(), 20);
-    QCOMPARE(editor->state().sources.sourceImages()[1]->width(), 30);
+    QCOMPARE(m_editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{1, 0}));
+    QCOMPARE(m_editor->state().sources.sourceImages()[0]->width(), 20);
+    QCOMPARE(m_editor->state().sources.sourceImages()[1]->width(), 30);
 }
 
 PLATKO_TEST_MAIN(TestSourceImageList)

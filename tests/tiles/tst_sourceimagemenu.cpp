@@ -32,45 +32,46 @@ private:
     void openEditor(EditorWindow::DialogKind kind);
     void releaseOnPicture(int index);
     void choose(int index, int item);
-    void switchLanguage() { QTest::mouseClick(editor->control("nyelvGomb"), Qt::LeftButton); }
+    void switchLanguage() { QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton); }
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<EditorWindow> editor;
-    std::unique_ptr<RealDialogDriver> driver;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorWindow> m_editor;
+    std::unique_ptr<RealDialogDriver> m_driver;
 };
 
 void TestSourceImageMenu::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
+    m_dir = std::make_unique<QTemporaryDir>();
     openEditor(EditorWindow::DialogKind::Scripted);
 }
 
 void TestSourceImageMenu::openEditor(EditorWindow::DialogKind kind)
 {
-    driver.reset();
-    editor.reset();
-    editor = std::make_unique<EditorWindow>(kind);
+    m_driver.reset();
+    m_editor.reset();
+    m_editor = std::make_unique<EditorWindow>(kind);
     if (kind == EditorWindow::DialogKind::Real)
-        driver = std::make_unique<RealDialogDriver>(editor->dialogs);
+        m_driver = std::make_unique<RealDialogDriver>(m_editor->dialogs);
     QImage sheet(256, 128, QImage::Format_RGB32);
     sheet.fill(Qt::gray);
     sheet.setPixel(3, 5, qRgb(255, 0, 0));
     sheet.setPixel(4, 5, qRgb(0x12, 0x34, 0x56));
-    const QString path = dir->filePath(QStringLiteral("sheet.png"));
+    const QString path = m_dir->filePath(QStringLiteral("sheet.png"));
     QVERIFY(sheet.save(path));
-    editor->addPicture(path);
+    m_editor->addPicture(path);
 }
 
 void TestSourceImageMenu::cleanup()
 {
-    QCOMPARE(editor->dialogs.unexpected, QStringList());
-    driver.reset();
-    editor.reset();
+    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_driver.reset();
+    m_editor.reset();
 }
 
 void TestSourceImageMenu::releaseOnPicture(int index)
 {
-    EditorWindow::releaseAt(editor->state().sources.sourceImages()[std::size_t(index)], Qt::RightButton, QPoint(4, 4));
+    EditorWindow::releaseAt(m_editor->state().sources.sourceImages()[std::size_t(index)], Qt::RightButton,
+                            QPoint(4, 4));
 }
 
 void TestSourceImageMenu::choose(int index, int item)
@@ -112,18 +113,18 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
                            }
                            dismissMenu()(menu);
                        }));
-    QCOMPARE(owner, editor->window.get());
+    QCOMPARE(owner, m_editor->window.get());
     QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
     QCOMPARE(corner, QCursor::pos());
-    QVERIFY(editor->window->findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
+    QVERIFY(m_editor->window->findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
 }
 
 void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
 {
     choose(0, 0);
-    QCOMPARE(editor->state().sources.transparencyFlags()[0], 1);
-    const QList<QWidget *> windows = editor->colourPickWindows();
+    QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 1);
+    const QList<QWidget *> windows = m_editor->colourPickWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!"));
     QVERIFY(!windows[0]->isModal());
@@ -133,13 +134,13 @@ void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
     const auto *picker = windows[0]->findChild<ImageControl *>();
     QCOMPARE(picker->pos(), QPoint(0, 0));
     QCOMPARE(picker->size(), QSize(256, 128));
-    QCOMPARE(picker->picture(), editor->state().sources.sourceImages()[0]->picture());
-    QCOMPARE(editor->state().sources.transparentColor, 0u);
+    QCOMPARE(picker->picture(), m_editor->state().sources.sourceImages()[0]->picture());
+    QCOMPARE(m_editor->state().sources.transparentColor, 0u);
 
     choose(0, 0);
-    QCOMPARE(editor->state().sources.transparencyFlags()[0], 0);
-    QCOMPARE(editor->colourPickWindows().size(), 1); // switching off opens nothing
-    QVERIFY(editor->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
+    QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 0);
+    QCOMPARE(m_editor->colourPickWindows().size(), 1); // switching off opens nothing
+    QVERIFY(m_editor->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
 }
 
 void TestSourceImageMenu::pickedColourIsNamedInTheMessage_data()
@@ -167,23 +168,23 @@ void TestSourceImageMenu::pickedColourIsNamedInTheMessage()
     if (english)
         switchLanguage();
     choose(0, 0);
-    auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+    auto *picker = m_editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
     QTest::mousePress(picker, button, {}, pixel);
-    QTRY_COMPARE(editor->dialogs.messages(), QStringList{message});
-    QCOMPARE(editor->colourPickWindows().size(), 1); // it stays open for more picks
+    QTRY_COMPARE(m_editor->dialogs.messages(), QStringList{message});
+    QCOMPARE(m_editor->colourPickWindows().size(), 1); // it stays open for more picks
 }
 
 void TestSourceImageMenu::pressOutsideThePictureDoesNothing()
 {
     choose(0, 0);
-    QWidget *window = editor->colourPickWindows().constFirst();
+    QWidget *window = m_editor->colourPickWindows().constFirst();
     auto *picker = window->findChild<ImageControl *>();
     picker->resize(300, 200); // as if stretched: a press past the picture
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(280, 10));
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 150));
     QCoreApplication::processEvents();
-    QVERIFY(editor->dialogs.messages().isEmpty());
-    QCOMPARE(editor->state().sources.transparentColor, 0u);
+    QVERIFY(m_editor->dialogs.messages().isEmpty());
+    QCOMPARE(m_editor->state().sources.transparentColor, 0u);
 }
 
 void TestSourceImageMenu::imageInfoInBothLanguages_data()
@@ -204,18 +205,18 @@ void TestSourceImageMenu::imageInfoInBothLanguages()
     if (english)
         switchLanguage();
     choose(0, 1);
-    QCOMPARE(editor->dialogs.messages(), QStringList{line});
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{line});
 }
 
 void TestSourceImageMenu::pickWindowOutlivesItsPicture()
 {
     choose(0, 0);
-    QWidget *window = editor->colourPickWindows().constFirst();
+    QWidget *window = m_editor->colourPickWindows().constFirst();
     choose(0, 2);
-    QCOMPARE(editor->state().sources.imageCount(), 0);
+    QCOMPARE(m_editor->state().sources.imageCount(), 0);
     QVERIFY(window->isVisible());
     QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
-    QTRY_COMPARE(editor->state().sources.transparentColor, 0x000000FFu);
+    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x000000FFu);
 }
 
 void TestSourceImageMenu::everyCommandWithRealDialogs_data()
@@ -240,27 +241,28 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     QFETCH(bool, byMouse);
 
     openEditor(EditorWindow::DialogKind::Real);
-    QPointer<ImageControl> picture = editor->state().sources.sourceImages()[0];
+    QPointer<ImageControl> picture = m_editor->state().sources.sourceImages()[0];
     QVERIFY(answerMenu([&] { releaseOnPicture(0); }, byMouse ? clickItem(item) : chooseWithKeys(item)));
     switch (item) {
     case 0: {
-        QCOMPARE(editor->state().sources.transparencyFlags()[0], 1);
-        QCOMPARE(editor->colourPickWindows().size(), 1);
-        auto *picker = editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+        QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 1);
+        QCOMPARE(m_editor->colourPickWindows().size(), 1);
+        auto *picker = m_editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
         QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(3, 5));
-        QTRY_COMPARE(editor->dialogs.messages(), QStringList{QStringLiteral("A választott áttetszőségi szín: clRed")});
+        QTRY_COMPARE(m_editor->dialogs.messages(),
+                     QStringList{QStringLiteral("A választott áttetszőségi szín: clRed")});
         break;
     }
     case 1:
-        QCOMPARE(editor->dialogs.messages(),
+        QCOMPARE(m_editor->dialogs.messages(),
                  QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
         break;
     default:
-        QCOMPARE(editor->state().sources.imageCount(), 0);
+        QCOMPARE(m_editor->state().sources.imageCount(), 0);
         QVERIFY(!picture);
         break;
     }
-    QVERIFY(editor->window->findChildren<QMenu *>().isEmpty());
+    QVERIFY(m_editor->window->findChildren<QMenu *>().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

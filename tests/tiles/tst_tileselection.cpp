@@ -30,24 +30,24 @@ private Q_SLOTS:
     void heldArrowsMoveNothingButTheTile();
 
 private:
-    ImageControl *image(int index) const { return editor->state().sources.sourceImages()[std::size_t(index)]; }
+    ImageControl *image(int index) const { return m_editor->state().sources.sourceImages()[std::size_t(index)]; }
     ImageControl *openColourPickWindow();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<EditorWindow> m_editor;
 };
 
 void TestTileSelection::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    editor = std::make_unique<EditorWindow>();
-    editor->addPicture(writePicture(*dir, QStringLiteral("sheet.png"), QSize(256, 192)));
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_editor = std::make_unique<EditorWindow>();
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("sheet.png"), QSize(256, 192)));
 }
 
 void TestTileSelection::cleanup()
 {
-    QCOMPARE(editor->dialogs.unexpected, QStringList());
-    editor.reset();
+    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor.reset();
 }
 
 void TestTileSelection::leftReleasePicksTheRegion_data()
@@ -65,12 +65,12 @@ void TestTileSelection::leftReleasePicksTheRegion()
     QFETCH(QPoint, corner);
 
     if (ctrl)
-        editor->pressKey(Qt::Key_Control);
+        m_editor->pressKey(Qt::Key_Control);
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(70, 130));
     if (ctrl)
-        editor->releaseKey(Qt::Key_Control);
+        m_editor->releaseKey(Qt::Key_Control);
 
-    const EditorState &state = editor->state();
+    const EditorState &state = m_editor->state();
     QVERIFY(state.picked.tileSelected());
     QCOMPARE(state.picked.selectedImage, 0);
     QCOMPARE(QPoint(state.picked.selectionX, state.picked.selectionY), corner);
@@ -83,7 +83,7 @@ void TestTileSelection::leftReleasePicksTheRegion()
 void TestTileSelection::regionPastThePictureEdgeIsBlack()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(230, 170));
-    const QImage &tile = editor->state().picked.tileBitmap()->pixels;
+    const QImage &tile = m_editor->state().picked.tileBitmap()->pixels;
     QCOMPARE(tile.size(), QSize(64, 64));
     QCOMPARE(tile.pixel(25, 21), image(0)->picture().pixel(255, 191));
     QCOMPARE(tile.pixel(26, 0), qRgb(0, 0, 0));
@@ -93,8 +93,8 @@ void TestTileSelection::regionPastThePictureEdgeIsBlack()
 void TestTileSelection::markerShowsTheTileWithADottedFrame()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
-    const QImage &tile = editor->state().picked.tileBitmap()->pixels;
-    auto *marker = qobject_cast<Tmutatoteglalap *>(editor->state().picked.selectionMarker());
+    const QImage &tile = m_editor->state().picked.tileBitmap()->pixels;
+    auto *marker = qobject_cast<Tmutatoteglalap *>(m_editor->state().picked.selectionMarker());
     QVERIFY(marker);
     QCOMPARE(marker->picture(), tile); // the tile's pixels stay as picked
     QVERIFY(marker->parentWidget()->children().constLast() == marker); // above the pictures
@@ -144,9 +144,9 @@ void TestTileSelection::focusFrame()
 
 void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 {
-    editor->addPicture(writePicture(*dir, QStringLiteral("second.png"), QSize(50, 50)));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("second.png"), QSize(50, 50)));
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(editor->state().picked.tileSelected());
+    QVERIFY(m_editor->state().picked.tileSelected());
 
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         bool tileDropped = false;
@@ -154,10 +154,10 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
             [&] {
                 EditorWindow::releaseAt(image(1), button, QPoint(10, 10));
                 // Dropped by the release itself, before the menu opens.
-                tileDropped = !editor->state().picked.tileSelected();
+                tileDropped = !m_editor->state().picked.tileSelected();
             },
             dismissMenu()));
-        const EditorState &state = editor->state();
+        const EditorState &state = m_editor->state();
         QVERIFY(tileDropped);
         QVERIFY(!state.picked.tileSelected());
         QVERIFY(!state.picked.tileBitmap());
@@ -171,36 +171,36 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 void TestTileSelection::releaseOnTheMarkerChangesNothing()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 10));
-    QWidget *marker = editor->state().picked.selectionMarker();
-    const QImage tile = editor->state().picked.tileBitmap()->pixels;
+    QWidget *marker = m_editor->state().picked.selectionMarker();
+    const QImage tile = m_editor->state().picked.tileBitmap()->pixels;
 
     EditorWindow::releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
     QVERIFY(!answerMenu([marker] { EditorWindow::releaseAt(marker, Qt::RightButton, QPoint(30, 30)); }, dismissMenu()));
-    QVERIFY(editor->state().picked.tileSelected());
-    QCOMPARE(editor->state().picked.selectionMarker(), marker);
-    QCOMPARE(QPoint(editor->state().picked.selectionX, editor->state().picked.selectionY), QPoint(10, 10));
-    QCOMPARE(editor->state().picked.tileBitmap()->pixels, tile);
+    QVERIFY(m_editor->state().picked.tileSelected());
+    QCOMPARE(m_editor->state().picked.selectionMarker(), marker);
+    QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(10, 10));
+    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, tile);
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()
 {
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(190, 10));
-    editor->pressKey(Qt::Key_Right);
+    m_editor->pressKey(Qt::Key_Right);
     // 190 + 64 reaches 254 of 256: two more ticks move it to the edge, then it stops.
-    QTRY_COMPARE(editor->state().picked.selectionX, 192);
+    QTRY_COMPARE(m_editor->state().picked.selectionX, 192);
     QTest::qWait(100);
-    editor->releaseKey(Qt::Key_Right);
-    QCOMPARE(editor->state().picked.selectionX, 192);
-    QCOMPARE(editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, 10, 64, 64));
-    QCOMPARE(editor->state().picked.selectionMarker()->pos(), QPoint(192, 10));
+    m_editor->releaseKey(Qt::Key_Right);
+    QCOMPARE(m_editor->state().picked.selectionX, 192);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, 10, 64, 64));
+    QCOMPARE(m_editor->state().picked.selectionMarker()->pos(), QPoint(192, 10));
 
-    editor->pressKey(Qt::Key_Down);
-    QTRY_VERIFY(editor->state().picked.selectionY >= 12);
-    editor->releaseKey(Qt::Key_Down);
-    const int y = editor->state().picked.selectionY;
+    m_editor->pressKey(Qt::Key_Down);
+    QTRY_VERIFY(m_editor->state().picked.selectionY >= 12);
+    m_editor->releaseKey(Qt::Key_Down);
+    const int y = m_editor->state().picked.selectionY;
     QTest::qWait(100);
-    QCOMPARE(editor->state().picked.selectionY, y); // released keys stop the nudging
-    QCOMPARE(editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, y, 64, 64));
+    QCOMPARE(m_editor->state().picked.selectionY, y); // released keys stop the nudging
+    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, y, 64, 64));
 }
 
 ImageControl *TestTileSelection::openColourPickWindow()
@@ -208,7 +208,7 @@ ImageControl *TestTileSelection::openColourPickWindow()
     // Switching transparency on opens a colour-pick window holding a copy of the picture.
     if (!answerMenu([this] { EditorWindow::releaseAt(image(0), Qt::RightButton, QPoint(1, 1)); }, chooseWithKeys(0)))
         return nullptr;
-    const QList<QWidget *> windows = editor->colourPickWindows();
+    const QList<QWidget *> windows = m_editor->colourPickWindows();
     return windows.isEmpty() ? nullptr : windows.constLast()->findChild<ImageControl *>();
 }
 
@@ -219,38 +219,38 @@ void TestTileSelection::transparencyIsFixedAtThePick()
     ImageControl *picker = openColourPickWindow();
     QVERIFY(picker);
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(255, 99));
-    QTRY_COMPARE(editor->state().sources.transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x00FFFFFFu);
 
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(0, 0));
-    QVERIFY(editor->state().picked.tileBitmap()->transparent);
-    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
+    QVERIFY(m_editor->state().picked.tileBitmap()->transparent);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
 
-    editor->pressKey(Qt::Key_Right);
-    QTRY_VERIFY(editor->state().picked.selectionX > 0);
-    editor->releaseKey(Qt::Key_Right);
-    QVERIFY(editor->state().picked.tileBitmap()->transparent); // nudging only replaces pixels
+    m_editor->pressKey(Qt::Key_Right);
+    QTRY_VERIFY(m_editor->state().picked.selectionX > 0);
+    m_editor->releaseKey(Qt::Key_Right);
+    QVERIFY(m_editor->state().picked.tileBitmap()->transparent); // nudging only replaces pixels
 
     // Another colour picked meanwhile leaves the existing tile alone; the next pick uses it.
     QTest::mousePress(picker, Qt::RightButton, {}, QPoint(255, 98));
-    QTRY_COMPARE(editor->state().sources.transparentColor, 0x00563412u);
-    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x00563412u);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(3, 3));
-    QCOMPARE(editor->state().picked.tileBitmap()->transparentColor, 0x00563412u);
-    QCOMPARE(editor->dialogs.messages().size(), 2);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00563412u);
+    QCOMPARE(m_editor->dialogs.messages().size(), 2);
 }
 
 void TestTileSelection::scrolledColumnFindsTheLowerPicture()
 {
-    editor->addPicture(writePicture(*dir, QStringLiteral("tall.png"), QSize(100, 3000)));
-    editor->addPicture(writePicture(*dir, QStringLiteral("low.png"), QSize(120, 200)));
-    auto *column = editor->control<QScrollArea>("forrascsempelista");
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(100, 3000)));
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("low.png"), QSize(120, 200)));
+    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
     column->ensureWidgetVisible(image(2), 0, 0);
     QTRY_VERIFY(column->verticalScrollBar()->value() > 2000);
 
     EditorWindow::releaseAt(image(2), Qt::LeftButton, QPoint(20, 30));
-    QVERIFY(editor->state().picked.tileSelected());
-    QCOMPARE(editor->state().picked.selectedImage, 2);
-    QCOMPARE(QPoint(editor->state().picked.selectionX, editor->state().picked.selectionY), QPoint(20, 30));
+    QVERIFY(m_editor->state().picked.tileSelected());
+    QCOMPARE(m_editor->state().picked.selectedImage, 2);
+    QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(20, 30));
 }
 
 void TestTileSelection::heldArrowsMoveNothingButTheTile_data()
@@ -270,21 +270,21 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
     QFETCH(QString, focusedBy);
 
     // Larger than both views, so that both could scroll either way.
-    editor->addPicture(writePicture(*dir, QStringLiteral("tall.png"), QSize(1500, 3000)));
-    auto *column = editor->control<QScrollArea>("forrascsempelista");
-    auto *canvasBox = editor->control<QScrollArea>("tvScrBox");
-    QWindow *window = editor->window->windowHandle();
+    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(1500, 3000)));
+    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
+    auto *canvasBox = m_editor->control<QScrollArea>("tvScrBox");
+    QWindow *window = m_editor->window->windowHandle();
     // Clicks through the window, as the window system's own go, focus included.
     const auto click = [&](QWidget *widget, QPoint at) {
         QCursor::setPos(widget->mapToGlobal(at));
-        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(editor->window.get(), at));
+        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(m_editor->window.get(), at));
     };
     click(image(1), QPoint(100, 100));
-    QVERIFY(editor->state().picked.tileSelected());
+    QVERIFY(m_editor->state().picked.tileSelected());
     if (focusedBy == QStringLiteral("stamp"))
-        click(editor->control("terepVaszon"), QPoint(100, 100));
+        click(m_editor->control("terepVaszon"), QPoint(100, 100));
     else if (focusedBy != QStringLiteral("pick"))
-        editor->control(qPrintable(focusedBy))->setFocus(Qt::TabFocusReason);
+        m_editor->control(qPrintable(focusedBy))->setFocus(Qt::TabFocusReason);
     QWidget *focus = QApplication::focusWidget();
     const QList<QScrollBar *> bars = {column->horizontalScrollBar(), column->verticalScrollBar(),
                                       canvasBox->horizontalScrollBar(), canvasBox->verticalScrollBar()};
@@ -299,8 +299,8 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
         }
         QTest::keyRelease(window, arrow);
     }
-    QVERIFY(editor->state().picked.selectionX > 100);
-    QVERIFY(editor->state().picked.selectionY > 100);
+    QVERIFY(m_editor->state().picked.selectionX > 100);
+    QVERIFY(m_editor->state().picked.selectionY > 100);
     QList<int> after;
     for (const QScrollBar *bar : bars)
         after.append(bar->value());

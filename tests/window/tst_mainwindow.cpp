@@ -35,22 +35,22 @@ private:
     template<typename T = QWidget>
     T *control(const char *name) const
     {
-        return editor->control<T>(name);
+        return m_editor->control<T>(name);
     }
     QStringList captions() const;
 
-    std::unique_ptr<EditorWindow> editor;
+    std::unique_ptr<EditorWindow> m_editor;
 };
 
 void TestMainWindow::init()
 {
-    editor = std::make_unique<EditorWindow>();
+    m_editor = std::make_unique<EditorWindow>();
 }
 
 void TestMainWindow::cleanup()
 {
-    QVERIFY(editor->dialogs.shown.empty());
-    editor.reset();
+    QVERIFY(m_editor->dialogs.shown.empty());
+    m_editor.reset();
 }
 
 namespace {
@@ -87,14 +87,14 @@ QStringList TestMainWindow::captions() const
 
 void TestMainWindow::startUpState()
 {
-    const EditorState &state = editor->window->editorState();
-    QCOMPARE(state.window.Form1, editor->window.get());
+    const EditorState &state = m_editor->window->editorState();
+    QCOMPARE(state.window.Form1, m_editor->window.get());
     QCOMPARE(state.window.languageIndex, 0);
     QCOMPARE(state.sources.imageCount(), 0);
     QCOMPARE(state.picked.selectedImage, 0);
     QCOMPARE(state.sizes.tileWidth, 64);
     QCOMPARE(state.sizes.tileHeight, 64);
-    const TerrainMap &map = editor->map();
+    const TerrainMap &map = m_editor->map();
     QCOMPARE(map.gridWidth(), 64);
     QCOMPARE(map.gridHeight(), 64);
     QCOMPARE(state.picked.selectionX, 0);
@@ -121,7 +121,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.nudgeTimer->interval(), 25);
 
     QCOMPARE(captions(), hungarianCaptions);
-    QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(m_editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
 
     const std::pair<const char *, const char *> fields[] = {
         {"kepszelErtek", "640"}, {"kepmagErtek", "480"}, {"csszelErtek", "64"},
@@ -135,16 +135,16 @@ void TestMainWindow::windowTakesTheScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();
     // The size set at creation; the desktop may still trim a maximised window by its frame.
-    QCOMPARE(editor->window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
-    QCOMPARE(editor->window->maximumSize(), editor->window->minimumSize()); // the user cannot resize it
-    QVERIFY(editor->window->windowState() & Qt::WindowMaximized);
+    QCOMPARE(m_editor->window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
+    QCOMPARE(m_editor->window->maximumSize(), m_editor->window->minimumSize()); // the user cannot resize it
+    QVERIFY(m_editor->window->windowState() & Qt::WindowMaximized);
 }
 
 void TestMainWindow::controlsFollowTheLayoutRules()
 {
     // The layout works from the size the window was given at creation.
-    const int W = editor->window->minimumWidth();
-    const int H = editor->window->minimumHeight();
+    const int W = m_editor->window->minimumWidth();
+    const int H = m_editor->window->minimumHeight();
     const QRect add = control("gombKepAd")->geometry();
     QCOMPARE(add, QRect(5, 2, 115, 38));
 
@@ -177,7 +177,7 @@ void TestMainWindow::controlsFollowTheLayoutRules()
     QCOMPARE(control("tvScrBox")->geometry(), QRect(W / 2 + 8, 46, W - (W / 2 + 8), H - 46));
 
     QCOMPARE(control("terepVaszon")->geometry(), QRect(0, 0, 640, 480));
-    const QImage &picture = editor->map().picture();
+    const QImage &picture = m_editor->map().picture();
     QCOMPARE(picture.size(), QSize(640, 480));
     QCOMPARE(picture.depth(), 24);
     QCOMPARE(picture.pixel(639, 479), qRgb(0, 0, 0));
@@ -231,7 +231,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
 {
     auto geometries = [this] {
         QList<QRect> result;
-        for (const QWidget *child : editor->window->findChildren<QWidget *>())
+        for (const QWidget *child : m_editor->window->findChildren<QWidget *>())
             result.append(child->pos().isNull() ? QRect() : QRect(child->pos(), QSize()));
         return result;
     };
@@ -240,15 +240,15 @@ void TestMainWindow::languageButtonSwitchesCaptions()
 
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(captions(), englishCaptions);
-    QCOMPARE(editor->window->editorState().window.languageIndex, 1);
+    QCOMPARE(m_editor->window->editorState().window.languageIndex, 1);
     QCOMPARE(geometries(), positionsBefore);
-    QCOMPARE(editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(m_editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
     QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
 
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(captions(), hungarianCaptions);
     QCOMPARE(button->text(), QStringLiteral("In English"));
-    QCOMPARE(editor->window->editorState().window.languageIndex, 0);
+    QCOMPARE(m_editor->window->editorState().window.languageIndex, 0);
     QCOMPARE(geometries(), positionsBefore);
 }
 
@@ -287,13 +287,13 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QFETCH(QSize, grid);
 
     auto *edit = control<QLineEdit>(field.toLatin1().constData());
-    editor->dialogs.questionAnswers = {true};
+    m_editor->dialogs.questionAnswers = {true};
     edit->setText(typed);
     QTest::keyClick(edit, Qt::Key_Return);
 
-    QCOMPARE(editor->dialogs.kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
-    const EditorState &state = editor->window->editorState();
-    const TerrainMap &map = editor->map();
+    QCOMPARE(m_editor->dialogs.kinds(), asks ? QStringList{QStringLiteral("question")} : QStringList());
+    const EditorState &state = m_editor->window->editorState();
+    const TerrainMap &map = m_editor->map();
     QCOMPARE(control("terepVaszon")->size(), canvas);
     QCOMPARE(map.picture().size(), canvas);
     QCOMPARE(QSize(state.sizes.tileWidth, state.sizes.tileHeight), tile);
@@ -301,23 +301,23 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
-    editor->dialogs.shown.clear();
+    m_editor->dialogs.shown.clear();
 }
 
 void TestMainWindow::saveButtonWritesBothFiles()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    editor->dialogs.saveAnswers = {folder.filePath(QStringLiteral("map.bmp")),
-                                   folder.filePath(QStringLiteral("map.txt"))};
-    editor->dialogs.questionAnswers = {true};
+    m_editor->dialogs.saveAnswers = {folder.filePath(QStringLiteral("map.bmp")),
+                                     folder.filePath(QStringLiteral("map.txt"))};
+    m_editor->dialogs.questionAnswers = {true};
     QTest::mouseClick(control<QPushButton>("mentesGomb"), Qt::LeftButton);
 
-    QCOMPARE(editor->dialogs.kinds(),
+    QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
     // One filter each and no default extension.
-    QCOMPARE(editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
-    QCOMPARE(editor->dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    QCOMPARE(m_editor->dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
 
     const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
     QCOMPARE(saved.size(), QSize(640, 480));
@@ -328,7 +328,7 @@ void TestMainWindow::saveButtonWritesBothFiles()
     QVERIFY(contents.startsWith("9\r\n6\r\n(0,0,0,0,0,0,0,0,0,0),\r\n"));
     QVERIFY(contents.endsWith(",\r\n(0,0,0,0,0,0,0,0,0,0)"));
     QCOMPARE(contents.count("\r\n"), 8);
-    editor->dialogs.shown.clear();
+    m_editor->dialogs.shown.clear();
 }
 
 PLATKO_TEST_MAIN(TestMainWindow)

@@ -36,9 +36,9 @@ class RandomUser
 {
 public:
     RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed)
-        : editor(editor)
-        , dir(dir)
-        , random(seed)
+        : m_editor(editor)
+        , m_dir(dir)
+        , m_random(seed)
     {
     }
 
@@ -49,8 +49,8 @@ public:
     QString brokenInvariant() const;
 
 private:
-    int number(int lowest, int highest) { return std::uniform_int_distribution<int>(lowest, highest)(random); }
-    bool chance(double probability) { return std::bernoulli_distribution(probability)(random); }
+    int number(int lowest, int highest) { return std::uniform_int_distribution<int>(lowest, highest)(m_random); }
+    bool chance(double probability) { return std::bernoulli_distribution(probability)(m_random); }
     Qt::MouseButton button()
     {
         const int roll = number(0, 9);
@@ -62,7 +62,7 @@ private:
     }
     qint64 canvasArea() const
     {
-        const QWidget *canvas = editor.control("terepVaszon");
+        const QWidget *canvas = m_editor.control("terepVaszon");
         return qint64(canvas->width()) * canvas->height();
     }
     void releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl);
@@ -79,19 +79,19 @@ private:
     QString fill();
     QString save();
 
-    EditorWindow &editor;
-    const QTemporaryDir &dir;
-    std::mt19937 random;
-    int files = 0;
+    EditorWindow &m_editor;
+    const QTemporaryDir &m_dir;
+    std::mt19937 m_random;
+    int m_files = 0;
 };
 
 void RandomUser::releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl)
 {
     if (ctrl)
-        editor.pressKey(Qt::Key_Control);
+        m_editor.pressKey(Qt::Key_Control);
     EditorWindow::releaseAt(widget, pressed, at);
     if (ctrl)
-        editor.releaseKey(Qt::Key_Control);
+        m_editor.releaseKey(Qt::Key_Control);
 }
 
 QString RandomUser::releaseAndAnswerMenu(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl,
@@ -101,15 +101,15 @@ QString RandomUser::releaseAndAnswerMenu(QWidget *widget, Qt::MouseButton presse
     const bool byMouse = chance(0.3);
     const int item = number(0, 2);
     // The item acts where the pointer is when it is chosen, inside the window or not.
-    const QWidget *canvas = editor.control("terepVaszon");
+    const QWidget *canvas = m_editor.control("terepVaszon");
     const QPoint chooseAt = canvas->mapToGlobal(pointAround(canvas->size(), 100));
     static const QStringList typed = {QStringLiteral("7"),         QStringLiteral("300"), QStringLiteral("-1"),
                                       QStringLiteral("256"),       QStringLiteral("abc"), QString(),
                                       QStringLiteral("2147483648")};
     if (chance(0.15))
-        editor.dialogs.inputReplies.emplace_back(std::nullopt);
+        m_editor.dialogs.inputReplies.emplace_back(std::nullopt);
     else
-        editor.dialogs.inputReplies.emplace_back(typed[number(0, int(typed.size()) - 1)]);
+        m_editor.dialogs.inputReplies.emplace_back(typed[number(0, int(typed.size()) - 1)]);
 
     const bool answered = answerMenu([&] { releaseWithCtrl(widget, pressed, at, ctrl); },
                                      [&](QMenu &menu) {
@@ -134,30 +134,30 @@ QString RandomUser::addPicture()
 {
     const int roll = number(0, 19);
     if (roll == 0) {
-        editor.addPicture(std::nullopt);
+        m_editor.addPicture(std::nullopt);
         return QStringLiteral("add cancelled");
     }
-    const QString name = dir.filePath(QStringLiteral("p%1").arg(++files));
+    const QString name = m_dir.filePath(QStringLiteral("p%1").arg(++m_files));
     if (roll == 1) {
         QFile broken(name + QStringLiteral(".png"));
         broken.open(QIODevice::WriteOnly);
         broken.write("\x89PNG not really");
         broken.close();
-        editor.addPicture(broken.fileName());
+        m_editor.addPicture(broken.fileName());
         return QStringLiteral("add broken picture");
     }
     const QSize size(number(1, 160), chance(0.1) ? number(300, 900) : number(1, 160));
-    editor.addPicture(writePicture(dir, QFileInfo(name).fileName() + QStringLiteral(".png"), size));
+    m_editor.addPicture(writePicture(m_dir, QFileInfo(name).fileName() + QStringLiteral(".png"), size));
     return QStringLiteral("add picture %1 x %2").arg(size.width()).arg(size.height());
 }
 
 QString RandomUser::releaseOnPicture()
 {
-    const EditorState &state = editor.state();
+    const EditorState &state = m_editor.state();
     if (state.sources.imageCount() == 0)
         return addPicture();
     ImageControl *image = state.sources.sourceImages()[std::size_t(number(0, state.sources.imageCount() - 1))];
-    editor.control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
+    m_editor.control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
     const QPoint at = pointAround(image->size(), 4);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
@@ -171,7 +171,7 @@ QString RandomUser::releaseOnPicture()
 
 QString RandomUser::pickColour()
 {
-    const QList<QWidget *> windows = editor.colourPickWindows();
+    const QList<QWidget *> windows = m_editor.colourPickWindows();
     if (windows.isEmpty())
         return QStringLiteral("no colour window");
     QWidget *window = windows[number(0, int(windows.size()) - 1)];
@@ -196,22 +196,22 @@ QString RandomUser::nudge()
             held.append(arrow);
     }
     for (Qt::Key arrow : held)
-        editor.pressKey(arrow);
+        m_editor.pressKey(arrow);
     const int wait = number(26, 90);
     QTest::qWait(wait);
     for (Qt::Key arrow : held)
-        editor.releaseKey(arrow);
+        m_editor.releaseKey(arrow);
     return QStringLiteral("hold %1 arrows for %2 ms").arg(held.size()).arg(wait);
 }
 
 QString RandomUser::stamp()
 {
-    const EditorState &state = editor.state();
+    const EditorState &state = m_editor.state();
     // A huge tile on a huge canvas would touch gigabytes; the point here is the rules.
     if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no stamp on a huge canvas");
     QWidget *target =
-        state.grid.gridVisible() ? static_cast<QWidget *>(state.grid.gridOverlay()) : editor.control("terepVaszon");
+        state.grid.gridVisible() ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
     const QPoint at = pointAround(target->size(), 80);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
@@ -226,7 +226,7 @@ QString RandomUser::stamp()
 
 QString RandomUser::toggleGrid()
 {
-    EditorWindow::releaseAt(editor.control("racsmutatoGomb"), button(), QPoint(5, 5));
+    EditorWindow::releaseAt(m_editor.control("racsmutatoGomb"), button(), QPoint(5, 5));
     return QStringLiteral("toggle the grid");
 }
 
@@ -258,11 +258,11 @@ QString RandomUser::enterSize()
     static const char *const names[] = {"kepszelErtek", "kepmagErtek", "csszelErtek",
                                         "csmagErtek",   "racsszErtek", "racsmErtek"};
     const int which = number(0, 5);
-    auto *field = editor.control<QLineEdit>(names[which]);
+    auto *field = m_editor.control<QLineEdit>(names[which]);
     const QString text = sizeText(which < 2);
     field->setText(text);
     const bool yes = chance(0.75);
-    editor.dialogs.questionAnswers.push_back(yes);
+    m_editor.dialogs.questionAnswers.push_back(yes);
     QTest::keyClick(field, chance(0.9) ? Qt::Key_Return : Qt::Key_Tab);
     return QStringLiteral("enter \"%1\" in %2, answer %3")
         .arg(text, QLatin1StringView(names[which]), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
@@ -273,25 +273,25 @@ QString RandomUser::fill()
     if (canvasArea() > 4'000'000)
         return QStringLiteral("no fill on a huge canvas");
     if (chance(0.2))
-        editor.dialogs.colourAnswers.emplace_back(std::nullopt);
+        m_editor.dialogs.colourAnswers.emplace_back(std::nullopt);
     else
-        editor.dialogs.colourAnswers.emplace_back(QColor(number(0, 255), number(0, 255), number(0, 255)));
-    QTest::mouseClick(editor.control("htszinGomb"), Qt::LeftButton);
+        m_editor.dialogs.colourAnswers.emplace_back(QColor(number(0, 255), number(0, 255), number(0, 255)));
+    QTest::mouseClick(m_editor.control("htszinGomb"), Qt::LeftButton);
     return QStringLiteral("fill");
 }
 
 QString RandomUser::save()
 {
-    const CellGrid &cells = editor.map().cellValues();
+    const CellGrid &cells = m_editor.map().cellValues();
     if (canvasArea() > 4'000'000 || qint64(cells.columns()) * cells.rows() > 1'000'000)
         return QStringLiteral("no save of a huge map");
     static const QStringList endings = {QStringLiteral(".bmp"), QString(), QStringLiteral(".png"),
                                         QStringLiteral(".xyz")};
-    const QString picture = dir.filePath(QStringLiteral("map") + endings[number(0, 3)]);
-    editor.dialogs.saveAnswers.push_back(chance(0.1) ? std::nullopt : std::optional<QString>(picture));
-    editor.dialogs.questionAnswers.push_back(chance(0.7));
-    editor.dialogs.saveAnswers.emplace_back(dir.filePath(QStringLiteral("map.txt")));
-    QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton);
+    const QString picture = m_dir.filePath(QStringLiteral("map") + endings[number(0, 3)]);
+    m_editor.dialogs.saveAnswers.push_back(chance(0.1) ? std::nullopt : std::optional<QString>(picture));
+    m_editor.dialogs.questionAnswers.push_back(chance(0.7));
+    m_editor.dialogs.saveAnswers.emplace_back(m_dir.filePath(QStringLiteral("map.txt")));
+    QTest::mouseClick(m_editor.control("mentesGomb"), Qt::LeftButton);
     return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
 }
 
@@ -325,7 +325,7 @@ QString RandomUser::act()
         done = toggleGrid();
         break;
     case 13:
-        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+        QTest::mouseClick(m_editor.control("nyelvGomb"), Qt::LeftButton);
         done = QStringLiteral("switch the language");
         break;
     case 14:
@@ -341,7 +341,7 @@ QString RandomUser::act()
         break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
-    ScriptedDialogs &dialogs = editor.dialogs;
+    ScriptedDialogs &dialogs = m_editor.dialogs;
     dialogs.openAnswers.clear();
     dialogs.saveAnswers.clear();
     dialogs.colourAnswers.clear();
@@ -354,11 +354,11 @@ QString RandomUser::act()
 
 QString RandomUser::brokenInvariant() const
 {
-    const EditorState &state = editor.state();
-    const TerrainMap &map = editor.map();
-    const QWidget *canvas = editor.control("terepVaszon");
-    const QWidget *column = editor.control("forrascsempelistaContents");
-    const QWidget *canvasBox = editor.control("tvScrBoxContents");
+    const EditorState &state = m_editor.state();
+    const TerrainMap &map = m_editor.map();
+    const QWidget *canvas = m_editor.control("terepVaszon");
+    const QWidget *column = m_editor.control("forrascsempelistaContents");
+    const QWidget *canvasBox = m_editor.control("tvScrBoxContents");
 
     if (state.picked.tileSelected() != (state.picked.tileBitmap() && state.picked.selectionMarker()))
         return QStringLiteral("tileSelected does not match the tile and the marker");
