@@ -33,49 +33,52 @@ QList<QColor> presetCustomColours()
 
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::TForm1>())
-    , dialogs(dialogs)
+    , m_ui(std::make_unique<Ui::TForm1>())
+    , m_dialogs(dialogs)
     , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
     , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
     , htszin(dialogs, Qt::black, presetCustomColours())
 {
     // The window is known to the state before its creation handler runs.
-    state.window.Form1 = this;
-    ui->setupUi(this);
+    m_state.window.Form1 = this;
+    m_ui->setupUi(this);
     // The arrows only nudge; the text fields keep them for their cursor.
     for (QWidget *control :
-         std::initializer_list<QWidget *>{ui->gombKepAd, ui->nyelvGomb, ui->mentesGomb, ui->racsmutatoGomb,
-                                          ui->htszinGomb, ui->forrascsempelista, ui->tvScrBox})
-        control->installEventFilter(&arrowKeyBlocker);
+         std::initializer_list<QWidget *>{m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb, m_ui->racsmutatoGomb,
+                                          m_ui->htszinGomb, m_ui->forrascsempelista, m_ui->tvScrBox})
+        control->installEventFilter(&m_arrowKeyBlocker);
 
-    sourceImageList = std::make_unique<SourceImageList>(state.window, state.sources, state.picked, kepMegnyito,
-                                                        *ui->forrascsempelistaContents);
-    sourceImageMenu =
-        std::make_unique<SourceImageMenu>(state.window, state.sources, state.picked, dialogs, *sourceImageList);
-    tileSelection = std::make_unique<TileSelection>(state.window, state.sizes, state.sources, state.picked, keyState,
-                                                    *ui->forrascsempelista, *sourceImageList, *sourceImageMenu);
-    canvasControllers = std::make_unique<CanvasControllers>(state, terrainMap, *ui->terepVaszon, *ui->tvScrBoxContents,
-                                                            keyState, htszin, dialogs);
+    m_sourceImageList = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, kepMegnyito,
+                                                          *m_ui->forrascsempelistaContents);
+    m_sourceImageMenu =
+        std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, dialogs, *m_sourceImageList);
+    m_tileSelection =
+        std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
+                                        *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
+    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_terrainMap, *m_ui->terepVaszon,
+                                                              *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
-    connect(ui->gombKepAd, &QPushButton::clicked, sourceImageList.get(), &SourceImageList::gombKepAdClick);
-    connect(ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
-    connect(ui->htszinGomb, &QPushButton::clicked, &canvasControllers->painting(), &CanvasPainting::htszinGombClick);
-    connect(ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &canvasControllers->grid(),
+    connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    connect(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+    connect(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
+            &CanvasPainting::htszinGombClick);
+    connect(m_ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &m_canvasControllers->grid(),
             &GridController::racsmutatoGombMouseUp);
 
-    sizeFields = std::make_unique<SizeFields>(state.window, state.sizes, state.picked, dialogs, terrainMap,
-                                              SizeFields::Fields{ui->kepszelErtek, ui->kepmagErtek, ui->csszelErtek,
-                                                                 ui->csmagErtek, ui->racsszErtek, ui->racsmErtek});
-    connect(ui->kepszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
-    connect(ui->kepmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
-    connect(ui->csszelErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csszelErtekKeyDown);
-    connect(ui->csmagErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::csmagErtekKeyDown);
-    connect(ui->racsszErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsszErtekKeyDown);
-    connect(ui->racsmErtek, &DigitsOnlyEdit::keyDown, sizeFields.get(), &SizeFields::racsmErtekKeyDown);
+    m_sizeFields =
+        std::make_unique<SizeFields>(m_state.window, m_state.sizes, m_state.picked, dialogs, m_terrainMap,
+                                     SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
+                                                        m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
+    connect(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
+    connect(m_ui->kepmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
+    connect(m_ui->csszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csszelErtekKeyDown);
+    connect(m_ui->csmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csmagErtekKeyDown);
+    connect(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
+    connect(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    mapSaver = std::make_unique<MapSaver>(state.window, dialogs, terrainMap, kepMento, tmapMento);
-    connect(ui->mentesGomb, &QPushButton::clicked, mapSaver.get(), &MapSaver::mentesGombClick);
+    m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_terrainMap, kepMento, tmapMento);
+    connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
 
     FormCreate();
 }
@@ -84,11 +87,11 @@ TForm1::~TForm1() = default;
 
 void TForm1::FormCreate()
 {
-    state.window.languageIndex = 0;
-    state.picked.selectedImage = 0;
-    state.sizes.tileWidth = 64;
-    state.sizes.tileHeight = 64;
-    terrainMap.setGridSize(QSize(64, 64));
+    m_state.window.languageIndex = 0;
+    m_state.picked.selectedImage = 0;
+    m_state.sizes.tileWidth = 64;
+    m_state.sizes.tileHeight = 64;
+    m_terrainMap.setGridSize(QSize(64, 64));
 
     const int windowWidth = QGuiApplication::primaryScreen()->geometry().width();
     const int windowHeight = screen()->availableGeometry().height();
@@ -96,73 +99,73 @@ void TForm1::FormCreate()
     setWindowState(Qt::WindowMaximized);
     layOutControls(windowWidth, windowHeight);
 
-    state.nudgeTimer = std::make_unique<QTimer>();
-    state.nudgeTimer->setInterval(25);
-    connect(state.nudgeTimer.get(), &QTimer::timeout, tileSelection.get(), &TileSelection::fcsgombnyomas);
-    state.nudgeTimer->start();
+    m_state.nudgeTimer = std::make_unique<QTimer>();
+    m_state.nudgeTimer->setInterval(25);
+    connect(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
+    m_state.nudgeTimer->start();
 }
 
 void TForm1::layOutControls(int windowWidth, int windowHeight)
 {
     // Labels take the width of their caption and edit fields the height of
     // their font, as Qt measures them; the rules below work from those sizes.
-    for (QLabel *label : {ui->csszelFelirat, ui->csmagFelirat, ui->kepszelFelirat, ui->kepmagFelirat, ui->racsmFelirat,
-                          ui->racsszFelirat})
+    for (QLabel *label : {m_ui->csszelFelirat, m_ui->csmagFelirat, m_ui->kepszelFelirat, m_ui->kepmagFelirat,
+                          m_ui->racsmFelirat, m_ui->racsszFelirat})
         label->adjustSize();
-    for (QLineEdit *edit :
-         {ui->csszelErtek, ui->csmagErtek, ui->kepszelErtek, ui->kepmagErtek, ui->racsmErtek, ui->racsszErtek})
+    for (QLineEdit *edit : {m_ui->csszelErtek, m_ui->csmagErtek, m_ui->kepszelErtek, m_ui->kepmagErtek,
+                            m_ui->racsmErtek, m_ui->racsszErtek})
         edit->resize(edit->width(), edit->sizeHint().height());
 
     LayoutInput in;
     in.windowWidth = windowWidth;
     in.windowHeight = windowHeight;
-    in.gombKepAd = ui->gombKepAd->geometry();
-    in.csszelFelirat = ui->csszelFelirat->size();
-    in.csszelErtek = ui->csszelErtek->size();
-    in.csmagFelirat = ui->csmagFelirat->size();
-    in.csmagErtek = ui->csmagErtek->size();
-    in.nyelvGomb = ui->nyelvGomb->size();
-    in.mentesGomb = ui->mentesGomb->size();
-    in.racsmutatoGomb = ui->racsmutatoGomb->size();
-    in.kepszelFelirat = ui->kepszelFelirat->size();
-    in.kepszelErtek = ui->kepszelErtek->size();
-    in.kepmagFelirat = ui->kepmagFelirat->size();
-    in.kepmagErtek = ui->kepmagErtek->size();
-    in.htszinGomb = ui->htszinGomb->size();
-    in.racsmFelirat = ui->racsmFelirat->size();
-    in.racsmErtek = ui->racsmErtek->size();
-    in.racsszFelirat = ui->racsszFelirat->size();
-    in.racsszErtek = ui->racsszErtek->size();
+    in.gombKepAd = m_ui->gombKepAd->geometry();
+    in.csszelFelirat = m_ui->csszelFelirat->size();
+    in.csszelErtek = m_ui->csszelErtek->size();
+    in.csmagFelirat = m_ui->csmagFelirat->size();
+    in.csmagErtek = m_ui->csmagErtek->size();
+    in.nyelvGomb = m_ui->nyelvGomb->size();
+    in.mentesGomb = m_ui->mentesGomb->size();
+    in.racsmutatoGomb = m_ui->racsmutatoGomb->size();
+    in.kepszelFelirat = m_ui->kepszelFelirat->size();
+    in.kepszelErtek = m_ui->kepszelErtek->size();
+    in.kepmagFelirat = m_ui->kepmagFelirat->size();
+    in.kepmagErtek = m_ui->kepmagErtek->size();
+    in.htszinGomb = m_ui->htszinGomb->size();
+    in.racsmFelirat = m_ui->racsmFelirat->size();
+    in.racsmErtek = m_ui->racsmErtek->size();
+    in.racsszFelirat = m_ui->racsszFelirat->size();
+    in.racsszErtek = m_ui->racsszErtek->size();
     const WindowLayout layout = computeWindowLayout(in);
 
-    ui->csszelFelirat->setGeometry(layout.csszelFelirat);
-    ui->csszelErtek->setGeometry(layout.csszelErtek);
-    ui->csmagFelirat->setGeometry(layout.csmagFelirat);
-    ui->csmagErtek->setGeometry(layout.csmagErtek);
-    ui->nyelvGomb->setGeometry(layout.nyelvGomb);
-    ui->mentesGomb->setGeometry(layout.mentesGomb);
-    ui->tvScrBox->setGeometry(layout.tvScrBox);
+    m_ui->csszelFelirat->setGeometry(layout.csszelFelirat);
+    m_ui->csszelErtek->setGeometry(layout.csszelErtek);
+    m_ui->csmagFelirat->setGeometry(layout.csmagFelirat);
+    m_ui->csmagErtek->setGeometry(layout.csmagErtek);
+    m_ui->nyelvGomb->setGeometry(layout.nyelvGomb);
+    m_ui->mentesGomb->setGeometry(layout.mentesGomb);
+    m_ui->tvScrBox->setGeometry(layout.tvScrBox);
     // The canvas control takes the map's size, so the layout's canvas size goes to the map.
-    ui->terepVaszon->move(layout.terepVaszon.topLeft());
-    terrainMap.resizeCanvas(layout.terepVaszon.size());
-    ui->racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
-    ui->kepszelFelirat->setGeometry(layout.kepszelFelirat);
-    ui->kepszelErtek->setGeometry(layout.kepszelErtek);
-    ui->kepmagFelirat->setGeometry(layout.kepmagFelirat);
-    ui->kepmagErtek->setGeometry(layout.kepmagErtek);
-    ui->htszinGomb->setGeometry(layout.htszinGomb);
-    ui->racsmFelirat->setGeometry(layout.racsmFelirat);
-    ui->racsmErtek->setGeometry(layout.racsmErtek);
-    ui->racsszFelirat->setGeometry(layout.racsszFelirat);
-    ui->racsszErtek->setGeometry(layout.racsszErtek);
-    ui->forrascsempelista->setGeometry(layout.forrascsempelista);
+    m_ui->terepVaszon->move(layout.terepVaszon.topLeft());
+    m_terrainMap.resizeCanvas(layout.terepVaszon.size());
+    m_ui->racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
+    m_ui->kepszelFelirat->setGeometry(layout.kepszelFelirat);
+    m_ui->kepszelErtek->setGeometry(layout.kepszelErtek);
+    m_ui->kepmagFelirat->setGeometry(layout.kepmagFelirat);
+    m_ui->kepmagErtek->setGeometry(layout.kepmagErtek);
+    m_ui->htszinGomb->setGeometry(layout.htszinGomb);
+    m_ui->racsmFelirat->setGeometry(layout.racsmFelirat);
+    m_ui->racsmErtek->setGeometry(layout.racsmErtek);
+    m_ui->racsszFelirat->setGeometry(layout.racsszFelirat);
+    m_ui->racsszErtek->setGeometry(layout.racsszErtek);
+    m_ui->forrascsempelista->setGeometry(layout.forrascsempelista);
 }
 
 void TForm1::nyelvGombClick()
 {
-    state.window.languageIndex = state.window.languageIndex == 0 ? 1 : 0;
+    m_state.window.languageIndex = m_state.window.languageIndex == 0 ? 1 : 0;
     for (const WindowCaption &caption : windowCaptions) {
-        const QString text = QString::fromUtf8(state.window.languageIndex == 0 ? caption.hungarian : caption.english);
+        const QString text = QString::fromUtf8(m_state.window.languageIndex == 0 ? caption.hungarian : caption.english);
         auto *control = findChild<QWidget *>(QLatin1StringView(caption.control));
         if (auto *label = qobject_cast<QLabel *>(control)) {
             // A label fits its new caption but its neighbours stay in place.

@@ -32,8 +32,8 @@ public:
     explicit TForm1(Dialogs &dialogs, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    const EditorState &editorState() const { return state; }
-    const TerrainMap &map() const { return terrainMap; }
+    const EditorState &editorState() const { return m_state; }
+    const TerrainMap &map() const { return m_terrainMap; }
 
 private:
     void FormCreate();
@@ -42,12 +42,12 @@ private:
     void nyelvGombClick();
 
     // The controls of the form, which the window owns as its children.
-    std::unique_ptr<Ui::TForm1> ui;
-    EditorState state;
-    TerrainMap terrainMap;
-    Dialogs &dialogs;
-    KeyState keyState;
-    ArrowKeyBlocker arrowKeyBlocker;
+    std::unique_ptr<Ui::TForm1> m_ui;
+    EditorState m_state;
+    TerrainMap m_terrainMap;
+    Dialogs &m_dialogs;
+    KeyState m_keyState;
+    ArrowKeyBlocker m_arrowKeyBlocker;
 
     OpenPictureDialog kepMegnyito;
     SaveDialog kepMento;
@@ -55,10 +55,10 @@ private:
     ColourDialog htszin;
 
     // Made once the form's controls exist; they work on those controls.
-    std::unique_ptr<SourceImageList> sourceImageList;
-    std::unique_ptr<SourceImageMenu> sourceImageMenu;
-    std::unique_ptr<TileSelection> tileSelection;
-    std::unique_ptr<CanvasControllers> canvasControllers;
-    std::unique_ptr<SizeFields> sizeFields;
-    std::unique_ptr<MapSaver> mapSaver;
+    std::unique_ptr<SourceImageList> m_sourceImageList;
+    std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
+    std::unique_ptr<TileSelection> m_tileSelection;
+    std::unique_ptr<CanvasControllers> m_canvasControllers;
+    std::unique_ptr<SizeFields> m_sizeFields;
+    std::unique_ptr<MapSaver> m_mapSaver;
 };
