@@ -32,6 +32,9 @@ constexpr Translation translations[] = {
     {TextId::SaveCellValuesQuestion, "Akarod menteni azokat?", "Do you want to save them?"},
     {TextId::SaveCellValuesTitle, "Most az akadálytérkép cellaértékeit is mentheted.",
      "Now you can save the cellvalues of the terrain map."},
+    {TextId::SaveBeforeClosingQuestion, "Menti a térképet bezárás előtt?", "Save the map before closing?"},
+    {TextId::SaveBeforeClosingTitle, "Mentés nélkül a változtatások elvesznek.",
+     "Unsaved changes will be lost without saving."},
 };
 
 constexpr bool inEnumOrder()
@@ -40,7 +43,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::SaveCellValuesTitle) + 1;
+    return std::size(translations) == std::size_t(TextId::SaveBeforeClosingTitle) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

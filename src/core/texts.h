@@ -24,6 +24,8 @@ enum class TextId {
     GridSizeWarning,
     SaveCellValuesQuestion,
     SaveCellValuesTitle,
+    SaveBeforeClosingQuestion,
+    SaveBeforeClosingTitle,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -11,6 +11,9 @@ class QWidget;
 /// What the user chose in the error report.
 enum class ErrorChoice { Continue, EndProgram };
 
+/// The answer to a Yes/No/Cancel question; closing the box is Cancel.
+enum class Answer { Cancel, Yes, No };
+
 /// The modal dialogs the editor shows. The program uses QtDialogs; tests
 /// script the answers instead.
 class Dialogs
@@ -33,6 +36,8 @@ public:
 
     /// A Yes/No question with the question icon; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &body, const QString &title) = 0;
+    /// The same question with a Cancel button besides.
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &body, const QString &title) = 0;
 
     virtual void inform(QWidget *parent, const QString &text) = 0;
 

@@ -51,6 +51,18 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &body, const QString &ti
     return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
+Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &body, const QString &title)
+{
+    switch (QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void QtDialogs::inform(QWidget *parent, const QString &text)
 {
     QMessageBox::information(parent, QApplication::applicationDisplayName(), text);

@@ -11,6 +11,7 @@ public:
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QList<QColor> &customColours) override;
     bool askYesNo(QWidget *parent, const QString &body, const QString &title) override;
+    Answer askYesNoCancel(QWidget *parent, const QString &body, const QString &title) override;
     void inform(QWidget *parent, const QString &text) override;
     QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                       const QString &defaultText) override;

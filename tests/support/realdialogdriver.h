@@ -101,6 +101,14 @@ private:
         QAbstractButton *button = nullptr;
         switch (box.icon()) {
         case QMessageBox::Question: {
+            if (box.button(QMessageBox::Cancel)) {
+                m_script.record(QStringLiteral("choice"), {box.text(), box.windowTitle()});
+                const Answer answer = m_script.take(m_script.choiceAnswers, QStringLiteral("choice"));
+                button = box.button(answer == Answer::Yes  ? QMessageBox::Yes
+                                    : answer == Answer::No ? QMessageBox::No
+                                                           : QMessageBox::Cancel);
+                break;
+            }
             m_script.record(QStringLiteral("question"), {box.text(), box.windowTitle()});
             const bool yes = m_script.take(m_script.questionAnswers, QStringLiteral("question"));
             button = box.button(yes ? QMessageBox::Yes : QMessageBox::No);

@@ -15,7 +15,7 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "open", "save", "colour", "question", "inform", "input", "error"
+        QString kind; // "open", "save", "colour", "question", "choice", "inform", "input", "error"
         QStringList texts;
     };
 
@@ -23,6 +23,7 @@ public:
     std::deque<std::optional<QString>> saveAnswers;
     std::deque<std::optional<QColor>> colourAnswers;
     std::deque<bool> questionAnswers;
+    std::deque<Answer> choiceAnswers; // the Yes/No/Cancel questions
     std::deque<std::optional<QString>> inputReplies; // std::nullopt is Cancel
     std::deque<ErrorChoice> errorAnswers;
 
@@ -58,6 +59,11 @@ public:
     {
         record(QStringLiteral("question"), {body, title});
         return take(questionAnswers, QStringLiteral("question"));
+    }
+    Answer askYesNoCancel(QWidget *, const QString &body, const QString &title) override
+    {
+        record(QStringLiteral("choice"), {body, title});
+        return take(choiceAnswers, QStringLiteral("choice"));
     }
     void inform(QWidget *, const QString &text) override { record(QStringLiteral("inform"), {text}); }
     QString inputText(QWidget *, const QString &title, const QString &prompt, const QString &defaultText) override
