@@ -5,8 +5,9 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake clang-format clang-tidy
+  build-essential cmake pkg-config clang-format clang-tidy
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  libzstd-dev
   libx11-dev
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev

@@ -1,5 +1,7 @@
 #include "cellgrid.h"
 
+#include <algorithm>
+
 CellGrid CellGrid::zeroed(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight)
 {
     CellGrid grid;
@@ -12,4 +14,9 @@ CellGrid CellGrid::zeroed(int canvasWidth, int canvasHeight, int cellWidth, int 
 void CellGrid::reset(int canvasWidth, int canvasHeight, int cellWidth, int cellHeight)
 {
     *this = zeroed(canvasWidth, canvasHeight, cellWidth, cellHeight);
+}
+
+bool CellGrid::hasValues() const
+{
+    return std::any_of(m_cells.cbegin(), m_cells.cend(), [](std::uint8_t value) { return value != 0; });
 }

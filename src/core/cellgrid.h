@@ -34,6 +34,12 @@ public:
         return {m_cells.data() + std::size_t(column) * std::size_t(m_rows), std::size_t(m_rows)};
     }
 
+    /// Every cell, column after column.
+    std::span<std::uint8_t> bytes() { return {m_cells.data(), m_cells.size()}; }
+    std::span<const std::uint8_t> bytes() const { return {m_cells.data(), m_cells.size()}; }
+    /// Whether some cell holds a value other than 0.
+    bool hasValues() const;
+
     /// Dimensions the grid as zeroed() does. The new storage is obtained before
     /// the old one is given up, so when it cannot be had (std::bad_alloc) the
     /// grid is left as it was.

@@ -2,6 +2,7 @@
 
 #include "platform/bitmap.h"
 
+#include <stdexcept>
 #include <utility>
 
 TerrainMap::TerrainMap(QObject *parent)
@@ -54,6 +55,37 @@ MapChange TerrainMap::setGridSize(QSize cell)
     return announce({.pixels = QRect(), .cells = allCells(), .resized = true});
 }
 
+MapChange TerrainMap::rewritePixels(const QRect &rect, const std::function<void(const ByteRows &)> &rewrite)
+{
+    const QRect area = rect & m_picture.rect();
+    if (area.isEmpty())
+        return {};
+    rewrite(pixelRows(m_picture, area));
+    return announce({.pixels = area, .cells = QRect(), .resized = false});
+}
+
+MapChange TerrainMap::restoreCanvas(QSize size, QImage picture, CellGrid cells)
+{
+    const bool fits = size.isEmpty() ? picture.isNull() : picture.size() == size && picture.format() == pictureFormat;
+    if (!fits)
+        throw std::invalid_argument("a picture not of the canvas size");
+    checkCells(cells, size, m_gridSize);
+
+    m_canvasSize = size;
+    m_picture = std::move(picture);
+    m_cellValues = std::move(cells);
+    return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
+}
+
+MapChange TerrainMap::restoreGrid(QSize cell, CellGrid cells)
+{
+    checkCells(cells, m_canvasSize, cell);
+
+    m_gridSize = cell;
+    m_cellValues = std::move(cells);
+    return announce({.pixels = QRect(), .cells = allCells(), .resized = true});
+}
+
 MapChange TerrainMap::announce(const MapChange &change)
 {
     if (!change.isEmpty())
@@ -64,4 +96,11 @@ MapChange TerrainMap::announce(const MapChange &change)
 QRect TerrainMap::allCells() const
 {
     return m_cellValues.isEmpty() ? QRect() : QRect(0, 0, m_cellValues.columns(), m_cellValues.rows());
+}
+
+void TerrainMap::checkCells(const CellGrid &cells, QSize canvas, QSize cell)
+{
+    if (cells.columns() != CellGrid::cellsAlong(canvas.width(), cell.width())
+        || cells.rows() != CellGrid::cellsAlong(canvas.height(), cell.height()))
+        throw std::invalid_argument("cells not dimensioned for the canvas and grid");
 }

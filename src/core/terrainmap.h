@@ -1,5 +1,6 @@
 #pragma once
 
+#include "byterows.h"
 #include "cellgrid.h"
 #include "mapchange.h"
 
@@ -8,6 +9,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 class QColor;
@@ -54,6 +56,19 @@ public:
     /// changes nothing when the cells cannot be had.
     MapChange setGridSize(QSize cell);
 
+    /// Writes pixels back, for taking an edit back: rewrite is handed the rows
+    /// of rect clipped to the picture and changes only those bytes; it either
+    /// raises an error having written nothing or writes all it means to. The
+    /// clipped rect is then announced as drawn.
+    MapChange rewritePixels(const QRect &rect, const std::function<void(const ByteRows &)> &rewrite);
+    /// Puts back a canvas size with the picture and cells it had, for taking a
+    /// resize back. The picture must be 24-bit and exactly size, or none when a
+    /// dimension is 0, and the cells dimensioned for size and the grid; when
+    /// they are not, std::invalid_argument is raised and the map stays as it was.
+    MapChange restoreCanvas(QSize size, QImage picture, CellGrid cells);
+    /// Puts back a grid cell size with the cells it had, as restoreCanvas does.
+    MapChange restoreGrid(QSize cell, CellGrid cells);
+
 Q_SIGNALS:
     void changed(const MapChange &change);
 
@@ -61,6 +76,8 @@ private:
     MapChange announce(const MapChange &change);
     // The whole grid, or QRect() when it has no cells.
     QRect allCells() const;
+    // Raises std::invalid_argument unless cells are dimensioned for the canvas and cell size.
+    static void checkCells(const CellGrid &cells, QSize canvas, QSize cell);
 
     QSize m_canvasSize{0, 0};
     QSize m_gridSize{0, 0};

@@ -59,6 +59,8 @@ private Q_SLOTS:
     void editsSayWhatChanged_data();
     void editsSayWhatChanged();
     void resizeThatCannotBeHadChangesNothing();
+    void restoreRefusesWhatDoesNotFit_data();
+    void restoreRefusesWhatDoesNotFit();
 };
 
 void TestTerrainMap::editsSayWhatChanged_data()
@@ -140,6 +142,48 @@ void TestTerrainMap::resizeThatCannotBeHadChangesNothing()
     QVERIFY_THROWS_EXCEPTION(std::exception, map.resizeCanvas(QSize(huge, huge)));
 
     QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(map.picture(), pictureBefore);
+    QVERIFY(map.cellValues() == cellsBefore);
+    QCOMPARE(announced, QList<MapChange>());
+}
+
+void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
+{
+    QTest::addColumn<Edit>("restore");
+
+    const auto canvas = [](QSize size, const QImage &picture, QSize cellsFor) {
+        return Edit([=](TerrainMap &map) {
+            return map.restoreCanvas(size, picture, CellGrid::zeroed(cellsFor.width(), cellsFor.height(), 64, 64));
+        });
+    };
+    const QSize size(320, 256);
+    QTest::newRow("picture smaller than the canvas") << canvas(size, newPicture(319, 256), size);
+    QTest::newRow("picture of another format")
+        << canvas(size, newPicture(320, 256).convertToFormat(QImage::Format_RGB32), size);
+    QTest::newRow("no picture for a canvas") << canvas(size, QImage(), size);
+    QTest::newRow("a picture for a canvas 0 wide") << canvas(QSize(0, 256), newPicture(1, 256), QSize(0, 256));
+    QTest::newRow("cells for another canvas") << canvas(size, newPicture(320, 256), QSize(640, 256));
+    QTest::newRow("cells for another grid")
+        << Edit([](TerrainMap &map) { return map.restoreGrid(QSize(32, 32), CellGrid::zeroed(640, 480, 64, 64)); });
+}
+
+void TestTerrainMap::restoreRefusesWhatDoesNotFit()
+{
+    QFETCH(Edit, restore);
+
+    TerrainMap map;
+    map.setGridSize(QSize(64, 64));
+    map.resizeCanvas(QSize(640, 480));
+    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
+    map.setCellValue(1, 1, 7);
+    const QImage pictureBefore = map.picture().copy();
+    const CellGrid cellsBefore = map.cellValues();
+    QList<MapChange> announced;
+    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
+
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, restore(map));
+    QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(map.gridWidth(), 64);
     QCOMPARE(map.picture(), pictureBefore);
     QVERIFY(map.cellValues() == cellsBefore);
     QCOMPARE(announced, QList<MapChange>());

@@ -1,0 +1,48 @@
+#include "canvassizestep.h"
+
+#include "terrainmap.h"
+
+#include "platform/bitmap.h"
+
+#include <algorithm>
+
+CanvasSizeStep::CanvasSizeStep(const TerrainMap &map, QSize size, std::size_t budget)
+    : m_before(map.canvasSize())
+    , m_after(size)
+    , m_right(KeptBytes::take(pixelRows(map.picture(), rightOfKept()), budget))
+    , m_below(KeptBytes::take(pixelRows(map.picture(), belowKept()), budget - m_right.byteSize()))
+    , m_cells(KeptCells::take(map.cellValues(), budget - m_right.byteSize() - m_below.byteSize()))
+{
+}
+
+MapChange CanvasSizeStep::undo(TerrainMap &map)
+{
+    QImage picture = newPicture(m_before.width(), m_before.height());
+    copyPixels(map.picture(), map.picture().rect(), picture, QPoint(0, 0));
+    m_right.writeTo(pixelRows(picture, rightOfKept()));
+    m_below.writeTo(pixelRows(picture, belowKept()));
+    CellGrid cells = m_cells.restore(m_before, QSize(map.gridWidth(), map.gridHeight()));
+    return map.restoreCanvas(m_before, std::move(picture), std::move(cells));
+}
+
+MapChange CanvasSizeStep::redo(TerrainMap &map)
+{
+    return map.resizeCanvas(m_after);
+}
+
+QRect CanvasSizeStep::rightOfKept() const
+{
+    if (m_before.isEmpty())
+        return {};
+    const QRect strip(m_after.width(), 0, m_before.width() - m_after.width(),
+                      std::min(m_before.height(), m_after.height()));
+    return strip & QRect(QPoint(0, 0), m_before);
+}
+
+QRect CanvasSizeStep::belowKept() const
+{
+    if (m_before.isEmpty())
+        return {};
+    return QRect(0, m_after.height(), m_before.width(), m_before.height() - m_after.height())
+        & QRect(QPoint(0, 0), m_before);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "byterows.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+/// Rows of bytes kept compressed, for the large things the map's history
+/// holds. They are compressed in pieces of whole rows, about pieceBytes each,
+/// so that neither compressing nor writing back ever needs a second copy of
+/// all of them; the pieces are worked on by several threads at once.
+class CompressedBytes
+{
+public:
+    static constexpr std::size_t pieceBytes = std::size_t(1) << 20;
+
+    /// Nothing kept.
+    CompressedBytes() = default;
+
+    /// Compresses rows. Raises std::bad_alloc when the memory cannot be had,
+    /// or as soon as the bytes kept would pass budget.
+    static CompressedBytes compress(const ConstByteRows &rows, std::size_t budget);
+
+    /// Writes the bytes back into rows of the shape they were taken from.
+    /// What it needs is had before the first byte is written, so it either
+    /// raises std::bad_alloc having written nothing, or writes every byte.
+    void decompress(const ByteRows &rows) const;
+
+    /// The bytes held, the table of pieces included.
+    std::size_t byteSize() const { return m_bytes; }
+    std::size_t rowLength() const { return m_rowLength; }
+    std::size_t rowCount() const { return m_rowCount; }
+
+private:
+    struct FreeBytes
+    {
+        void operator()(std::uint8_t *bytes) const { std::free(bytes); }
+    };
+    struct Piece
+    {
+        std::unique_ptr<std::uint8_t, FreeBytes> bytes;
+        std::size_t size = 0;
+        // All rows of the piece were alike, so only its first is kept.
+        bool rowsAlike = false;
+    };
+
+    std::size_t m_rowLength = 0;
+    std::size_t m_rowCount = 0;
+    std::size_t m_rowsPerPiece = 0;
+    std::size_t m_bytes = 0;
+    std::vector<Piece> m_pieces;
+};

@@ -1,0 +1,596 @@
+#include "core/maphistory.h"
+#include "core/terrainmap.h"
+#include "platform/bitmap.h"
+
+#include <QTest>
+
+#include <functional>
+#include <limits>
+
+namespace {
+
+// An edit written once for both the map and the history, whose edits have the
+// same names and results.
+struct Edit
+{
+    std::function<MapChange(TerrainMap &)> onMap;
+    std::function<MapChange(MapHistory &)> onHistory;
+};
+
+template<typename Call>
+Edit edit(Call call)
+{
+    return {call, call};
+}
+
+// What is done to a history in the saved-state cases.
+enum Action { Stamp, Fill, Cell, OtherCell, CanvasSize, GridSize, Undo, Redo, Clear, SavePicture, SaveCells };
+
+constexpr std::uint32_t magenta = 0x00FF00FF;
+
+// Every byte set from its place and seed, so that a byte put back in the
+// wrong place or left out shows.
+QImage patterned(QSize size, int seed)
+{
+    QImage picture = newPicture(size.width(), size.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int i = 0; i < picture.width() * 3; ++i)
+            row[i] = uchar((i * 7 + y * 13 + (i * y) / 5 + seed * 31) & 0xFF);
+    }
+    return picture;
+}
+
+// Pseudo-random bytes, which do not compress.
+QImage noise(QSize size)
+{
+    QImage picture = newPicture(size.width(), size.height());
+    std::uint32_t state = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int i = 0; i < picture.width() * 3; ++i) {
+            state = state * 1664525 + 1013904223;
+            row[i] = uchar(state >> 24);
+        }
+    }
+    return picture;
+}
+
+// A tile with every other pixel in the transparent colour.
+QImage holedTile(QSize size)
+{
+    QImage tile = patterned(size, 3);
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = (y % 2); x < tile.width(); x += 2)
+            std::memcpy(tile.scanLine(y) + qsizetype(x) * 3, "\xFF\x00\xFF", 3);
+    }
+    return tile;
+}
+
+// A map of canvas with cells of cell, its picture patterned and, with values,
+// a third of its cells holding one.
+void setUp(TerrainMap &map, QSize canvas, QSize cell = QSize(16, 16), bool values = true,
+           const QImage &content = QImage())
+{
+    map.setGridSize(cell);
+    map.resizeCanvas(canvas);
+    map.stampTile(content.isNull() ? patterned(canvas, 1) : content, QPoint(0, 0));
+    for (int column = 0; values && column < map.cellValues().columns(); ++column) {
+        for (int row = 0; row < map.cellValues().rows(); ++row) {
+            if ((column + row) % 3 == 0)
+                map.setCellValue(column, row, std::uint8_t(column * 10 + row + 1));
+        }
+    }
+}
+
+// All there is of a map, the picture's row padding included.
+struct MapState
+{
+    QSize canvas;
+    QSize grid;
+    qsizetype bytesPerLine = 0;
+    QByteArray picture;
+    QByteArray cells;
+
+    static MapState of(const TerrainMap &map)
+    {
+        const auto bytes = map.cellValues().bytes();
+        return {map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()), map.picture().bytesPerLine(),
+                QByteArray(reinterpret_cast<const char *>(map.picture().constBits()), map.picture().sizeInBytes()),
+                QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))};
+    }
+};
+
+void compareStates(const MapState &actual, const MapState &expected)
+{
+    QCOMPARE(actual.canvas, expected.canvas);
+    QCOMPARE(actual.grid, expected.grid);
+    QCOMPARE(actual.bytesPerLine, expected.bytesPerLine);
+    QVERIFY2(actual.picture == expected.picture, "the picture differs");
+    QVERIFY2(actual.cells == expected.cells, "the cell values differ");
+}
+
+MapChange drawn(const QRect &pixels)
+{
+    return {.pixels = pixels, .cells = QRect(), .resized = false};
+}
+
+MapChange cellsSet(const QRect &cells)
+{
+    return {.pixels = QRect(), .cells = cells, .resized = false};
+}
+
+MapChange resized(const QRect &pixels, const QRect &cells)
+{
+    return {.pixels = pixels, .cells = cells, .resized = true};
+}
+
+Edit stamp(const QImage &tile, QPoint corner, std::optional<std::uint32_t> key = std::nullopt)
+{
+    return edit([tile, corner, key](auto &target) { return target.stampTile(tile, corner, key); });
+}
+
+Edit fill(const QColor &colour)
+{
+    return edit([colour](auto &target) { return target.fill(colour); });
+}
+
+Edit cell(int column, int row, std::uint8_t value)
+{
+    return edit([column, row, value](auto &target) { return target.setCellValue(column, row, value); });
+}
+
+Edit canvasSize(QSize size)
+{
+    return edit([size](auto &target) { return target.resizeCanvas(size); });
+}
+
+Edit gridSize(QSize cell)
+{
+    return edit([cell](auto &target) { return target.setGridSize(cell); });
+}
+
+// The bytes one step of a 32 x 32 stamp takes in a history.
+std::size_t stampStepBytes()
+{
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map);
+    history.stampTile(patterned(QSize(32, 32), 2), QPoint(0, 0));
+    return history.byteSize();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(QList<Action>)
+
+namespace QTest {
+template<>
+char *toString(const MapChange &change)
+{
+    const auto rect = [](const QRect &r) {
+        return r.isEmpty() ? QByteArray("none")
+                           : QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ' '
+                + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height());
+    };
+    return qstrdup("pixels " + rect(change.pixels) + ", cells " + rect(change.cells)
+                   + (change.resized ? ", resized" : ""));
+}
+} // namespace QTest
+
+class TestMapHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void stepTakenBackAndDoneAgain_data();
+    void stepTakenBackAndDoneAgain();
+    void editChangingNothingKeepsNothing_data();
+    void editChangingNothingKeepsNothing();
+    void newEditDiscardsRedo();
+    void oldestStepsGoPastTheCap();
+    void starvedHistoryStillEdits_data();
+    void starvedHistoryStillEdits();
+    void sizeThatCannotBeHadLeavesTheMap();
+    void savedState_data();
+    void savedState();
+    void stateChangedOnlyWhenItChanges();
+};
+
+void TestMapHistory::stepTakenBackAndDoneAgain_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QImage>("content");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<MapChange>("undone");
+
+    const QSize canvas(96, 80);
+    const QSize grid(16, 16);
+    const QRect allPixels(0, 0, 96, 80);
+    const QRect allCells(0, 0, 6, 5);
+    const QImage tile = patterned(QSize(32, 32), 2);
+    // 701 pixels make rows of 2103 bytes padded to 2104, and 700 of them more
+    // than one piece of compressed rows.
+    const QSize large(701, 700);
+
+    QTest::newRow("stamp inside") << canvas << grid << QImage() << stamp(tile, QPoint(10, 20))
+                                  << drawn(QRect(10, 20, 32, 32));
+    QTest::newRow("stamp clipped at the right and bottom")
+        << canvas << grid << QImage() << stamp(tile, QPoint(80, 70)) << drawn(QRect(80, 70, 16, 10));
+    QTest::newRow("stamp clipped at the left and top")
+        << canvas << grid << QImage() << stamp(tile, QPoint(-5, -7)) << drawn(QRect(0, 0, 27, 25));
+    QTest::newRow("transparent stamp") << canvas << grid << QImage()
+                                       << stamp(holedTile(QSize(32, 32)), QPoint(4, 4), magenta)
+                                       << drawn(QRect(4, 4, 32, 32));
+    QTest::newRow("stamp as wide as a canvas with padded rows")
+        << QSize(97, 80) << grid << QImage() << stamp(patterned(QSize(97, 16), 2), QPoint(0, 10))
+        << drawn(QRect(0, 10, 97, 16));
+    QTest::newRow("stamp large enough to be compressed")
+        << QSize(400, 300) << grid << QImage() << stamp(patterned(QSize(200, 150), 2), QPoint(100, 100))
+        << drawn(QRect(100, 100, 200, 150));
+    QTest::newRow("fill") << canvas << grid << QImage() << fill(Qt::blue) << drawn(allPixels);
+    QTest::newRow("fill of a canvas compressed in pieces")
+        << large << grid << QImage() << fill(Qt::blue) << drawn(QRect(QPoint(0, 0), large));
+    // Pieces whose rows are all alike keep one row; the odd pixel makes one piece differ.
+    QImage plain = newPicture(large.width(), large.height());
+    fillPixels(plain, plain.rect(), QColor(40, 120, 60));
+    fillPixels(plain, QRect(500, 650, 1, 1), Qt::white);
+    QTest::newRow("fill over one colour but a pixel")
+        << large << grid << plain << fill(Qt::blue) << drawn(QRect(QPoint(0, 0), large));
+    QTest::newRow("canvas of one colour but a pixel shrunk")
+        << large << grid << plain << canvasSize(QSize(400, 100))
+        << resized(QRect(QPoint(0, 0), large), QRect(0, 0, 43, 43));
+    QTest::newRow("cell given a value") << canvas << grid << QImage() << cell(2, 3, 9) << cellsSet(QRect(2, 3, 1, 1));
+    QTest::newRow("cell set back to 0") << canvas << grid << QImage() << cell(0, 0, 0) << cellsSet(QRect(0, 0, 1, 1));
+    QTest::newRow("canvas shrunk") << canvas << grid << QImage() << canvasSize(QSize(50, 30))
+                                   << resized(allPixels, allCells);
+    QTest::newRow("canvas narrower") << canvas << grid << QImage() << canvasSize(QSize(40, 80))
+                                     << resized(allPixels, allCells);
+    QTest::newRow("canvas lower") << canvas << grid << QImage() << canvasSize(QSize(96, 33))
+                                  << resized(allPixels, allCells);
+    QTest::newRow("canvas shrunk, its lost parts compressed in pieces")
+        << large << grid << QImage() << canvasSize(QSize(300, 200))
+        << resized(QRect(QPoint(0, 0), large), QRect(0, 0, 43, 43));
+    QTest::newRow("canvas shrunk to 0 wide")
+        << canvas << grid << QImage() << canvasSize(QSize(0, 80)) << resized(allPixels, allCells);
+    QTest::newRow("canvas grown") << canvas << grid << QImage() << canvasSize(QSize(130, 100))
+                                  << resized(allPixels, allCells);
+    QTest::newRow("canvas grown from nothing")
+        << QSize(0, 0) << grid << QImage() << canvasSize(QSize(64, 48)) << resized(QRect(), QRect());
+    QTest::newRow("canvas given its own size over cell values")
+        << canvas << grid << QImage() << canvasSize(canvas) << resized(allPixels, allCells);
+    QTest::newRow("grid changed") << canvas << grid << QImage() << gridSize(QSize(10, 20))
+                                  << resized(QRect(), allCells);
+    QTest::newRow("grid of cells enough to be compressed")
+        << QSize(400, 300) << QSize(1, 1) << QImage() << gridSize(QSize(8, 8))
+        << resized(QRect(), QRect(0, 0, 400, 300));
+}
+
+void TestMapHistory::stepTakenBackAndDoneAgain()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, cell);
+    QFETCH(QImage, content);
+    QFETCH(Edit, edit);
+    QFETCH(MapChange, undone);
+
+    TerrainMap reference;
+    setUp(reference, canvas, cell, true, content);
+    const MapChange change = edit.onMap(reference);
+    const MapState after = MapState::of(reference);
+
+    TerrainMap map;
+    setUp(map, canvas, cell, true, content);
+    const MapState before = MapState::of(map);
+    MapHistory history(map);
+    QList<MapChange> announced;
+    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
+
+    QCOMPARE(edit.onHistory(history), change);
+    compareStates(MapState::of(map), after);
+    QVERIFY(history.canUndo());
+    QVERIFY(history.byteSize() > 0);
+
+    // Twice both ways: a step that swaps what it holds must stay right.
+    for (int round = 0; round < 2; ++round) {
+        announced.clear();
+        QCOMPARE(history.undo(), undone);
+        QCOMPARE(announced, QList<MapChange>{undone});
+        compareStates(MapState::of(map), before);
+        QVERIFY(!history.canUndo());
+        QVERIFY(history.canRedo());
+
+        announced.clear();
+        QCOMPARE(history.redo(), change);
+        QCOMPARE(announced, QList<MapChange>{change});
+        compareStates(MapState::of(map), after);
+        QVERIFY(history.canUndo());
+        QVERIFY(!history.canRedo());
+    }
+}
+
+void TestMapHistory::editChangingNothingKeepsNothing_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<bool>("values");
+    QTest::addColumn<Edit>("edit");
+
+    const QSize canvas(96, 80);
+    const QImage tile = patterned(QSize(32, 32), 2);
+    QTest::newRow("stamp beside the canvas") << canvas << true << stamp(tile, QPoint(96, 0));
+    QTest::newRow("stamp of no tile") << canvas << true << stamp(QImage(), QPoint(0, 0));
+    QTest::newRow("fill of a canvas 0 high") << QSize(96, 0) << true << fill(Qt::blue);
+    QTest::newRow("cell right of the grid") << canvas << true << cell(6, 0, 7);
+    QTest::newRow("cell given the value it has") << canvas << true << cell(0, 0, 1);
+    QTest::newRow("canvas given its own size, no cell values") << canvas << false << canvasSize(canvas);
+    QTest::newRow("grid given its own size, no cell values") << canvas << false << gridSize(QSize(16, 16));
+}
+
+void TestMapHistory::editChangingNothingKeepsNothing()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(bool, values);
+    QFETCH(Edit, edit);
+
+    TerrainMap reference;
+    setUp(reference, canvas, QSize(16, 16), values);
+    const MapChange change = edit.onMap(reference);
+
+    TerrainMap map;
+    setUp(map, canvas, QSize(16, 16), values);
+    MapHistory history(map);
+    QCOMPARE(edit.onHistory(history), change);
+    compareStates(MapState::of(map), MapState::of(reference));
+    QVERIFY(!history.canUndo());
+    QCOMPARE(history.byteSize(), std::size_t(0));
+    QVERIFY(!history.pictureUnsaved());
+    QVERIFY(!history.cellsUnsaved());
+}
+
+void TestMapHistory::newEditDiscardsRedo()
+{
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map);
+    const QImage tile = patterned(QSize(32, 32), 2);
+    const MapState start = MapState::of(map);
+    history.stampTile(tile, QPoint(0, 0));
+    const MapState afterFirst = MapState::of(map);
+    history.stampTile(tile, QPoint(20, 20));
+    const std::size_t twoSteps = history.byteSize();
+    history.undo();
+
+    // An edit that changes nothing leaves what there is to do again.
+    history.stampTile(tile, QPoint(500, 500));
+    QVERIFY(history.canRedo());
+
+    history.setCellValue(1, 1, 42);
+    QVERIFY(!history.canRedo());
+    QVERIFY(history.byteSize() < twoSteps);
+    history.undo();
+    compareStates(MapState::of(map), afterFirst);
+    history.undo();
+    compareStates(MapState::of(map), start);
+    QVERIFY(!history.canUndo());
+}
+
+void TestMapHistory::oldestStepsGoPastTheCap()
+{
+    const std::size_t step = stampStepBytes();
+    const std::size_t cap = 3 * step + step / 2;
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map, cap);
+    QCOMPARE(history.byteCap(), cap);
+
+    QList<MapState> states{MapState::of(map)};
+    for (int i = 0; i < 5; ++i) {
+        history.stampTile(patterned(QSize(32, 32), 10 + i), QPoint(i * 12, i * 9));
+        states.append(MapState::of(map));
+        QVERIFY(history.byteSize() <= cap);
+    }
+    QCOMPARE(history.byteSize(), 3 * step);
+
+    int undone = 0;
+    while (history.canUndo()) {
+        history.undo();
+        ++undone;
+    }
+    QCOMPARE(undone, 3);
+    compareStates(MapState::of(map), states.at(2));
+
+    // A step too large for the cap is not kept, and the ones before it go, but the edit is done.
+    history.redo();
+    history.fill(Qt::green);
+    TerrainMap reference;
+    setUp(reference, QSize(96, 80));
+    reference.fill(Qt::green);
+    compareStates(MapState::of(map), MapState::of(reference));
+    QVERIFY(!history.canUndo());
+    QVERIFY(!history.canRedo());
+    QCOMPARE(history.byteSize(), std::size_t(0));
+}
+
+void TestMapHistory::starvedHistoryStillEdits_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<bool>("noisy");
+    QTest::addColumn<Edit>("edit");
+
+    const QSize canvas(96, 80);
+    const QSize grid(16, 16);
+    const QSize large(701, 700);
+    QTest::newRow("stamp") << canvas << grid << false << stamp(patterned(QSize(32, 32), 2), QPoint(5, 5));
+    QTest::newRow("transparent stamp") << canvas << grid << false
+                                       << stamp(holedTile(QSize(32, 32)), QPoint(5, 5), magenta);
+    QTest::newRow("fill") << canvas << grid << false << fill(Qt::blue);
+    // Compressing stops in the middle, on several threads.
+    QTest::newRow("fill of noise in pieces") << large << grid << true << fill(Qt::blue);
+    QTest::newRow("canvas shrunk") << canvas << grid << false << canvasSize(QSize(30, 20));
+    QTest::newRow("canvas of noise shrunk in pieces") << large << grid << true << canvasSize(QSize(20, 20));
+    QTest::newRow("grid of many cells changed") << QSize(400, 300) << QSize(1, 1) << false << gridSize(QSize(8, 8));
+}
+
+void TestMapHistory::starvedHistoryStillEdits()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, cell);
+    QFETCH(bool, noisy);
+    QFETCH(Edit, edit);
+
+    const QImage content = noisy ? noise(canvas) : QImage();
+    TerrainMap reference;
+    setUp(reference, canvas, cell, true, content);
+    reference.setCellValue(0, 1, 200);
+    const MapChange change = edit.onMap(reference);
+
+    TerrainMap map;
+    setUp(map, canvas, cell, true, content);
+    // Room for a cell's step, not for the edit's.
+    MapHistory history(map, 1024);
+    history.setCellValue(0, 1, 200);
+    QVERIFY(history.canUndo());
+
+    QCOMPARE(edit.onHistory(history), change);
+    compareStates(MapState::of(map), MapState::of(reference));
+    QVERIFY(!history.canUndo());
+    QCOMPARE(history.byteSize(), std::size_t(0));
+}
+
+void TestMapHistory::sizeThatCannotBeHadLeavesTheMap()
+{
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map);
+    history.stampTile(patterned(QSize(32, 32), 2), QPoint(0, 0));
+    const MapState before = MapState::of(map);
+
+    // A picture of 2^31 x 2^31 pixels cannot be had, not even with the history cleared.
+    constexpr int huge = std::numeric_limits<int>::max();
+    QVERIFY_THROWS_EXCEPTION(std::exception, history.resizeCanvas(QSize(huge, huge)));
+    compareStates(MapState::of(map), before);
+    QVERIFY(!history.canUndo());
+    QVERIFY(history.pictureUnsaved());
+}
+
+void TestMapHistory::savedState_data()
+{
+    QTest::addColumn<std::size_t>("cap");
+    QTest::addColumn<QList<Action>>("actions");
+    QTest::addColumn<bool>("pictureUnsaved");
+    QTest::addColumn<bool>("cellsUnsaved");
+
+    const std::size_t plenty = std::size_t(1) << 24;
+    const std::size_t twoStamps = 2 * stampStepBytes() + 100;
+    const auto row = [](const char *name, std::size_t cap, const QList<Action> &actions, bool picture, bool cells) {
+        QTest::newRow(name) << cap << actions << picture << cells;
+    };
+
+    row("at the start", plenty, {}, false, false);
+    row("a stamp", plenty, {Stamp}, true, false);
+    row("a stamp taken back", plenty, {Stamp, Undo}, false, false);
+    row("saved after a stamp", plenty, {Stamp, SavePicture}, false, false);
+    row("saved after a stamp, then taken back", plenty, {Stamp, SavePicture, Undo}, true, false);
+    row("saved after a stamp, taken back and done again", plenty, {Stamp, SavePicture, Undo, Redo}, false, false);
+    row("a fill", plenty, {Fill}, true, false);
+    row("a cell", plenty, {Cell}, false, true);
+    row("a cell taken back", plenty, {Cell, Undo}, false, false);
+    row("cells saved after a cell", plenty, {Cell, SaveCells}, false, false);
+    row("the picture saved leaves the cells unsaved", plenty, {Cell, Stamp, SavePicture}, false, true);
+    row("a canvas size over cell values", plenty, {CanvasSize}, true, true);
+    row("a canvas size over no cell values", plenty, {GridSize, SaveCells, CanvasSize}, true, false);
+    row("a grid size over cell values", plenty, {GridSize}, false, true);
+    row("the saved place in steps done over", plenty, {Stamp, SavePicture, Undo, Fill, Undo}, true, false);
+    row("the saved place past cell steps done over", plenty, {Cell, SavePicture, Undo, OtherCell}, false, true);
+    row("cleared where it was saved", plenty, {Stamp, SavePicture, Clear}, false, false);
+    row("cleared after a stamp", plenty, {Stamp, Clear}, true, false);
+    row("cleared after a stamp taken back", plenty, {Stamp, Undo, Clear}, false, false);
+    row("the steps since saving dropped by the cap", twoStamps, {Stamp, Stamp, Stamp, Undo, Undo}, true, false);
+    row("stamps dropped by the cap leave the cells saved", twoStamps, {Cell, SaveCells, Stamp, Stamp, Stamp}, true,
+        false);
+    row("a stamp too large for the cap", 16, {Stamp}, true, false);
+    row("a cell too large for the cap", 16, {Cell}, false, true);
+}
+
+void TestMapHistory::savedState()
+{
+    QFETCH(std::size_t, cap);
+    QFETCH(QList<Action>, actions);
+    QFETCH(bool, pictureUnsaved);
+    QFETCH(bool, cellsUnsaved);
+
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map, cap);
+    const QImage tile = patterned(QSize(32, 32), 2);
+    for (const Action action : actions) {
+        switch (action) {
+        case Stamp:
+            history.stampTile(tile, QPoint(8, 8));
+            break;
+        case Fill:
+            history.fill(Qt::red);
+            break;
+        case Cell:
+            history.setCellValue(2, 2, 77);
+            break;
+        case OtherCell:
+            history.setCellValue(3, 0, 5);
+            break;
+        case CanvasSize:
+            history.resizeCanvas(QSize(80, 80));
+            break;
+        case GridSize:
+            history.setGridSize(QSize(8, 8));
+            break;
+        case Undo:
+            history.undo();
+            break;
+        case Redo:
+            history.redo();
+            break;
+        case Clear:
+            history.clear();
+            break;
+        case SavePicture:
+            history.markPictureSaved();
+            break;
+        case SaveCells:
+            history.markCellsSaved();
+            break;
+        }
+    }
+    QCOMPARE(history.pictureUnsaved(), pictureUnsaved);
+    QCOMPARE(history.cellsUnsaved(), cellsUnsaved);
+}
+
+void TestMapHistory::stateChangedOnlyWhenItChanges()
+{
+    TerrainMap map;
+    setUp(map, QSize(96, 80));
+    MapHistory history(map);
+    int signals = 0;
+    connect(&history, &MapHistory::stateChanged, this, [&signals] { ++signals; });
+    const auto count = [&signals](const std::function<void()> &action) {
+        signals = 0;
+        action();
+        return signals;
+    };
+    const QImage tile = patterned(QSize(32, 32), 2);
+
+    QCOMPARE(count([&] { history.stampTile(tile, QPoint(0, 0)); }), 1); // can undo, picture unsaved
+    QCOMPARE(count([&] { history.stampTile(tile, QPoint(9, 9)); }), 0);
+    QCOMPARE(count([&] { history.stampTile(tile, QPoint(200, 0)); }), 0); // changes nothing
+    QCOMPARE(count([&] { history.undo(); }), 1); // can redo
+    QCOMPARE(count([&] { history.markPictureSaved(); }), 1);
+    QCOMPARE(count([&] { history.markPictureSaved(); }), 0);
+    QCOMPARE(count([&] { history.setCellValue(0, 1, 3); }), 1); // cannot redo, cells unsaved
+    QCOMPARE(count([&] { history.clear(); }), 1); // cannot undo
+    QCOMPARE(count([&] { history.clear(); }), 0);
+}
+
+QTEST_APPLESS_MAIN(TestMapHistory)
+#include "tst_maphistory.moc"
