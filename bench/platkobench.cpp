@@ -10,6 +10,7 @@
 #include "canvas/canvasview.h"
 #include "core/cellgrid.h"
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
@@ -131,7 +132,7 @@ public:
         auto *contents = new ScrollContents;
         m_box.setWidget(contents);
         m_canvas = new CanvasView(contents);
-        m_controllers = std::make_unique<CanvasControllers>(m_state, m_map, *m_canvas, *contents, m_keys,
+        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_canvas, *contents, m_keys,
                                                             m_colourDialog, m_dialogs);
         m_controllers->grid().racsmutatoGombMouseUp();
 
@@ -169,6 +170,7 @@ private:
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
     TerrainMap m_map;
+    MapHistory m_history{m_map};
     QScrollArea m_box;
     CanvasView *m_canvas = nullptr;
     QImage m_screen;

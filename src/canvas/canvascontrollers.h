@@ -8,17 +8,18 @@ class ColourDialog;
 class Dialogs;
 class KeyState;
 class QWidget;
-class TerrainMap;
+class MapHistory;
 struct EditorState;
 
 /// The canvas's two controllers, wired as the window uses them: the view
 /// shows the map, a release of any button on it stamps, and the grid over it
-/// follows the map's changes. The map, the view with its box, the keys and the
+/// follows the map's changes; every edit goes through the map's history. The
+/// history with its map, the view with its box, the keys and the
 /// dialogs must outlive them.
 class CanvasControllers
 {
 public:
-    CanvasControllers(EditorState &state, TerrainMap &map, CanvasView &view, QWidget &canvasBoxContents,
+    CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view, QWidget &canvasBoxContents,
                       const KeyState &keys, ColourDialog &colourDialog, Dialogs &dialogs);
 
     CanvasPainting &painting() { return m_painting; }

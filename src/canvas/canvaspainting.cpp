@@ -1,18 +1,18 @@
 #include "canvaspainting.h"
 
 #include "core/editorstate.h"
-#include "core/terrainmap.h"
+#include "core/maphistory.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "stamppoint.h"
 
 CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
-                               TerrainMap &map, const KeyState &keys, ColourDialog &colourDialog, QObject *parent)
+                               MapHistory &history, const KeyState &keys, ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_sizes(sizes)
     , m_picked(picked)
-    , m_map(map)
+    , m_history(history)
     , m_keys(keys)
     , m_colourDialog(colourDialog)
 {
@@ -37,12 +37,12 @@ void CanvasPainting::stampTile(QPoint position)
     if (!corner)
         return;
     const TileBitmap &tile = *m_picked.tileBitmap();
-    m_map.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
+    m_history.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
 void CanvasPainting::htszinGombClick()
 {
     if (!m_colourDialog.execute(m_window.Form1))
         return;
-    m_map.fill(m_colourDialog.colour());
+    m_history.fill(m_colourDialog.colour());
 }

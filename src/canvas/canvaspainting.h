@@ -5,7 +5,7 @@
 
 class ColourDialog;
 class KeyState;
-class TerrainMap;
+class MapHistory;
 class PickedTile;
 struct TileSizes;
 struct WindowContext;
@@ -14,14 +14,15 @@ struct WindowContext;
 /// released over the canvas, and fills the whole canvas with a chosen
 /// background colour. Both stamping routes draw the tile alike, leaving out its
 /// transparent colour, so the picture never depends on whether the grid was
-/// shown. What is drawn is repainted by those who show the map.
+/// shown. Each stamp and fill is one step of the map's history; what is drawn
+/// is repainted by those who show the map.
 class CanvasPainting : public QObject
 {
     Q_OBJECT
 
 public:
     /// The window's main window owns the colour dialog.
-    CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, TerrainMap &map,
+    CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
                    const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
 
     /// A release on the bare canvas: every button stamps.
@@ -36,7 +37,7 @@ private:
     const WindowContext &m_window;
     const TileSizes &m_sizes;
     const PickedTile &m_picked;
-    TerrainMap &m_map;
+    MapHistory &m_history;
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;
 };

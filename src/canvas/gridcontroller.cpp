@@ -3,6 +3,7 @@
 #include "canvaspainting.h"
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "gridgeometry.h"
@@ -24,17 +25,18 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 } // namespace
 
-GridController::GridController(const WindowContext &window, GridDisplay &grid, TerrainMap &map,
+GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
                                QWidget &canvasBoxContents, CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_grid(grid)
-    , m_map(map)
+    , m_history(history)
+    , m_map(history.map())
     , m_canvasBoxContents(canvasBoxContents)
     , m_painting(painting)
     , m_dialogs(dialogs)
 {
-    connect(&map, &TerrainMap::changed, this, &GridController::mapChanged);
+    connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
 }
 
 GridController::~GridController()
@@ -134,5 +136,5 @@ void GridController::atmenukatt(const QAction &item)
                                                   text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
-    m_map.setCellValue(cell->x(), cell->y(), value);
+    m_history.setCellValue(cell->x(), cell->y(), value);
 }

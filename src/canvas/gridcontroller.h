@@ -12,6 +12,7 @@ class Dialogs;
 class GridGeometry;
 class QAction;
 class QPainter;
+class MapHistory;
 class TerrainMap;
 class GridDisplay;
 struct WindowContext;
@@ -27,7 +28,7 @@ class GridController : public QObject
     Q_OBJECT
 
 public:
-    GridController(const WindowContext &window, GridDisplay &grid, TerrainMap &map, QWidget &canvasBoxContents,
+    GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
                    CanvasPainting &painting, Dialogs &dialogs, QObject *parent = nullptr);
     ~GridController() override;
 
@@ -47,7 +48,8 @@ private:
 
     const WindowContext &m_window;
     GridDisplay &m_grid;
-    TerrainMap &m_map;
+    MapHistory &m_history;
+    const TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
     CanvasPainting &m_painting;
     Dialogs &m_dialogs;

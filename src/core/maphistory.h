@@ -52,6 +52,9 @@ public:
     MapChange resizeCanvas(QSize size);
     MapChange setGridSize(QSize cell);
 
+    /// The map whose edits are kept, to read; edits go through the history.
+    const TerrainMap &map() const { return m_map; }
+
     bool canUndo() const { return m_done > 0; }
     bool canRedo() const { return m_done < m_steps.size(); }
     /// Takes the last step done back, or does again the last one taken back,

@@ -2,17 +2,19 @@
 
 #include "cellvaluefile.h"
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
 
-MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
+MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)
     : QObject()
     , m_window(window)
     , m_dialogs(dialogs)
-    , m_map(map)
+    , m_history(history)
+    , m_map(history.map())
     , kepMento(pictureDialog)
     , tmapMento(cellValueDialog)
 {
@@ -20,14 +22,22 @@ MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainM
 
 void MapSaver::mentesGombClick()
 {
+    saveMap();
+}
+
+bool MapSaver::saveMap()
+{
     if (!kepMento.execute(m_window.Form1) || kepMento.fileName().isEmpty())
-        return;
+        return false;
     PictureSaver::save(m_map.picture(), kepMento.fileName());
+    m_history.markPictureSaved();
 
     if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
                             text(TextId::SaveCellValuesTitle, m_window.languageIndex)))
-        return;
+        return true;
     if (!tmapMento.execute(m_window.Form1) || tmapMento.fileName().isEmpty())
-        return;
+        return false;
     CellValueFile::save(m_map.cellValues(), tmapMento.fileName());
+    m_history.markCellsSaved();
+    return true;
 }

@@ -4,25 +4,31 @@
 
 class Dialogs;
 class SaveDialog;
+class MapHistory;
 class TerrainMap;
 struct WindowContext;
 
 /// The save button: writes the map's picture and, after a Yes, its cell
-/// values. It changes nothing in the editor; a file that cannot be written
-/// raises a PlatformError, which ends the saving at that point.
+/// values, and tells the map's history what is saved. It changes nothing else
+/// in the editor; a file that cannot be written raises a PlatformError, which
+/// ends the saving at that point.
 class MapSaver : public QObject
 {
     Q_OBJECT
 
 public:
-    MapSaver(const WindowContext &window, Dialogs &dialogs, const TerrainMap &map, SaveDialog &pictureDialog,
+    MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
              SaveDialog &cellValueDialog);
 
     void mentesGombClick();
+    /// The same road; true when the picture was written and the cell values
+    /// were written too or not wanted, false when a dialog was cancelled.
+    bool saveMap();
 
 private:
     const WindowContext &m_window;
     Dialogs &m_dialogs;
+    MapHistory &m_history;
     const TerrainMap &m_map;
     SaveDialog &kepMento;
     SaveDialog &tmapMento;

@@ -1,6 +1,7 @@
 #include "sizefields.h"
 
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "platform/bitmap.h"
@@ -29,7 +30,7 @@ enum class SizeFields::Resizes { nothing, canvas, grid };
 
 struct SizeFields::Row
 {
-    const QLineEdit *Fields::*field;
+    QLineEdit *Fields::*field;
     int Sizes::*sets;
     std::optional<TextId> warning; // the title of the question asked first, if any
     int minimum;
@@ -105,13 +106,14 @@ std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gri
 } // namespace
 
 SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
-                       TerrainMap &map, Fields fields)
+                       MapHistory &history, Fields fields)
     : QObject()
     , m_window(window)
     , m_sizes(sizes)
     , m_picked(picked)
     , m_dialogs(dialogs)
-    , m_map(map)
+    , m_history(history)
+    , m_map(history.map())
     , m_fields(fields)
     , m_memoryLimit(physicalMemory())
 {
@@ -174,11 +176,11 @@ void SizeFields::apply(const Row &row, int value)
     switch (row.resizes) {
     case Resizes::canvas:
         checkMemory(row, next);
-        m_map.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
+        m_history.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
         break;
     case Resizes::grid:
         checkMemory(row, next);
-        m_map.setGridSize(QSize(next.gridWidth, next.gridHeight));
+        m_history.setGridSize(QSize(next.gridWidth, next.gridHeight));
         break;
     case Resizes::nothing:
         break;
@@ -196,7 +198,7 @@ SizeFields::Sizes SizeFields::currentSizes() const
             m_sizes.tileHeight, m_map.gridWidth(), m_map.gridHeight()};
 }
 
-void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
+void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
 {
     const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
     const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
@@ -206,8 +208,12 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
     const std::int64_t held = (row.resizes == Resizes::canvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
         + std::int64_t(cellValues.columns()) * cellValues.rows();
     const std::int64_t needed = picture + cells + held;
-    if (needed <= m_memoryLimit)
+    if (needed + std::int64_t(m_history.byteSize()) <= m_memoryLimit)
         return;
+    if (needed <= m_memoryLimit) {
+        m_history.clear();
+        return;
+    }
     constexpr std::int64_t megabyte = 1 << 20;
     throw PlatformError(QStringLiteral("Not enough memory for a canvas of %1 x %2 pixels with %3 grid cells: "
                                        "it needs %4 MB, and at most %5 MB can be had. Nothing was changed.")
@@ -216,4 +222,18 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes) const
                             .arg(cells)
                             .arg((needed + megabyte - 1) / megabyte)
                             .arg(m_memoryLimit / megabyte));
+}
+
+void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)
+{
+    const QSize canvas = m_map.canvasSize();
+    const QSize grid(m_map.gridWidth(), m_map.gridHeight());
+    if (canvas != canvasBefore) {
+        m_fields.kepszelErtek->setText(QString::number(canvas.width()));
+        m_fields.kepmagErtek->setText(QString::number(canvas.height()));
+    }
+    if (grid != gridBefore) {
+        m_fields.racsszErtek->setText(QString::number(grid.width()));
+        m_fields.racsmErtek->setText(QString::number(grid.height()));
+    }
 }

@@ -6,8 +6,10 @@
 
 class Dialogs;
 class QLineEdit;
-class TerrainMap;
+class MapHistory;
+class QSize;
 class PickedTile;
+class TerrainMap;
 struct TileSizes;
 struct WindowContext;
 
@@ -16,7 +18,9 @@ struct WindowContext;
 /// table: what it sets, what it asks first, and what follows. A canvas or grid
 /// change goes to the map, which obtains the new picture and cell grid before
 /// it switches to them, so a size that cannot be had raises a PlatformError
-/// and changes nothing.
+/// and changes nothing. Each such change is one step of the map's history;
+/// when taking one back or doing it again gives the map another canvas or grid
+/// size, the two fields of that size show it.
 class SizeFields : public QObject
 {
     Q_OBJECT
@@ -24,15 +28,15 @@ class SizeFields : public QObject
 public:
     struct Fields
     {
-        const QLineEdit *kepszelErtek = nullptr;
-        const QLineEdit *kepmagErtek = nullptr;
-        const QLineEdit *csszelErtek = nullptr;
-        const QLineEdit *csmagErtek = nullptr;
-        const QLineEdit *racsszErtek = nullptr;
-        const QLineEdit *racsmErtek = nullptr;
+        QLineEdit *kepszelErtek = nullptr;
+        QLineEdit *kepmagErtek = nullptr;
+        QLineEdit *csszelErtek = nullptr;
+        QLineEdit *csmagErtek = nullptr;
+        QLineEdit *racsszErtek = nullptr;
+        QLineEdit *racsmErtek = nullptr;
     };
 
-    SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs, TerrainMap &map,
+    SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs, MapHistory &history,
                Fields fields);
 
     void kepszelErtekKeyDown(int key);
@@ -42,11 +46,18 @@ public:
     void racsszErtekKeyDown(int key);
     void racsmErtekKeyDown(int key);
 
-    /// The most memory that the old and new canvas pictures and cell grids may
-    /// take together while a size changes; at start the machine's physical
-    /// memory, since pages beyond it could not all be used at once.
+    /// The most memory that the old and new canvas pictures and cell grids,
+    /// with the map's history, may take together while a size changes; at
+    /// start the machine's physical memory, since pages beyond it could not
+    /// all be used at once. The history is given up first when that makes room.
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
+
+    /// After a step of the history was taken back or done again: the two
+    /// fields of the canvas size, and those of the grid size, show the map's
+    /// size when it is no longer the one given. The other fields keep what
+    /// they hold.
+    void showSizesChangedSince(QSize canvasBefore, QSize gridBefore);
 
 private:
     enum class Resizes;
@@ -57,13 +68,14 @@ private:
     void keyDown(const Row &row, int key);
     void apply(const Row &row, int value);
     Sizes currentSizes() const;
-    void checkMemory(const Row &row, const Sizes &sizes) const;
+    void checkMemory(const Row &row, const Sizes &sizes);
 
     const WindowContext &m_window;
     TileSizes &m_sizes;
     PickedTile &m_picked;
     Dialogs &m_dialogs;
-    TerrainMap &m_map;
+    MapHistory &m_history;
+    const TerrainMap &m_map;
     Fields m_fields;
     std::int64_t m_memoryLimit;
 };

@@ -3,6 +3,7 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
+#include "core/texts.h"
 #include "layout.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -11,9 +12,11 @@
 #include "tiles/tileselection.h"
 #include "windowcaptions.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 
 namespace {
 
@@ -56,7 +59,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     m_tileSelection =
         std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                         *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
-    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_terrainMap, *m_ui->terepVaszon,
+    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon,
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
@@ -67,7 +70,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
             &GridController::racsmutatoGombMouseUp);
 
     m_sizeFields =
-        std::make_unique<SizeFields>(m_state.window, m_state.sizes, m_state.picked, dialogs, m_terrainMap,
+        std::make_unique<SizeFields>(m_state.window, m_state.sizes, m_state.picked, dialogs, m_history,
                                      SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
                                                         m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
     connect(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
@@ -77,8 +80,21 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
     connect(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_terrainMap, kepMento, tmapMento);
+    m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
+
+    // A text field with the focus takes these keys for its own undo first.
+    auto *undo = new QShortcut(QKeySequence::Undo, this);
+    connect(undo, &QShortcut::activated, this, &TForm1::undoMapChange);
+    auto *redo = new QShortcut(this);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!redoKeys.contains(key))
+            redoKeys.append(key);
+    }
+    redo->setKeys(redoKeys);
+    connect(redo, &QShortcut::activated, this, &TForm1::redoMapChange);
 
     FormCreate();
 }
@@ -174,5 +190,46 @@ void TForm1::nyelvGombClick()
         } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
             button->setText(text);
         }
+    }
+}
+
+void TForm1::undoMapChange()
+{
+    restoreMapStep(&MapHistory::undo);
+}
+
+void TForm1::redoMapChange()
+{
+    restoreMapStep(&MapHistory::redo);
+}
+
+void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
+{
+    const QSize canvasBefore = m_terrainMap.canvasSize();
+    const QSize gridBefore(m_terrainMap.gridWidth(), m_terrainMap.gridHeight());
+    (m_history.*step)();
+    m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // Kept open unless a choice below closes it, also when saving raises an error.
+    event->ignore();
+    if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved()) {
+        event->accept();
+        return;
+    }
+    const std::uint8_t language = m_state.window.languageIndex;
+    switch (m_dialogs.askYesNoCancel(m_state.window.Form1, text(TextId::SaveBeforeClosingQuestion, language),
+                                     text(TextId::SaveBeforeClosingTitle, language))) {
+    case Answer::Yes:
+        if (m_mapSaver->saveMap())
+            event->accept();
+        break;
+    case Answer::No:
+        event->accept();
+        break;
+    case Answer::Cancel:
+        break;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
@@ -23,7 +24,8 @@ class TForm1;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state and
-/// the map.
+/// the map. The undo and redo keys take the map's changes back and do them
+/// again; closing the window with changes not saved asks first.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -34,17 +36,26 @@ public:
 
     const EditorState &editorState() const { return m_state; }
     const TerrainMap &map() const { return m_terrainMap; }
+    const MapHistory &history() const { return m_history; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void FormCreate();
     void layOutControls(int windowWidth, int windowHeight);
 
     void nyelvGombClick();
+    void undoMapChange();
+    void redoMapChange();
+    // Takes one step of the history, back or again, and shows a size it restores.
+    void restoreMapStep(MapChange (MapHistory::*step)());
 
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
     EditorState m_state;
     TerrainMap m_terrainMap;
+    MapHistory m_history{m_terrainMap};
     Dialogs &m_dialogs;
     KeyState m_keyState;
     ArrowKeyBlocker m_arrowKeyBlocker;

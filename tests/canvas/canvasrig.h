@@ -4,6 +4,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
@@ -31,7 +32,8 @@ public:
         contents = new ScrollContents;
         box.setWidget(contents);
         canvas = new CanvasView(contents);
-        controllers = std::make_unique<CanvasControllers>(state, map, *canvas, *contents, keys, colourDialog, dialogs);
+        controllers =
+            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, dialogs);
         box.show();
     }
 
@@ -91,6 +93,7 @@ public:
     ColourDialog colourDialog{dialogs, Qt::black, {}};
     EditorState state;
     TerrainMap map;
+    MapHistory history{map};
     QScrollArea box;
     ScrollContents *contents = nullptr;
     CanvasView *canvas = nullptr;

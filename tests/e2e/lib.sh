@@ -158,6 +158,19 @@ wait_for_exit() {
 # output holds no sanitizer report; LeakSanitizer looks for leaks as it ends.
 close_editor() {
     "$XCLOSE" "$WINDOW" || fail "could not ask the main window to close"
+    expect_editor_end
+}
+
+# Asks the main window to close, with the map changed since it was saved, and
+# waits for the question whether to save it first; sets FOUND_WINDOW.
+ask_to_close() {
+    "$XCLOSE" "$WINDOW" || fail "could not ask the main window to close"
+    wait_for_dialog "^$1\$" "no question before closing the changed map"
+}
+
+# Checks that the editor ends with status 0 and that its output holds no
+# sanitizer report; LeakSanitizer looks for leaks as it ends.
+expect_editor_end() {
     wait_for_exit "$EDITOR_PID" "$WAIT_SECONDS"
     local pid=$EDITOR_PID
     EDITOR_PID=

@@ -4,7 +4,8 @@
 # it, show the grid, set two cells through the cell menu, and save the map. The
 # two saved files are compared byte for byte with what they must hold. Then a
 # few more tiles make a small map; with a fourth argument, a screenshot of it
-# is written there. Closing the window then ends the editor cleanly.
+# is written there. Closing the window asks whether to save the changed map;
+# saving it first then ends the editor cleanly.
 set -uo pipefail
 EDITOR_BINARY=$1
 XCLOSE=$2
@@ -148,6 +149,16 @@ check_editor_answers
 if [ -n "$SCREENSHOT" ]; then
     import -window root -crop 1920x620+0+0 +repage "$SCREENSHOT" || fail "no screenshot"
 fi
-close_editor
+
+# The map has changed since it was saved: closing asks first. Yes saves the
+# picture, the cell values are not wanted, and the window closes.
+ask_to_close "Mentés nélkül a változtatások elvesznek\\."
+xdotool key y
+wait_for_dialog '^Save As$' "no save dialog after Yes"
+enter_file_name "$FOUND_WINDOW" "$WORK_DIR/final.bmp"
+wait_for_dialog '^Most az akadálytérkép cellaértékeit is mentheted\.$' "no question for the cell values"
+xdotool key n
+expect_editor_end
+[ "$(identify -format '%w %h' "$WORK_DIR/final.bmp")" = "640 480" ] || fail "closing did not save the picture"
 
 echo "1 passed, 0 failed"

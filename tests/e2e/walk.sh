@@ -368,8 +368,17 @@ open_menu $((TALL_X + 60)) $((TALL_Y + 300))
 choose_item 2 3 mouse
 poll_until "the tall picture is still shown" colour_gone "$CORNER"
 
-step "close the window"
-close_editor
+step "close the changed map: Cancel, by Escape, keeps the window"
+ask_to_close "Unsaved changes will be lost without saving\\."
+question=$FOUND_WINDOW
+xdotool key Escape
+wait_for_window_gone "$question" "the question did not close"
+check_editor_answers
+
+step "close the changed map: No, by key, closes without saving"
+ask_to_close "Unsaved changes will be lost without saving\\."
+xdotool key n
+expect_editor_end
 STEP="the home and configuration folders after the end"
 written=$(find "$WORK_DIR/home" "$WORK_DIR/config" -mindepth 1)
 [ -z "$written" ] || fail "the editor wrote into its home or configuration folder: $written"

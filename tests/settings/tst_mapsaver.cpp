@@ -1,4 +1,5 @@
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
@@ -77,6 +78,7 @@ private:
     ScriptedDialogs m_dialogs;
     EditorState m_state;
     std::unique_ptr<TerrainMap> m_map;
+    std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<SaveDialog> kepMento;
     std::unique_ptr<SaveDialog> tmapMento;
     std::unique_ptr<MapSaver> m_saver;
@@ -104,13 +106,15 @@ void TestMapSaver::init()
 
     kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
-    m_saver = std::make_unique<MapSaver>(m_state.window, m_dialogs, *m_map, *kepMento, *tmapMento);
+    m_history = std::make_unique<MapHistory>(*m_map);
+    m_saver = std::make_unique<MapSaver>(m_state.window, m_dialogs, *m_history, *kepMento, *tmapMento);
 }
 
 void TestMapSaver::cleanup()
 {
     QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     m_saver.reset();
+    m_history.reset();
     m_map.reset();
     m_folder.reset();
 }

@@ -1,5 +1,6 @@
 #include "canvas/canvasview.h"
 #include "core/editorstate.h"
+#include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/digitsonlyedit.h"
@@ -71,6 +72,7 @@ private:
     ScriptedDialogs m_dialogs;
     std::unique_ptr<EditorState> m_state;
     std::unique_ptr<TerrainMap> m_map;
+    std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<QWidget> m_window;
     CanvasView *m_canvas = nullptr;
     std::unique_ptr<SizeFields> m_sizeFields;
@@ -89,12 +91,13 @@ void TestSizeFields::init()
     m_map = std::make_unique<TerrainMap>();
     m_map->setGridSize(QSize(64, 64));
     m_map->resizeCanvas(QSize(640, 480));
+    m_history = std::make_unique<MapHistory>(*m_map);
     m_window = std::make_unique<QWidget>();
     m_canvas = new CanvasView(m_window.get());
     m_canvas->showMap(*m_map);
 
     SizeFields::Fields fields;
-    const std::pair<const QLineEdit * SizeFields::Fields::*, const char *> names[] = {
+    const std::pair<QLineEdit * SizeFields::Fields::*, const char *> names[] = {
         {&SizeFields::Fields::kepszelErtek, "kepszelErtek"}, {&SizeFields::Fields::kepmagErtek, "kepmagErtek"},
         {&SizeFields::Fields::csszelErtek, "csszelErtek"},   {&SizeFields::Fields::csmagErtek, "csmagErtek"},
         {&SizeFields::Fields::racsszErtek, "racsszErtek"},   {&SizeFields::Fields::racsmErtek, "racsmErtek"},
@@ -113,7 +116,7 @@ void TestSizeFields::init()
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
     m_sizeFields =
-        std::make_unique<SizeFields>(m_state->window, m_state->sizes, m_state->picked, m_dialogs, *m_map, fields);
+        std::make_unique<SizeFields>(m_state->window, m_state->sizes, m_state->picked, m_dialogs, *m_history, fields);
     connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
     connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
@@ -134,6 +137,7 @@ void TestSizeFields::cleanup()
     m_state->picked.dropTileSelection();
     m_sizeFields.reset();
     m_window.reset();
+    m_history.reset();
     m_map.reset();
     m_state.reset();
 }

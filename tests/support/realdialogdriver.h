@@ -104,9 +104,9 @@ private:
             if (box.button(QMessageBox::Cancel)) {
                 m_script.record(QStringLiteral("choice"), {box.text(), box.windowTitle()});
                 const Answer answer = m_script.take(m_script.choiceAnswers, QStringLiteral("choice"));
-                button = box.button(answer == Answer::Yes  ? QMessageBox::Yes
-                                    : answer == Answer::No ? QMessageBox::No
-                                                           : QMessageBox::Cancel);
+                button = box.button(answer == Answer::Yes      ? QMessageBox::Yes
+                                        : answer == Answer::No ? QMessageBox::No
+                                                               : QMessageBox::Cancel);
                 break;
             }
             m_script.record(QStringLiteral("question"), {box.text(), box.windowTitle()});
