@@ -13,3 +13,20 @@ void CellGrid::reset(int canvasWidth, int canvasHeight, int cellWidth, int cellH
 {
     *this = zeroed(canvasWidth, canvasHeight, cellWidth, cellHeight);
 }
+
+std::optional<int> CellGrid::cellSizeFor(int length, std::int64_t count, int current)
+{
+    const auto gives = [length, count](std::int64_t size) {
+        return size >= 1 && size <= largestCellSize && cellsAlong(length, int(size)) == count;
+    };
+    if (gives(current))
+        return current;
+    if (count < 0)
+        return std::nullopt;
+    // Fewer cells need larger ones: length / count is the largest size that can
+    // give count, and when it gives more, every smaller one does too.
+    const std::int64_t largest = count == 0 ? std::int64_t(length) + 1 : length / count;
+    if (gives(largest))
+        return int(largest);
+    return std::nullopt;
+}
