@@ -20,6 +20,7 @@
 #include "platform/scrollcontents.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
+#include "settings/cellvaluereader.h"
 #include "settings/picturesaver.h"
 #include "support/editorwindow.h"
 #include "support/scripteddialogs.h"
@@ -409,6 +410,18 @@ void measureCellValueFile(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
                     milliseconds(oursTime), QStringLiteral("one buffered write of %1").arg(megabytes(same.size())),
                     milliseconds(plainTime), ratio, QStringLiteral("≤ 2"), ratio <= 2});
+
+    // Reading the file back, into a grid of the same cells, against writing it.
+    CellValueReader::Result result;
+    const double readTime = medianSeconds([&] { result = CellValueReader::load(ours, QSize(side, side), QSize(1, 1)); },
+                                          slow(), [&] { result = {}; });
+    const auto *read = std::get_if<ReadCellValues>(&result);
+    if (!read || !(read->cells == cells))
+        qFatal("the cell-value file did not read back as written");
+    const double readRatio = readTime / oursTime;
+    rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells read back").arg(side),
+                    milliseconds(readTime), QStringLiteral("writing the same file"), milliseconds(oursTime), readRatio,
+                    QStringLiteral("≤ 2"), readRatio <= 2});
     QFile::remove(ours);
     QFile::remove(plain);
 }

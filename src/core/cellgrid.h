@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -20,6 +21,14 @@ public:
     /// The whole cells along a canvas side of length, for cells of size: 0 for
     /// a size of 0.
     static int cellsAlong(int length, int size) { return size > 0 ? length / size : 0; }
+
+    /// The largest cell width or height the grid takes.
+    static constexpr int largestCellSize = 65535;
+
+    /// A cell size from 1 to largestCellSize giving count whole cells along a
+    /// canvas side of length: current when it does, else the largest that does,
+    /// which for no cells is length + 1. None when no size gives count.
+    static std::optional<int> cellSizeFor(int length, std::int64_t count, int current);
 
     int columns() const { return m_columns; }
     int rows() const { return m_rows; }

@@ -7,6 +7,7 @@ struct Translation
     TextId id;
     const char *hungarian;
     const char *english;
+    const char *englishForOne = nullptr; // for texts with a count
 };
 
 constexpr Translation translations[] = {
@@ -35,6 +36,20 @@ constexpr Translation translations[] = {
     {TextId::SaveBeforeClosingQuestion, "Menti a térképet bezárás előtt?", "Save the map before closing?"},
     {TextId::SaveBeforeClosingTitle, "Mentés nélkül a változtatások elvesznek.",
      "Unsaved changes will be lost without saving."},
+    {TextId::CellFilePosition, "%1. sor, %2. oszlop: ", "Line %1, column %2: "},
+    {TextId::CellFileValue, "0 és 255 közötti számot vártam.", "expected a number from 0 to 255."},
+    {TextId::CellFileIndex, "-1 vagy annál nagyobb egész számot vártam.", "expected a whole number of -1 or more."},
+    {TextId::CellFileCharacter, "„%1” jelet vártam.", "expected \"%1\"."},
+    {TextId::CellFileLineEnd, "sorvéget vártam.", "expected a line end."},
+    {TextId::CellFileEnd, "a fájl végét vártam.", "expected the end of the file."},
+    {TextId::CellFileValuesPerRow, "cellasoronként %1 értéket vártam.", "expected %1 values in each row.",
+     "expected %1 value in each row."},
+    {TextId::CellFileRows, "%1 cellasort vártam.", "expected %1 rows of cells.", "expected %1 row of cells."},
+    {TextId::CellFileColumnsImpossible, "a rácsnak nem lehet %1 cellaoszlopa egy %2 képpont széles vásznon.",
+     "the grid cannot have %1 columns on a canvas %2 px wide.",
+     "the grid cannot have %1 column on a canvas %2 px wide."},
+    {TextId::CellFileRowsImpossible, "a rácsnak nem lehet %1 cellasora egy %2 képpont magas vásznon.",
+     "the grid cannot have %1 rows on a canvas %2 px high.", "the grid cannot have %1 row on a canvas %2 px high."},
 };
 
 constexpr bool inEnumOrder()
@@ -43,7 +58,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::SaveBeforeClosingTitle) + 1;
+    return std::size(translations) == std::size_t(TextId::CellFileRowsImpossible) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 
@@ -53,4 +68,12 @@ QString text(TextId id, std::uint8_t languageIndex)
 {
     const Translation &translation = translations[std::size_t(id)];
     return QString::fromUtf8(languageIndex == 0 ? translation.hungarian : translation.english);
+}
+
+QString text(TextId id, std::uint8_t languageIndex, std::int64_t count)
+{
+    const Translation &translation = translations[std::size_t(id)];
+    if (languageIndex != 0 && count == 1 && translation.englishForOne)
+        return QString::fromUtf8(translation.englishForOne);
+    return text(id, languageIndex);
 }

@@ -26,7 +26,22 @@ enum class TextId {
     SaveCellValuesTitle,
     SaveBeforeClosingQuestion,
     SaveBeforeClosingTitle,
+    // Reading a cell-value file back: where the first fault lies (%1 the line,
+    // %2 the column), then what was expected there.
+    CellFilePosition,
+    CellFileValue,
+    CellFileIndex,
+    CellFileCharacter, // %1 the character
+    CellFileLineEnd,
+    CellFileEnd,
+    CellFileValuesPerRow, // %1 the number of values
+    CellFileRows, // %1 the number of rows
+    CellFileColumnsImpossible, // %1 the number of columns, %2 the canvas width
+    CellFileRowsImpossible, // %1 the number of rows, %2 the canvas height
 };
 
 /// The text in the given language, chosen at the moment it is shown.
 QString text(TextId id, std::uint8_t languageIndex);
+
+/// The text for a count of things, where English names one thing differently.
+QString text(TextId id, std::uint8_t languageIndex, std::int64_t count);
