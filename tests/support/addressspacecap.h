@@ -16,16 +16,16 @@ class AddressSpaceCap
 public:
     explicit AddressSpaceCap(std::int64_t headroom)
     {
-        if (getrlimit(RLIMIT_AS, &saved) != 0)
+        if (getrlimit(RLIMIT_AS, &m_saved) != 0)
             qFatal("getrlimit failed");
-        rlimit capped = saved;
+        rlimit capped = m_saved;
         const std::int64_t cap = mappedBytes() + headroom;
-        if (saved.rlim_cur == RLIM_INFINITY || std::int64_t(saved.rlim_cur) > cap)
+        if (m_saved.rlim_cur == RLIM_INFINITY || std::int64_t(m_saved.rlim_cur) > cap)
             capped.rlim_cur = rlim_t(cap);
         if (setrlimit(RLIMIT_AS, &capped) != 0)
             qFatal("setrlimit failed");
     }
-    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &saved); }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &m_saved); }
     AddressSpaceCap(const AddressSpaceCap &) = delete;
     AddressSpaceCap &operator=(const AddressSpaceCap &) = delete;
 
@@ -40,5 +40,5 @@ private:
         return std::int64_t(pages) * sysconf(_SC_PAGESIZE);
     }
 
-    rlimit saved{};
+    rlimit m_saved{};
 };
