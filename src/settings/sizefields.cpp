@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "platform/bitmap.h"
 #include "platform/dialogs.h"
+#include "platform/physicalmemory.h"
 #include "platform/platformerror.h"
 #include "platform/textconversion.h"
 
@@ -13,7 +14,6 @@
 
 #include <limits>
 #include <optional>
-#include <unistd.h>
 
 struct SizeFields::Sizes
 {
@@ -81,13 +81,13 @@ namespace {
 
 constexpr int maximumSize = 65535;
 
+// A machine that does not tell its memory is taken to have no limit.
 std::int64_t physicalMemory()
 {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0)
+    const std::uint64_t bytes = physicalMemoryBytes();
+    if (bytes == 0 || bytes > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
         return std::numeric_limits<std::int64_t>::max();
-    return std::int64_t(pages) * pageSize;
+    return std::int64_t(bytes);
 }
 
 // As newPicture lays the picture out.
