@@ -816,9 +816,9 @@ void paintContent(TerrainMap &map, Content content)
     if (content == Content::Tiles) {
         // 64 x 64 tiles of a sheet of 16, stamped over the whole canvas in an order that does not repeat.
         const QImage sheet = tileSheet(256).convertToFormat(pictureFormat);
-        std::vector<QImage> tiles;
+        QImage tiles[16];
         for (int i = 0; i < 16; ++i)
-            tiles.push_back(sheet.copy((i % 4) * 64, (i / 4) * 64, 64, 64));
+            tiles[i] = sheet.copy((i % 4) * 64, (i / 4) * 64, 64, 64);
         std::uint32_t state = 1;
         for (int y = 0; y < side; y += 64) {
             for (int x = 0; x < side; x += 64) {
@@ -857,7 +857,10 @@ void measureHistoryCanvas(std::vector<TableRow> &rows)
     const std::pair<Content, QString> contents[] = {{Content::OneColour, QStringLiteral("one colour")},
                                                     {Content::Tiles, QStringLiteral("64 x 64 tiles of a sheet of 16")},
                                                     {Content::Noise, QStringLiteral("random pixels")}};
-    for (const auto &[content, name] : contents) {
+    for (const auto &entry : contents) {
+        // Named apart, since lambdas below take them.
+        const Content content = entry.first;
+        const QString &name = entry.second;
         progress(QStringLiteral("history of a %1 canvas of %2").arg(square(side), name));
         paintContent(*map, content);
         if (content == Content::OneColour) {
