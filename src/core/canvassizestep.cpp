@@ -1,5 +1,6 @@
 #include "canvassizestep.h"
 
+#include "rowworkers.h"
 #include "terrainmap.h"
 
 #include "platform/bitmap.h"
@@ -18,7 +19,12 @@ CanvasSizeStep::CanvasSizeStep(const TerrainMap &map, QSize size, std::size_t bu
 MapChange CanvasSizeStep::undo(TerrainMap &map)
 {
     QImage picture = newPicture(m_before.width(), m_before.height());
-    copyPixels(map.picture(), map.picture().rect(), picture, QPoint(0, 0));
+    // The part both sizes share, its pixels only: the two pictures' rows differ in length.
+    const QRect kept = map.picture().rect() & picture.rect();
+    ConstByteRows from = pixelRows(map.picture(), kept);
+    ByteRows to = pixelRows(picture, kept);
+    from.length = to.length = std::size_t(kept.width()) * 3;
+    copyRows(from, to);
     m_right.writeTo(pixelRows(picture, rightOfKept()));
     m_below.writeTo(pixelRows(picture, belowKept()));
     CellGrid cells = m_cells.restore(m_before, QSize(map.gridWidth(), map.gridHeight()));

@@ -1,16 +1,14 @@
 #include "compressedbytes.h"
 
+#include "rowworkers.h"
+
 #include <zstd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -30,49 +28,6 @@ struct DecompressContext
 {
     void operator()(ZSTD_DCtx *context) const { ZSTD_freeDCtx(context); }
 };
-
-std::size_t workerCount(std::size_t pieces)
-{
-    return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, pieces);
-}
-
-// Calls work(piece, worker) for every piece on workers threads at once, this
-// one among them; worker tells the threads apart. The pieces are taken from a
-// shared counter, so a thread that cannot be started leaves its pieces to the
-// others. The first exception stops the work and is raised here once every
-// thread has ended.
-template<typename Work>
-void forEachPiece(std::size_t pieces, std::size_t workers, const Work &work)
-{
-    std::atomic<std::size_t> next{0};
-    std::mutex failureLock;
-    std::exception_ptr failure;
-    const auto run = [&](std::size_t worker) {
-        try {
-            for (std::size_t piece = next++; piece < pieces; piece = next++)
-                work(piece, worker);
-        } catch (...) {
-            next = pieces;
-            const std::lock_guard lock(failureLock);
-            if (!failure)
-                failure = std::current_exception();
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    for (std::size_t worker = 1; worker < workers; ++worker) {
-        try {
-            threads.emplace_back(run, worker);
-        } catch (const std::system_error &) {
-            break;
-        }
-    }
-    run(0);
-    for (std::thread &thread : threads)
-        thread.join();
-    if (failure)
-        std::rethrow_exception(failure);
-}
 
 template<typename Byte>
 bool rowsAlike(const BasicByteRows<Byte> &rows, std::size_t first, std::size_t count)

@@ -21,7 +21,9 @@ class TerrainMap;
 /// The edits of a map, to take back and do again. Edits made through the
 /// history are done on the map and kept as steps, each holding only what its
 /// edit changed, large parts compressed. The steps together hold at most a
-/// cap of bytes; the oldest go to make room for a new one.
+/// cap of bytes; the oldest go to make room for a new one. While the history
+/// is in use, every edit of the map goes through it, since a step takes the
+/// map back from exactly the state its edit left.
 ///
 /// The history also tells whether the picture and the cell values differ from
 /// the ones last saved: the map as the history found it counts as saved.

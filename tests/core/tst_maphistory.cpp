@@ -257,6 +257,9 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
         << canvas << grid << QImage() << canvasSize(QSize(0, 80)) << resized(allPixels, allCells);
     QTest::newRow("canvas grown") << canvas << grid << QImage() << canvasSize(QSize(130, 100))
                                   << resized(allPixels, allCells);
+    QTest::newRow("canvas grown, what it keeps copied in pieces")
+        << large << grid << QImage() << canvasSize(QSize(800, 750))
+        << resized(QRect(QPoint(0, 0), large), QRect(0, 0, 43, 43));
     QTest::newRow("canvas grown from nothing")
         << QSize(0, 0) << grid << QImage() << canvasSize(QSize(64, 48)) << resized(QRect(), QRect());
     QTest::newRow("canvas given its own size over cell values")
