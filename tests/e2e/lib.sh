@@ -278,6 +278,14 @@ wait_for_pixel() {
     poll_until "$message (pixel $x,$y is not $colour)" pixel_shown "$x" "$y" "$colour"
 }
 
+region_shown() {
+    screenshot probe
+    [ "$(region_checksum probe "$1")" = "$2" ]
+}
+
+# Waits until the $1 region (WxH+X+Y) of the screen has the checksum $2; $3 says what failed.
+wait_for_region() { poll_until "$3" region_shown "$1" "$2"; }
+
 # The editor's windows on the screen, menus included, one id a line.
 editor_windows() {
     xdotool search --onlyvisible --pid "$EDITOR_PID" 2>/dev/null | sort
