@@ -8,6 +8,12 @@
 
 MAIN_TITLE='PLATKO - Glendrum v.3.0'
 
+# The buttons of the top row, from the layout of a 1920 pixels wide window.
+LANGUAGE_BUTTON_X=811 SAVE_BUTTON_X=905 GRID_BUTTON_X=1008 BUTTON_Y=17
+
+# The question after the picture is saved, whether to save the cell values too.
+CELL_VALUES_QUESTION='^Most az akadálytérkép cellaértékeit is mentheted\.$'
+
 # How long a wait lasts before it fails. The sanitized Debug build on a busy
 # two-core machine is many times slower than the normal one; a wait that
 # succeeds returns as soon as the screen shows what it waits for.
@@ -254,6 +260,13 @@ enter_in_field() {
     xdotool key Return
 }
 
+# Clicks the save button and gives the save dialog the name $1.
+save_as() {
+    click_at "$SAVE_BUTTON_X" "$BUTTON_Y"
+    wait_for_dialog '^Save As$' "the save dialog did not appear"
+    enter_file_name "$FOUND_WINDOW" "$1"
+}
+
 pixel_shown() {
     screenshot probe
     [ "$(pixel_at probe "$1" "$2")" = "$3" ]
@@ -264,6 +277,14 @@ wait_for_pixel() {
     local x=$1 y=$2 colour=$3 message=$4
     poll_until "$message (pixel $x,$y is not $colour)" pixel_shown "$x" "$y" "$colour"
 }
+
+region_shown() {
+    screenshot probe
+    [ "$(region_checksum probe "$1")" = "$2" ]
+}
+
+# Waits until the $1 region (WxH+X+Y) of the screen has the checksum $2; $3 says what failed.
+wait_for_region() { poll_until "$3" region_shown "$1" "$2"; }
 
 # The editor's windows on the screen, menus included, one id a line.
 editor_windows() {
@@ -298,4 +319,24 @@ wait_for_window_gone() { poll_until "$2" window_gone "$1"; }
 # Sets WIN_X, WIN_Y, WIN_W and WIN_H to the place and size of window $1 on the screen.
 window_geometry() {
     eval "$(xdotool getwindowgeometry --shell "$1" | sed -n 's/^X=/WIN_X=/p; s/^Y=/WIN_Y=/p; s/^WIDTH=/WIN_W=/p; s/^HEIGHT=/WIN_H=/p')"
+}
+
+# Prints the cell-value file of a grid of $1 columns and $2 rows whose cells
+# are all 0 but those given as COLUMN,ROW=VALUE in the rest of the arguments.
+cell_value_file() {
+    local columns=$1 rows=$2 row column value cell values
+    shift 2
+    printf '%s\r\n%s\r\n' $((columns - 1)) $((rows - 1))
+    for ((row = 0; row < rows; row++)); do
+        values=()
+        for ((column = 0; column < columns; column++)); do
+            value=0
+            for cell in "$@"; do
+                [ "${cell%=*}" = "$column,$row" ] && value=${cell#*=}
+            done
+            values+=("$value")
+        done
+        printf '(%s)' "$(IFS=,; echo "${values[*]}")"
+        if [ "$row" -lt $((rows - 1)) ]; then printf ',\r\n'; fi
+    done
 }

@@ -62,7 +62,7 @@ wait_for_pixel $((canvas_x + 64)) $((canvas_y + 128)) "srgb(120,90,55)" "no stam
 [ "$(pixel_at probe $((canvas_x + 63)) $((canvas_y + 128)))" = "srgb(0,0,0)" ] || fail "the stamp is not snapped"
 
 # Show the grid: blue lines every 32 pixels across, every 64 down.
-click_at $((1920 / 2 + 8 + 40)) 17
+click_at "$GRID_BUTTON_X" "$BUTTON_Y"
 wait_for_pixel $((canvas_x + 32)) $((canvas_y + 100)) "srgb(0,0,255)" "no grid line at x = 32"
 [ "$(pixel_at probe $((canvas_x + 200)) $((canvas_y + 64)))" = "srgb(0,0,255)" ] || fail "no grid line at y = 64"
 
@@ -81,30 +81,15 @@ xdotool key Return
 wait_for_windows_back_to "$main_windows" "the input box did not close"
 
 # Save: the picture, Yes to the question, then the cell values.
-click_at $((1920 / 2 - 8 - 94 / 2)) 17
-wait_for_dialog '^Save As$' "the save dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
-wait_for_dialog '^Most az akadálytérkép cellaértékeit is mentheted\.$' "no question after saving"
+save_as "$WORK_DIR/map.bmp"
+wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 xdotool key Return
 wait_for_dialog '^Save As$' "the second save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.txt"
 poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 
 # The cell-value file: 20 columns, 7 rows, two cells set.
-{
-    printf '19\r\n6\r\n'
-    for row in 0 1 2 3 4 5 6; do
-        values=()
-        for column in $(seq 0 19); do
-            value=0
-            [ "$column,$row" = "1,0" ] && value=1
-            [ "$column,$row" = "9,3" ] && value=7
-            values+=("$value")
-        done
-        printf '(%s)' "$(IFS=,; echo "${values[*]}")"
-        [ "$row" -lt 6 ] && printf ',\r\n'
-    done
-} >"$WORK_DIR/expected.txt"
+cell_value_file 20 7 1,0=1 9,3=7 >"$WORK_DIR/expected.txt"
 cmp "$WORK_DIR/map.txt" "$WORK_DIR/expected.txt" || fail "the cell-value file differs"
 
 # The picture: a 24-bit BMP, rows bottom-up in blue-green-red order, 640 x 480
@@ -156,7 +141,7 @@ ask_to_close "Mentés nélkül a változtatások elvesznek\\."
 xdotool key y
 wait_for_dialog '^Save As$' "no save dialog after Yes"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/final.bmp"
-wait_for_dialog '^Most az akadálytérkép cellaértékeit is mentheted\.$' "no question for the cell values"
+wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
 xdotool key n
 expect_editor_end
 [ "$(identify -format '%w %h' "$WORK_DIR/final.bmp")" = "640 480" ] || fail "closing did not save the picture"

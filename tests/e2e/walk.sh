@@ -128,8 +128,6 @@ start_x_server 1920x1080
 start_editor
 STEP="start-up"
 wait_for_fields
-# The buttons of the top row, from the layout of a 1920 pixels wide window.
-LANGUAGE_BUTTON_X=811 SAVE_BUTTON_X=905 GRID_BUTTON_X=1008 BUTTON_Y=17
 COLOUR_BUTTON_X=$((FIELDS[3] + 110)) # just right of the canvas height field
 GRID_WIDTH_FIELD=${FIELDS[5]}
 
@@ -295,17 +293,9 @@ wait_for_dialog '^Select Color$' "no colour dialog"
 xdotool key Escape
 wait_for_window_gone "$FOUND_WINDOW" "the colour dialog did not close"
 
-SAVE_QUESTION='^Most az akadálytérkép cellaértékeit is mentheted\.$'
-# Clicks the save button and gives the save dialog the name $1.
-save_as() {
-    click_at "$SAVE_BUTTON_X" "$BUTTON_Y"
-    wait_for_dialog '^Save As$' "the save dialog did not appear"
-    enter_file_name "$FOUND_WINDOW" "$1"
-}
-
 step "save, then the cell values too: Yes, by key"
 save_as "$WORK_DIR/map.bmp"
-wait_for_dialog "$SAVE_QUESTION" "no question after saving"
+wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 xdotool key Return
 wait_for_window_gone "$FOUND_WINDOW" "the question did not close"
 wait_for_dialog '^Save As$' "the second save dialog did not appear"
@@ -315,7 +305,7 @@ poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 
 step "save, but not the cell values: No, by mouse"
 save_as "$WORK_DIR/map2.bmp"
-wait_for_dialog "$SAVE_QUESTION" "no question after saving"
+wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 click_box_button "$FOUND_WINDOW" 1
 wait_for_window_gone "$FOUND_WINDOW" "the question did not close"
 check_editor_answers
@@ -328,7 +318,7 @@ wait_for_dialog '^Save As$' "the save dialog did not appear"
 xdotool key Escape
 wait_for_window_gone "$FOUND_WINDOW" "the save dialog did not close"
 check_editor_answers
-! find_window "$SAVE_QUESTION" || fail "the question came though nothing was saved"
+! find_window "$CELL_VALUES_QUESTION" || fail "the question came though nothing was saved"
 
 step "switch to English"
 screenshot before
