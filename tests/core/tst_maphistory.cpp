@@ -1,6 +1,7 @@
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
+#include "support/mapchangetostring.h"
 
 #include <QTest>
 
@@ -164,20 +165,6 @@ std::size_t stampStepBytes()
 
 Q_DECLARE_METATYPE(Edit)
 Q_DECLARE_METATYPE(QList<Action>)
-
-namespace QTest {
-template<>
-char *toString(const MapChange &change)
-{
-    const auto rect = [](const QRect &r) {
-        return r.isEmpty() ? QByteArray("none")
-                           : QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ' '
-                + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height());
-    };
-    return qstrdup("pixels " + rect(change.pixels) + ", cells " + rect(change.cells)
-                   + (change.resized ? ", resized" : ""));
-}
-} // namespace QTest
 
 class TestMapHistory : public QObject
 {

@@ -1,5 +1,6 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
+#include "support/mapchangetostring.h"
 
 #include <QTest>
 
@@ -36,20 +37,6 @@ MapChange resized(const QRect &pixels, const QRect &cells)
 } // namespace
 
 Q_DECLARE_METATYPE(Edit)
-
-namespace QTest {
-template<>
-char *toString(const MapChange &change)
-{
-    const auto rect = [](const QRect &r) {
-        return r.isEmpty() ? QByteArray("none")
-                           : QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ' '
-                + QByteArray::number(r.width()) + 'x' + QByteArray::number(r.height());
-    };
-    return qstrdup("pixels " + rect(change.pixels) + ", cells " + rect(change.cells)
-                   + (change.resized ? ", resized" : ""));
-}
-} // namespace QTest
 
 class TestTerrainMap : public QObject
 {
