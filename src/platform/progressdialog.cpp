@@ -1,5 +1,6 @@
 #include "progressdialog.h"
 
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -49,9 +50,14 @@ bool ProgressDialog::advance(qint64 done)
     if (!finished && m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < updateInterval)
         return true;
     m_sinceUpdate.start();
+    const bool hidden = !m_dialog->isVisible();
     // A value of 0 would start the dialog's clock again; a busy bar takes any
     // other value, each one differing from the last.
     m_dialog->setValue(measured ? std::max(1, int(double(std::min(done, m_total)) / double(m_total) * steps))
                                 : ++m_busyTicks);
+    // QProgressDialog lets events in from its next update on; a dialog that
+    // has just appeared paints, and takes a click, at once.
+    if (hidden && m_dialog->isVisible())
+        QCoreApplication::processEvents();
     return !measured || !m_dialog->wasCanceled();
 }
