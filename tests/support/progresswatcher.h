@@ -26,7 +26,7 @@ public:
         : m_window(window)
         , m_onShown(std::move(onShown))
     {
-        m_poll.setInterval(1);
+        m_poll.setInterval(0);
         connect(&m_poll, &QTimer::timeout, this, &ProgressWatcher::look);
         m_poll.start();
     }
