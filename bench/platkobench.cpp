@@ -353,9 +353,11 @@ void writeOnce(const QString &path, const char *data, qint64 size, const QByteAr
 
 // What reporting a save's progress costs: the same save without it, with a
 // dialog that never shows because the save ends before its minimum duration,
-// and with one shown from the first batch on, as a save of many seconds has.
-// The dialog is made in each run, as every save makes its own.
-void measureProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what,
+// and with one shown from the first batch on. The dialog is made in each run,
+// as every save makes its own. Only a save of half a second or more shows the
+// dialog in the program; for a shorter one the shown row is for comparison,
+// since its one showing and painting weighs on so little work.
+void measureProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what, int rounds,
                          const std::function<void(Progress *)> &save)
 {
     QWidget window;
@@ -368,14 +370,16 @@ void measureProgressCost(std::vector<TableRow> &rows, const QString &path, const
         save(&progress);
     };
     constexpr int never = 3'600'000;
-    const std::vector<double> times =
-        interleavedMedians({[&] { save(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : 9);
+    const std::vector<double> times = interleavedMedians(
+        {[&] { save(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : rounds);
     const char *const shown[] = {"dialog not shown", "dialog shown"};
     for (int i = 0; i < 2; ++i) {
         const double ratio = times[std::size_t(i) + 1] / times[0];
+        const bool judged = i == 0 || times[0] >= 0.5;
         rows.push_back({path, QStringLiteral("%1, progress reported, %2").arg(what, QLatin1StringView(shown[i])),
                         milliseconds(times[std::size_t(i) + 1]), QStringLiteral("the same save without progress"),
-                        milliseconds(times[0]), ratio, QStringLiteral("≤ 1.02"), ratio <= 1.02});
+                        milliseconds(times[0]), ratio, judged ? QStringLiteral("≤ 1.02") : QStringLiteral("—"),
+                        ratio <= 1.02, !judged});
     }
 }
 
@@ -415,7 +419,7 @@ void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
                         milliseconds(oursTime), QStringLiteral("QImage::save to BMP"), milliseconds(qtTime),
                         oursTime / qtTime, QStringLiteral("< 1"), oursTime < qtTime});
         measureProgressCost(rows, QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
-                            [&](Progress *progress) {
+                            side > 4096 ? 7 : 31, [&](Progress *progress) {
                                 if (!PictureSaver::save(picture, ours, progress))
                                     qFatal("the BMP save was cancelled");
                             });
@@ -444,7 +448,7 @@ void measureCellValueFile(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
                     milliseconds(oursTime), QStringLiteral("one buffered write of %1").arg(megabytes(same.size())),
                     milliseconds(plainTime), ratio, QStringLiteral("≤ 2"), ratio <= 2});
-    measureProgressCost(rows, QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
+    measureProgressCost(rows, QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side), 31,
                         [&](Progress *progress) {
                             if (!CellValueFile::save(cells, ours, progress))
                                 qFatal("the cell-value save was cancelled");
