@@ -39,6 +39,28 @@ inline double medianSeconds(const std::function<void()> &work, const Budget &bud
     return times[times.size() / 2];
 }
 
+/// The median times of works measured side by side: each round runs every
+/// work once, in turn, so that a drift of the machine (the page cache, the
+/// clock) moves them all alike and their ratios stay fair.
+inline std::vector<double> interleavedMedians(const std::vector<std::function<void()>> &works, int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::vector<double>> times(works.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < works.size(); ++i) {
+            const auto start = Clock::now();
+            works[i]();
+            times[i].push_back(std::chrono::duration<double>(Clock::now() - start).count());
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double> &each : times) {
+        std::sort(each.begin(), each.end());
+        medians.push_back(each[each.size() / 2]);
+    }
+    return medians;
+}
+
 /// Keeps the compiler from dropping work whose result is not otherwise used.
 inline void touchMemory(const void *data)
 {

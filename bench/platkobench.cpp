@@ -19,6 +19,7 @@
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "platform/pictureloader.h"
+#include "platform/progressdialog.h"
 #include "platform/reportingapplication.h"
 #include "platform/scrollcontents.h"
 #include "settings/bmpwriter.h"
@@ -365,6 +366,38 @@ void writeOnce(const QString &path, const char *data, qint64 size, const QByteAr
         qFatal("cannot write %s", qPrintable(path));
 }
 
+// What reporting a save's progress costs: the same save without it, with a
+// dialog that never shows because the save ends before its minimum duration,
+// and with one shown from the first batch on. The dialog is made in each run,
+// as every save makes its own. Only a save of half a second or more shows the
+// dialog in the program; for a shorter one the shown row is for comparison,
+// since its one showing and painting weighs on so little work.
+void measureProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what, int rounds,
+                         const std::function<void(Progress *)> &save)
+{
+    QWidget window;
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    const auto withDialog = [&](int minimumDuration) {
+        ProgressDialog progress(&window, QStringLiteral("Saving"), QStringLiteral("Saving…"), QStringLiteral("Cancel"),
+                                minimumDuration);
+        save(&progress);
+    };
+    constexpr int never = 3'600'000;
+    const std::vector<double> times = interleavedMedians(
+        {[&] { save(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : rounds);
+    const char *const shown[] = {"dialog not shown", "dialog shown"};
+    for (int i = 0; i < 2; ++i) {
+        const double ratio = times[std::size_t(i) + 1] / times[0];
+        const bool judged = i == 0 || times[0] >= 0.5;
+        rows.push_back({path, QStringLiteral("%1, progress reported, %2").arg(what, QLatin1StringView(shown[i])),
+                        milliseconds(times[std::size_t(i) + 1]), QStringLiteral("the same save without progress"),
+                        milliseconds(times[0]), ratio, judged ? QStringLiteral("≤ 1.02") : QStringLiteral("—"),
+                        ratio <= 1.02, !judged});
+    }
+}
+
 void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
 {
     const QList<int> sides = smoke ? QList<int>{256} : QList<int>{4096, 16384};
@@ -400,6 +433,11 @@ void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         rows.push_back({QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
                         milliseconds(oursTime), QStringLiteral("QImage::save to BMP"), milliseconds(qtTime),
                         oursTime / qtTime, QStringLiteral("< 1"), oursTime < qtTime});
+        measureProgressCost(rows, QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
+                            side > 4096 ? 7 : 31, [&](Progress *progress) {
+                                if (!PictureSaver::save(picture, ours, progress))
+                                    qFatal("the BMP save was cancelled");
+                            });
         QFile::remove(ours);
         QFile::remove(qts);
         QFile::remove(plain);
@@ -425,6 +463,11 @@ void measureCellValueFile(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
                     milliseconds(oursTime), QStringLiteral("one buffered write of %1").arg(megabytes(same.size())),
                     milliseconds(plainTime), ratio, QStringLiteral("≤ 2"), ratio <= 2});
+    measureProgressCost(rows, QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side), 31,
+                        [&](Progress *progress) {
+                            if (!CellValueFile::save(cells, ours, progress))
+                                qFatal("the cell-value save was cancelled");
+                        });
 
     // Reading the file back, into a grid of the same cells, against writing it.
     CellValueReader::Result result;

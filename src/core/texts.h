@@ -26,6 +26,10 @@ enum class TextId {
     SaveCellValuesTitle,
     SaveBeforeClosingQuestion,
     SaveBeforeClosingTitle,
+    SaveProgressTitle,
+    SavingPicture,
+    SavingCellValues,
+    CancelButton,
     // Reading a cell-value file back: where the first fault lies (%1 the line,
     // %2 the column), then what was expected there.
     CellFilePosition,

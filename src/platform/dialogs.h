@@ -4,8 +4,10 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
+class Progress;
 class QWidget;
 
 /// What the user chose in the error report.
@@ -44,6 +46,11 @@ public:
     /// A line of text; Cancel gives defaultText back.
     virtual QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                               const QString &defaultText) = 0;
+
+    /// The progress of long work, shown over parent with title, label and a
+    /// button with cancelText once the work runs long.
+    virtual std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
+                                               const QString &cancelText) = 0;
 
     /// Shows an error that ended a handler and asks whether to go on.
     virtual ErrorChoice reportError(const QString &text) = 0;

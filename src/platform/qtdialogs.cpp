@@ -1,5 +1,7 @@
 #include "qtdialogs.h"
 
+#include "progressdialog.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -73,6 +75,12 @@ QString QtDialogs::inputText(QWidget *parent, const QString &title, const QStrin
     bool accepted = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
     return accepted ? text : defaultText;
+}
+
+std::unique_ptr<Progress> QtDialogs::progress(QWidget *parent, const QString &title, const QString &label,
+                                              const QString &cancelText)
+{
+    return std::make_unique<ProgressDialog>(parent, title, label, cancelText);
 }
 
 ErrorChoice QtDialogs::reportError(const QString &text)

@@ -15,5 +15,7 @@ public:
     void inform(QWidget *parent, const QString &text) override;
     QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                       const QString &defaultText) override;
+    std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
+                                       const QString &cancelText) override;
     ErrorChoice reportError(const QString &text) override;
 };

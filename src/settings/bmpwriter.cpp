@@ -3,6 +3,7 @@
 #include "devicewriting.h"
 #include "platform/bitmap.h"
 #include "platform/platformerror.h"
+#include "platform/progress.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -72,7 +73,7 @@ std::int64_t BmpWriter::fileBytes(int width, int height)
     return headerSize + rowBytes24(width) * height;
 }
 
-void BmpWriter::write(const QImage &picture, QIODevice &device)
+bool BmpWriter::write(const QImage &picture, QIODevice &device, Progress *progress)
 {
     Q_ASSERT(picture.isNull() || picture.format() == pictureFormat);
     const int width = picture.width();
@@ -86,6 +87,8 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
                 .arg(width)
                 .arg(height));
 
+    if (progress)
+        progress->start(fileSize);
     QByteArray header;
     header.reserve(headerSize);
     header.append("BM", 2);
@@ -109,14 +112,19 @@ void BmpWriter::write(const QImage &picture, QIODevice &device)
     // Rows go out a batch at a time: few writes, and a buffer small enough to
     // stay in the cache while it is filled. The padding bytes stay 0.
     if (picture.isNull())
-        return;
+        return !progress || progress->advance(fileSize);
     const auto stored = qsizetype(rowBytes24(width));
     const auto rowsPerWrite = int(std::clamp<qsizetype>(writeBatchBytes / std::max<qsizetype>(stored, 1), 1, height));
     QByteArray batch(stored * rowsPerWrite, '\0');
+    std::int64_t written = headerSize;
     for (int y = height - 1; y >= 0;) {
         const int rows = std::min(rowsPerWrite, y + 1);
         for (int i = 0; i < rows; ++i, --y)
             swapRedAndBlue(picture.constScanLine(y), reinterpret_cast<uchar *>(batch.data()) + stored * i, width);
         writeAll(device, QByteArrayView(batch.constData(), stored * rows), unnamedTarget);
+        written += stored * rows;
+        if (progress && !progress->advance(written))
+            return false;
     }
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "core/cellgrid.h"
 #include "devicewriting.h"
 #include "filereplacement.h"
+#include "platform/progress.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -42,7 +43,7 @@ const std::array<DecimalText, 256> &decimalTexts()
 
 } // namespace
 
-void CellValueFile::write(const CellGrid &cells, QIODevice &device)
+bool CellValueFile::write(const CellGrid &cells, QIODevice &device, Progress *progress)
 {
     const int columns = cells.columns();
     const int rows = cells.rows();
@@ -51,7 +52,9 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
     header.append(QByteArray::number(rows - 1)).append("\r\n");
     writeAll(device, header, unnamedTarget);
     if (cells.isEmpty())
-        return;
+        return true;
+    if (progress)
+        progress->start(rows);
 
     const std::array<DecimalText, 256> &decimals = decimalTexts();
     // The grid is stored column by column and the file goes row by row. A band
@@ -78,6 +81,8 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
             if (text.size() - (out - begin) < longestLine) {
                 writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
                 out = begin;
+                if (progress && !progress->advance(top + i))
+                    return false;
             }
             const std::uint8_t *values = band.data() + std::size_t(i) * bandStride;
             *out++ = '(';
@@ -96,11 +101,15 @@ void CellValueFile::write(const CellGrid &cells, QIODevice &device)
         }
     }
     writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
+    return !progress || progress->advance(rows);
 }
 
-void CellValueFile::save(const CellGrid &cells, const QString &path)
+bool CellValueFile::save(const CellGrid &cells, const QString &path, Progress *progress)
 {
     FileReplacement file(path);
-    write(cells, file.device());
+    // Cancelled, the replacement is never committed, and so thrown away.
+    if (!write(cells, file.device(), progress))
+        return false;
     file.commit();
+    return true;
 }

@@ -3,6 +3,7 @@
 #include <QString>
 
 class CellGrid;
+class Progress;
 class QIODevice;
 
 /// The cell-value text file: the last column index and the last row index on
@@ -14,10 +15,13 @@ class QIODevice;
 class CellValueFile
 {
 public:
-    /// Writes the grid to device in batches of about a megabyte. Raises a PlatformError
-    /// when the device refuses to take the bytes.
-    static void write(const CellGrid &cells, QIODevice &device);
+    /// Writes the grid to device in batches of about a megabyte, telling
+    /// progress, when given, the rows written after each batch. False when
+    /// progress was cancelled, which stops the writing after that batch.
+    /// Raises a PlatformError when the device refuses to take the bytes.
+    static bool write(const CellGrid &cells, QIODevice &device, Progress *progress = nullptr);
 
-    /// Writes the grid to path; the file is replaced only once it is complete.
-    static void save(const CellGrid &cells, const QString &path);
+    /// Writes the grid to path; the file is replaced only once it is complete,
+    /// and a cancelled writing leaves the file at path as it was.
+    static bool save(const CellGrid &cells, const QString &path, Progress *progress = nullptr);
 };

@@ -1,6 +1,7 @@
 #include "filereplacement.h"
 
 #include "platform/platformerror.h"
+#include "platform/progress.h"
 
 #include <QDir>
 
@@ -35,5 +36,8 @@ qint64 FileReplacement::WholeWriteFile::writeData(const char *data, qint64 size)
         }
         done += written;
     }
+    m_written += done;
+    if (m_progress)
+        m_progress->advance(m_written);
     return done;
 }

@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
+#include "platform/progress.h"
 
 MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)
@@ -29,7 +30,8 @@ bool MapSaver::saveMap()
 {
     if (!kepMento.execute(m_window.Form1) || kepMento.fileName().isEmpty())
         return false;
-    PictureSaver::save(m_map.picture(), kepMento.fileName());
+    if (!PictureSaver::save(m_map.picture(), kepMento.fileName(), progress(TextId::SavingPicture).get()))
+        return false;
     m_history.markPictureSaved();
 
     if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
@@ -37,7 +39,15 @@ bool MapSaver::saveMap()
         return true;
     if (!tmapMento.execute(m_window.Form1) || tmapMento.fileName().isEmpty())
         return false;
-    CellValueFile::save(m_map.cellValues(), tmapMento.fileName());
+    if (!CellValueFile::save(m_map.cellValues(), tmapMento.fileName(), progress(TextId::SavingCellValues).get()))
+        return false;
     m_history.markCellsSaved();
     return true;
+}
+
+std::unique_ptr<Progress> MapSaver::progress(TextId label) const
+{
+    const std::uint8_t language = m_window.languageIndex;
+    return m_dialogs.progress(m_window.Form1, text(TextId::SaveProgressTitle, language), text(label, language),
+                              text(TextId::CancelButton, language));
 }

@@ -2,16 +2,21 @@
 
 #include <QObject>
 
+#include <memory>
+
 class Dialogs;
 class SaveDialog;
 class MapHistory;
+class Progress;
 class TerrainMap;
+enum class TextId;
 struct WindowContext;
 
 /// The save button: writes the map's picture and, after a Yes, its cell
 /// values, and tells the map's history what is saved. It changes nothing else
 /// in the editor; a file that cannot be written raises a PlatformError, which
-/// ends the saving at that point.
+/// ends the saving at that point. A long writing shows its progress and can be
+/// cancelled, which leaves the file as it was and ends the saving too.
 class MapSaver : public QObject
 {
     Q_OBJECT
@@ -22,10 +27,14 @@ public:
 
     void mentesGombClick();
     /// The same road; true when the picture was written and the cell values
-    /// were written too or not wanted, false when a dialog was cancelled.
+    /// were written too or not wanted, false when a dialog or a writing was
+    /// cancelled.
     bool saveMap();
 
 private:
+    // The progress of one file's writing, in the current language.
+    std::unique_ptr<Progress> progress(TextId label) const;
+
     const WindowContext &m_window;
     Dialogs &m_dialogs;
     MapHistory &m_history;

@@ -3,19 +3,22 @@
 #include "bmpwriter.h"
 #include "filereplacement.h"
 #include "platform/platformerror.h"
+#include "platform/progress.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImageWriter>
 
-void PictureSaver::save(const QImage &picture, const QString &path)
+bool PictureSaver::save(const QImage &picture, const QString &path, Progress *progress)
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format.isEmpty() || format == "bmp") {
         FileReplacement file(path);
-        BmpWriter::write(picture, file.device());
+        // Cancelled, the replacement is never committed, and so thrown away.
+        if (!BmpWriter::write(picture, file.device(), progress))
+            return false;
         file.commit();
-        return;
+        return true;
     }
 
     // Checked before anything is created, so a wrong name leaves no file behind.
@@ -23,6 +26,13 @@ void PictureSaver::save(const QImage &picture, const QString &path)
         throw PlatformError(QStringLiteral("Cannot save \"%1\": \".%2\" names no picture format that can be written")
                                 .arg(QDir::toNativeSeparators(path), QString::fromLatin1(format)));
     FileReplacement file(path);
+    // Qt's writers tell no measure of how far they are, and stopping one would
+    // mean failing its writes, which each plugin meets in its own way: they
+    // run to their end, shown as busy by the file's writes.
+    if (progress) {
+        progress->start(0);
+        file.reportWrites(progress);
+    }
     QImageWriter writer(&file.device(), format);
     if (!writer.write(picture)) {
         // The writer says only that it failed when the file refused its bytes.
@@ -32,4 +42,5 @@ void PictureSaver::save(const QImage &picture, const QString &path)
                 .arg(QDir::toNativeSeparators(path), failure.isEmpty() ? writer.errorString() : failure));
     }
     file.commit();
+    return true;
 }

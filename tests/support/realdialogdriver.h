@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -35,7 +36,8 @@ private:
     void answerNewDialog()
     {
         QWidget *dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || isAnswered(dialog))
+        // The progress of a long save asks nothing; it goes once the save is done.
+        if (!dialog || !dialog->isVisible() || isAnswered(dialog) || qobject_cast<QProgressDialog *>(dialog))
             return;
         m_answered.append(dialog);
         if (auto *files = qobject_cast<QFileDialog *>(dialog))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/progressdialog.h"
 
 #include <QStringList>
 
@@ -9,7 +10,8 @@
 
 /// Dialogs whose answers a test queues up beforehand. Every dialog shown is
 /// recorded; a dialog with no queued answer is cancelled (or answered No) and
-/// recorded as unexpected.
+/// recorded as unexpected. The progress of long work is Qt's real dialog, as
+/// in the program, shown once the work runs progressMinimumDuration ms.
 class ScriptedDialogs final : public Dialogs
 {
 public:
@@ -26,6 +28,7 @@ public:
     std::deque<Answer> choiceAnswers; // the Yes/No/Cancel questions
     std::deque<std::optional<QString>> inputReplies; // std::nullopt is Cancel
     std::deque<ErrorChoice> errorAnswers;
+    int progressMinimumDuration = 500;
 
     std::vector<Shown> shown;
     QStringList unexpected;
@@ -70,6 +73,11 @@ public:
     {
         record(QStringLiteral("input"), {title, prompt, defaultText});
         return take(inputReplies, QStringLiteral("input")).value_or(defaultText);
+    }
+    std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
+                                       const QString &cancelText) override
+    {
+        return std::make_unique<ProgressDialog>(parent, title, label, cancelText, progressMinimumDuration);
     }
     ErrorChoice reportError(const QString &text) override
     {

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+/// What a long piece of work tells about how far it has come, and how it
+/// learns that the user wants it stopped.
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+
+    /// The work has total units; 0 when it cannot tell, which shows the work
+    /// only as busy and offers no way to stop it.
+    virtual void start(qint64 total) = 0;
+
+    /// done units are finished (for work of unknown size, any count that
+    /// grows); false once the user has cancelled, and from then on.
+    virtual bool advance(qint64 done) = 0;
+};

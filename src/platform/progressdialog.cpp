@@ -1,0 +1,63 @@
+#include "progressdialog.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 updateInterval = 50; // milliseconds
+// The bar's range for work of a known size: QProgressDialog counts in int,
+// and a picture file may have more bytes than that.
+constexpr int steps = 1'000'000;
+
+} // namespace
+
+ProgressDialog::ProgressDialog(QWidget *parent, const QString &title, const QString &label, const QString &cancelText,
+                               int minimumDuration)
+    : m_dialog(std::make_unique<QProgressDialog>(label, cancelText, 0, steps, parent))
+{
+    m_dialog->setWindowTitle(title);
+    // Application-wide, so that no other window of the editor, such as a
+    // colour-pick window, changes the map while it is being written.
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    m_dialog->setMinimumDuration(minimumDuration);
+}
+
+ProgressDialog::~ProgressDialog() = default;
+
+void ProgressDialog::start(qint64 total)
+{
+    m_total = total;
+    if (total == 0) {
+        // Work that cannot be stopped half-way offers no button to stop it.
+        m_dialog->setCancelButton(nullptr);
+        m_dialog->setRange(0, 0);
+    }
+    // The dialog measures the time to its showing from here.
+    m_dialog->setValue(0);
+    m_sinceUpdate.invalidate();
+}
+
+bool ProgressDialog::advance(qint64 done)
+{
+    const bool measured = m_total > 0;
+    if (measured && m_dialog->wasCanceled())
+        return false;
+    // The end always reaches the dialog, which then hides at once.
+    const bool finished = measured && done >= m_total;
+    if (!finished && m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < updateInterval)
+        return true;
+    m_sinceUpdate.start();
+    const bool hidden = !m_dialog->isVisible();
+    // A value of 0 would start the dialog's clock again; a busy bar takes any
+    // other value, each one differing from the last.
+    m_dialog->setValue(measured ? std::max(1, int(double(std::min(done, m_total)) / double(m_total) * steps))
+                                : ++m_busyTicks);
+    // QProgressDialog lets events in from its next update on; a dialog that
+    // has just appeared paints, and takes a click, at once.
+    if (hidden && m_dialog->isVisible())
+        QCoreApplication::processEvents();
+    return !measured || !m_dialog->wasCanceled();
+}

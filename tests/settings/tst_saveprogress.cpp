@@ -1,0 +1,323 @@
+#include "core/editorstate.h"
+#include "core/maphistory.h"
+#include "core/terrainmap.h"
+#include "platform/bitmap.h"
+#include "platform/dialogcomponents.h"
+#include "platform/progressdialog.h"
+#include "settings/bmpwriter.h"
+#include "settings/cellvaluefile.h"
+#include "settings/mapsaver.h"
+#include "support/progresswatcher.h"
+#include "support/scripteddialogs.h"
+#include "support/testmain.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &contents)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(contents), contents.size());
+}
+
+// A picture whose every pixel differs from its neighbours, so a byte out of
+// place shows.
+QImage patternedPicture(QSize size)
+{
+    QImage picture = newPicture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        uchar *row = picture.scanLine(y);
+        for (int i = 0; i < size.width() * 3; ++i)
+            row[i] = uchar(i * 7 + y * 13);
+    }
+    return picture;
+}
+
+CellGrid patternedCells(int columns, int rows)
+{
+    CellGrid cells = CellGrid::zeroed(columns, rows, 1, 1);
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r)
+            cells[c][r] = std::uint8_t((c * 31 + r * 17) % 256);
+    }
+    return cells;
+}
+
+QByteArray bmpWithoutProgress(const QImage &picture)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    BmpWriter::write(picture, buffer);
+    return buffer.data();
+}
+
+QByteArray cellFileWithoutProgress(const CellGrid &cells)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    CellValueFile::write(cells, buffer);
+    return buffer.data();
+}
+
+const QByteArray oldPicture("the picture saved last time");
+const QByteArray oldCells("the cell values saved last time");
+
+} // namespace
+
+class TestSaveProgress : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void cancelKeepsTheOldFile_data();
+    void cancelKeepsTheOldFile();
+    void fullSaveShowsProgressInTheLanguage_data();
+    void fullSaveShowsProgressInTheLanguage();
+    void writersGiveTheSameBytesWithProgress_data();
+    void writersGiveTheSameBytesWithProgress();
+    void qtFormatShowsBusyWithoutCancel();
+    void quickSaveShowsNoDialog();
+
+private:
+    QString pathOf(const QString &name) const { return m_folder->filePath(name); }
+    QStringList filesInFolder() const
+    {
+        return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<QWidget> m_window;
+    ScriptedDialogs m_dialogs;
+    WindowContext m_context;
+    std::unique_ptr<TerrainMap> m_map;
+    std::unique_ptr<MapHistory> m_history;
+    std::unique_ptr<SaveDialog> kepMento;
+    std::unique_ptr<SaveDialog> tmapMento;
+    std::unique_ptr<MapSaver> m_saver;
+};
+
+void TestSaveProgress::init()
+{
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
+    m_window = std::make_unique<QWidget>();
+    m_window->resize(200, 100);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_dialogs = ScriptedDialogs();
+    // Shown at the first batch, so that a few megabytes give the dialog its turn.
+    m_dialogs.progressMinimumDuration = 0;
+    m_context = WindowContext{m_window.get(), 0};
+
+    // Three batches of the BMP writer, and about three of the cell file.
+    m_map = std::make_unique<TerrainMap>();
+    m_history = std::make_unique<MapHistory>(*m_map);
+    m_history->resizeCanvas(QSize(1024, 1024));
+    m_history->setGridSize(QSize(1, 1));
+    m_history->stampTile(patternedPicture(QSize(1024, 1024)), QPoint(0, 0));
+    for (int c = 0; c < 1024; c += 3)
+        m_history->setCellValue(c, c / 2, std::uint8_t(100 + c % 150));
+
+    kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
+    tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
+    m_saver = std::make_unique<MapSaver>(m_context, m_dialogs, *m_history, *kepMento, *tmapMento);
+}
+
+void TestSaveProgress::cleanup()
+{
+    QCOMPARE(m_dialogs.unexpected, QStringList());
+    m_saver.reset();
+    m_history.reset();
+    m_map.reset();
+    m_window.reset();
+    m_folder.reset();
+}
+
+void TestSaveProgress::cancelKeepsTheOldFile_data()
+{
+    QTest::addColumn<QString>("pictureName");
+    QTest::addColumn<int>("cancelled"); // which dialog's Cancel is clicked: 0 the picture's, 1 the cell values'
+    QTest::addColumn<QStringList>("shown");
+
+    const QStringList pictureOnly{QStringLiteral("save")};
+    const QStringList both{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")};
+    QTest::newRow("BMP picture") << QStringLiteral("map.bmp") << 0 << pictureOnly;
+    QTest::newRow("picture without extension") << QStringLiteral("map") << 0 << pictureOnly;
+    QTest::newRow("cell values") << QStringLiteral("map.bmp") << 1 << both;
+}
+
+void TestSaveProgress::cancelKeepsTheOldFile()
+{
+    QFETCH(QString, pictureName);
+    QFETCH(int, cancelled);
+    QFETCH(QStringList, shown);
+
+    const QString picture = pathOf(pictureName);
+    const QString cells = pathOf(QStringLiteral("map.txt"));
+    writeFile(picture, oldPicture);
+    writeFile(cells, oldCells);
+    m_dialogs.saveAnswers = {picture, cells};
+    if (cancelled == 1)
+        m_dialogs.questionAnswers = {true};
+
+    int dialogsShown = 0;
+    ProgressWatcher watcher(*m_window, [&](QProgressDialog &dialog) {
+        if (dialogsShown++ == cancelled)
+            ProgressWatcher::clickCancel(dialog);
+    });
+    QVERIFY(!m_saver->saveMap());
+
+    QCOMPARE(m_dialogs.kinds(), shown);
+    QCOMPARE(dialogsShown, cancelled + 1);
+    // The old file is whole, and no temporary file is left beside it.
+    QCOMPARE(contentsOf(cells), oldCells);
+    if (cancelled == 0) {
+        QCOMPARE(contentsOf(picture), oldPicture);
+        QVERIFY(m_history->pictureUnsaved());
+    } else {
+        QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_map->picture()));
+        QVERIFY(!m_history->pictureUnsaved());
+    }
+    QVERIFY(m_history->cellsUnsaved());
+    QStringList expected{pictureName, QStringLiteral("map.txt")};
+    expected.sort();
+    QCOMPARE(filesInFolder(), expected);
+    // The cancelled dialog is gone, not waiting to come back.
+    for (const QProgressDialog *dialog : m_window->findChildren<QProgressDialog *>())
+        QVERIFY(!dialog->isVisible());
+}
+
+void TestSaveProgress::fullSaveShowsProgressInTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("pictureTexts"); // title, label, button
+    QTest::addColumn<QStringList>("cellTexts");
+
+    QTest::newRow("Hungarian") << 0
+                               << QStringList{QStringLiteral("Mentés"), QStringLiteral("A kép mentése…"),
+                                              QStringLiteral("Mégse")}
+                               << QStringList{QStringLiteral("Mentés"), QStringLiteral("A cellaértékek mentése…"),
+                                              QStringLiteral("Mégse")};
+    QTest::newRow("English") << 1
+                             << QStringList{QStringLiteral("Saving"), QStringLiteral("Saving the picture…"),
+                                            QStringLiteral("Cancel")}
+                             << QStringList{QStringLiteral("Saving"), QStringLiteral("Saving the cell values…"),
+                                            QStringLiteral("Cancel")};
+}
+
+void TestSaveProgress::fullSaveShowsProgressInTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, pictureTexts);
+    QFETCH(QStringList, cellTexts);
+
+    m_context.languageIndex = std::uint8_t(language);
+    const QString picture = pathOf(QStringLiteral("map.bmp"));
+    const QString cells = pathOf(QStringLiteral("map.txt"));
+    writeFile(picture, oldPicture);
+    m_dialogs.saveAnswers = {picture, cells};
+    m_dialogs.questionAnswers = {true};
+
+    ProgressWatcher watcher(*m_window);
+    QVERIFY(m_saver->saveMap());
+
+    QCOMPARE(watcher.seen.size(), std::size_t(2));
+    QCOMPARE(watcher.seen[0].texts, pictureTexts);
+    QCOMPARE(watcher.seen[1].texts, cellTexts);
+    QVERIFY(!watcher.seen[0].busy && !watcher.seen[1].busy);
+    // What the dialogs watched is what the writers give without them.
+    QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_map->picture()));
+    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_map->cellValues()));
+    QVERIFY(!m_history->pictureUnsaved() && !m_history->cellsUnsaved());
+    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.txt")}));
+}
+
+void TestSaveProgress::writersGiveTheSameBytesWithProgress_data()
+{
+    QTest::addColumn<bool>("picture"); // else the cell values
+    QTest::addColumn<QSize>("size"); // pixels, or columns and rows
+
+    QTest::newRow("picture of several batches, padded rows") << true << QSize(1023, 1100);
+    QTest::newRow("picture of one pixel") << true << QSize(1, 1);
+    QTest::newRow("empty picture") << true << QSize(0, 0);
+    QTest::newRow("cells of several batches") << false << QSize(1500, 900);
+    QTest::newRow("cells of one row") << false << QSize(3, 1);
+    QTest::newRow("no cells") << false << QSize(0, 0);
+}
+
+void TestSaveProgress::writersGiveTheSameBytesWithProgress()
+{
+    QFETCH(bool, picture);
+    QFETCH(QSize, size);
+
+    ProgressDialog progress(m_window.get(), QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("stop"),
+                            0);
+    ProgressWatcher watcher(*m_window);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (picture) {
+        const QImage image = size.isEmpty() ? QImage() : patternedPicture(size);
+        QVERIFY(BmpWriter::write(image, buffer, &progress));
+        QCOMPARE(buffer.data(), bmpWithoutProgress(image));
+    } else {
+        const CellGrid cells = patternedCells(size.width(), size.height());
+        QVERIFY(CellValueFile::write(cells, buffer, &progress));
+        QCOMPARE(buffer.data(), cellFileWithoutProgress(cells));
+    }
+}
+
+void TestSaveProgress::qtFormatShowsBusyWithoutCancel()
+{
+    const QString picture = pathOf(QStringLiteral("map.png"));
+    m_dialogs.saveAnswers = {picture};
+    m_dialogs.questionAnswers = {false};
+
+    ProgressWatcher watcher(*m_window);
+    QVERIFY(m_saver->saveMap());
+
+    QVERIFY(!watcher.seen.empty());
+    QVERIFY(watcher.seen[0].busy);
+    QCOMPARE(watcher.seen[0].texts,
+             (QStringList{QStringLiteral("Mentés"), QStringLiteral("A kép mentése…"), QString()}));
+    QCOMPARE(QImageReader(picture).read().convertToFormat(m_map->picture().format()), m_map->picture());
+    QVERIFY(!m_history->pictureUnsaved());
+}
+
+void TestSaveProgress::quickSaveShowsNoDialog()
+{
+    // As long as the program waits, a map of a few kilobytes is saved first.
+    m_dialogs.progressMinimumDuration = 500;
+    m_history->resizeCanvas(QSize(64, 48));
+    const QString picture = pathOf(QStringLiteral("map.bmp"));
+    const QString cells = pathOf(QStringLiteral("map.txt"));
+    m_dialogs.saveAnswers = {picture, cells};
+    m_dialogs.questionAnswers = {true};
+
+    ProgressWatcher watcher(*m_window);
+    QVERIFY(m_saver->saveMap());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(watcher.seen.size(), std::size_t(0));
+    QCOMPARE(QImageReader(picture).read().size(), QSize(64, 48));
+    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_map->cellValues()));
+}
+
+PLATKO_TEST_MAIN(TestSaveProgress)
+#include "tst_saveprogress.moc"
