@@ -27,6 +27,10 @@ class TerrainMap;
 ///
 /// The history also tells whether the picture and the cell values differ from
 /// the ones last saved: the map as the history found it counts as saved.
+///
+/// QUndoStack cannot serve here: its limit counts commands, not bytes, and it
+/// can neither drop its oldest commands to make room nor refuse a command too
+/// large to keep while still doing its edit.
 class MapHistory : public QObject
 {
     Q_OBJECT
