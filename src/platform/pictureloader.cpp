@@ -1,5 +1,6 @@
 #include "pictureloader.h"
 
+#include "bitmap.h"
 #include "platformerror.h"
 
 #include <QFile>
@@ -42,6 +43,11 @@ QString patternsOf(const PictureFormat &format)
     for (const char *extension : format.extensions)
         patterns.append(QStringLiteral("*.") + QLatin1StringView(extension));
     return patterns.join(u' ');
+}
+
+QString filterOf(const PictureFormat &format)
+{
+    return QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patternsOf(format));
 }
 
 const PictureFormat *formatForExtension(const QString &extension)
@@ -105,13 +111,26 @@ QStringList pictureNameFilters()
     QStringList all;
     QStringList filters;
     for (const PictureFormat &format : pictureFormats()) {
-        const QString patterns = patternsOf(format);
-        all.append(patterns);
-        filters.append(QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patterns));
+        all.append(patternsOf(format));
+        filters.append(filterOf(format));
     }
     filters.prepend(QStringLiteral("Graphic (%1)").arg(all.join(u' ')));
     filters.append(QStringLiteral("All files (*)"));
     return filters;
+}
+
+QStringList mapPictureNameFilters()
+{
+    QStringList filters = pictureNameFilters();
+    const QString bmp = filterOf(*formatForExtension(QStringLiteral("bmp")));
+    filters.removeOne(bmp);
+    filters.prepend(bmp);
+    return filters;
+}
+
+QImage toPictureFormat(const QImage &picture)
+{
+    return picture.convertToFormat(pictureFormat);
 }
 
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)

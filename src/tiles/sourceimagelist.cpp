@@ -1,7 +1,6 @@
 #include "sourceimagelist.h"
 
 #include "core/editorstate.h"
-#include "platform/bitmap.h"
 #include "platform/dialogcomponents.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
@@ -26,10 +25,9 @@ void SourceImageList::gombKepAdClick()
         return;
 
     // Read and convert the file before anything changes, so a failure leaves the
-    // list as it was. Alpha is dropped as Qt converts to 24 bits: a partly
-    // transparent pixel keeps its colour channels as stored.
+    // list as it was.
     m_sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
-    QImage pixels = m_sources.loadingPicture->convertToFormat(pictureFormat);
+    QImage pixels = toPictureFormat(*m_sources.loadingPicture);
     m_sources.loadingPicture.reset();
     if (pixels.isNull())
         throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(kepMegnyito.fileName()));
