@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
+#include "platform/dialogs.h"
 
 MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)
@@ -40,4 +41,20 @@ bool MapSaver::saveMap()
     CellValueFile::save(m_map.cellValues(), tmapMento.fileName());
     m_history.markCellsSaved();
     return true;
+}
+
+bool MapSaver::askToSaveChanges()
+{
+    if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved())
+        return true;
+    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(TextId::SaveBeforeClosingQuestion, m_window.languageIndex),
+                                     text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
+    case Answer::Yes:
+        return saveMap();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
 }

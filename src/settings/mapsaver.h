@@ -24,6 +24,11 @@ public:
     /// The same road; true when the picture was written and the cell values
     /// were written too or not wanted, false when a dialog was cancelled.
     bool saveMap();
+    /// Before the map is closed or another one opened: when the picture or the
+    /// cell values are unsaved, asks whether to save the map first. True when
+    /// the caller may go on: nothing was unsaved, the answer was No, or it was
+    /// Yes and saveMap completed.
+    bool askToSaveChanges();
 
 private:
     const WindowContext &m_window;

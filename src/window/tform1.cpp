@@ -3,7 +3,6 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
-#include "core/texts.h"
 #include "layout.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -37,7 +36,6 @@ QList<QColor> presetCustomColours()
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
-    , m_dialogs(dialogs)
     , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
     , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
@@ -213,23 +211,8 @@ void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    // Kept open unless a choice below closes it, also when saving raises an error.
+    // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved()) {
+    if (m_mapSaver->askToSaveChanges())
         event->accept();
-        return;
-    }
-    const std::uint8_t language = m_state.window.languageIndex;
-    switch (m_dialogs.askYesNoCancel(m_state.window.Form1, text(TextId::SaveBeforeClosingQuestion, language),
-                                     text(TextId::SaveBeforeClosingTitle, language))) {
-    case Answer::Yes:
-        if (m_mapSaver->saveMap())
-            event->accept();
-        break;
-    case Answer::No:
-        event->accept();
-        break;
-    case Answer::Cancel:
-        break;
-    }
 }

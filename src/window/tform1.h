@@ -56,7 +56,6 @@ private:
     EditorState m_state;
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
-    Dialogs &m_dialogs;
     KeyState m_keyState;
     ArrowKeyBlocker m_arrowKeyBlocker;
 
