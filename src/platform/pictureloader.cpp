@@ -8,6 +8,7 @@
 #include <QImageReader>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -130,7 +131,14 @@ QStringList mapPictureNameFilters()
 
 QImage toPictureFormat(const QImage &picture)
 {
-    return picture.convertToFormat(pictureFormat);
+    QImage converted = picture.convertToFormat(pictureFormat);
+    if (converted.isNull())
+        return converted;
+    // Qt leaves the padding at the end of each row as the allocation found it.
+    const qsizetype used = qsizetype(converted.width()) * 3;
+    for (int y = 0; y < converted.height(); ++y)
+        std::memset(converted.scanLine(y) + used, 0, std::size_t(converted.bytesPerLine() - used));
+    return converted;
 }
 
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)

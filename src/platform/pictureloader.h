@@ -13,10 +13,10 @@ QStringList pictureNameFilters();
 /// are saved in, offered first.
 QStringList mapPictureNameFilters();
 
-/// A picture as the editor keeps every picture it reads, in pictureFormat:
-/// alpha is dropped as Qt converts to 24 bits, so a partly transparent pixel
-/// keeps its colour channels as stored. A null picture when the memory cannot
-/// be had.
+/// A picture as the editor keeps every picture it reads, in pictureFormat with
+/// the padding of its rows 0, as newPicture makes them: alpha is dropped as Qt
+/// converts to 24 bits, so a partly transparent pixel keeps its colour
+/// channels as stored. A null picture when the memory cannot be had.
 QImage toPictureFormat(const QImage &picture);
 
 /// Reads a picture file. The format follows the file name's extension, letter

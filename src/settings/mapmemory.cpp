@@ -35,27 +35,33 @@ std::int64_t MapMemory::machineLimit()
     return std::int64_t(bytes);
 }
 
-void MapMemory::makeRoom(MapHistory &history, QSize canvas, QSize cell, Renewed renewed, std::int64_t limit)
+void MapMemory::check(const TerrainMap &map, QSize canvas, QSize cell, Renewed renewed, std::int64_t limit)
 {
-    const TerrainMap &map = history.map();
-    const std::int64_t cells = cellCount(canvas, cell);
-    // The old picture and cells are still held while the new ones are made.
-    const CellGrid &cellValues = map.cellValues();
-    const std::int64_t held = (renewed == Renewed::PictureAndCells ? pictureBytes(map.canvasSize()) : 0)
-        + std::int64_t(cellValues.columns()) * cellValues.rows();
-    const std::int64_t needed = pictureBytes(canvas) + cells + held;
-    if (needed + std::int64_t(history.byteSize()) <= limit)
+    const std::int64_t bytes = needed(map, canvas, cell, renewed);
+    if (bytes <= limit)
         return;
-    if (needed <= limit) {
-        history.clear();
-        return;
-    }
     constexpr std::int64_t megabyte = 1 << 20;
     throw PlatformError(QStringLiteral("Not enough memory for a canvas of %1 x %2 pixels with %3 grid cells: "
                                        "it needs %4 MB, and at most %5 MB can be had. Nothing was changed.")
                             .arg(canvas.width())
                             .arg(canvas.height())
-                            .arg(cells)
-                            .arg((needed + megabyte - 1) / megabyte)
+                            .arg(cellCount(canvas, cell))
+                            .arg((bytes + megabyte - 1) / megabyte)
                             .arg(limit / megabyte));
+}
+
+void MapMemory::makeRoom(MapHistory &history, QSize canvas, QSize cell, Renewed renewed, std::int64_t limit)
+{
+    check(history.map(), canvas, cell, renewed, limit);
+    if (needed(history.map(), canvas, cell, renewed) + std::int64_t(history.byteSize()) > limit)
+        history.clear();
+}
+
+std::int64_t MapMemory::needed(const TerrainMap &map, QSize canvas, QSize cell, Renewed renewed)
+{
+    // The old picture and cells are still held while the new ones are made.
+    const CellGrid &cells = map.cellValues();
+    const std::int64_t held = (renewed == Renewed::PictureAndCells ? pictureBytes(map.canvasSize()) : 0)
+        + std::int64_t(cells.columns()) * cells.rows();
+    return pictureBytes(canvas) + cellCount(canvas, cell) + held;
 }

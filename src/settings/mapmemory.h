@@ -5,6 +5,7 @@
 #include <cstdint>
 
 class MapHistory;
+class TerrainMap;
 
 /// Whether the map can take new sizes in memory: the new picture and cells,
 /// with the old ones still held while the new ones are made and the map's
@@ -20,9 +21,15 @@ public:
     /// used at once; the largest limit when the system does not tell.
     static std::int64_t machineLimit();
 
-    /// Makes room for a picture of canvas and cells of size cell beside what
-    /// history's map holds: the history is given up first when that makes
-    /// room. Raises a PlatformError, having changed nothing, when even without
-    /// the history more than limit bytes would be needed.
+    /// Raises a PlatformError when a picture of canvas and cells of size cell
+    /// beside what map holds would need more than limit bytes, even without
+    /// the map's history.
+    static void check(const TerrainMap &map, QSize canvas, QSize cell, Renewed renewed, std::int64_t limit);
+
+    /// check, then makes room beside history's map: the history is given up
+    /// when it and the new sizes would pass limit together.
     static void makeRoom(MapHistory &history, QSize canvas, QSize cell, Renewed renewed, std::int64_t limit);
+
+private:
+    static std::int64_t needed(const TerrainMap &map, QSize canvas, QSize cell, Renewed renewed);
 };
