@@ -26,6 +26,8 @@ enum class TextId {
     SaveCellValuesTitle,
     SaveBeforeClosingQuestion,
     SaveBeforeClosingTitle,
+    OpenCellValuesQuestion,
+    OpenCellValuesTitle,
     // Reading a cell-value file back: where the first fault lies (%1 the line,
     // %2 the column), then what was expected there.
     CellFilePosition,

@@ -4,6 +4,7 @@
 
 #include "canvas/canvascontrollers.h"
 #include "layout.h"
+#include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
 #include "tiles/sourceimagelist.h"
@@ -80,6 +81,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
+    m_mapOpener =
+        std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
 
     // A text field with the focus takes these keys for its own undo first.
     auto *undo = new QShortcut(QKeySequence::Undo, this);

@@ -13,6 +13,7 @@
 
 class CanvasControllers;
 class Dialogs;
+class MapOpener;
 class MapSaver;
 class SizeFields;
 class SourceImageList;
@@ -24,8 +25,9 @@ class TForm1;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state and
-/// the map. The undo and redo keys take the map's changes back and do them
-/// again; closing the window with changes not saved asks first.
+/// the map. Ctrl+O opens a saved map; the undo and redo keys take the map's
+/// changes back and do them again; closing the window with changes not saved
+/// asks first.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -71,4 +73,5 @@ private:
     std::unique_ptr<CanvasControllers> m_canvasControllers;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
+    std::unique_ptr<MapOpener> m_mapOpener;
 };
