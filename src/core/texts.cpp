@@ -39,6 +39,12 @@ constexpr Translation translations[] = {
     {TextId::OpenCellValuesQuestion, "Betöltöd a cellaértékeket is?", "Do you want to load the cell values too?"},
     {TextId::OpenCellValuesTitle, "A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be.",
      "You can load the map's cell values from a text file."},
+    {TextId::ColumnFull, "Az oszlopban legfeljebb %1 kép fér el, ezek kimaradtak: %2",
+     "The column holds at most %1 pictures; these were left out: %2"},
+    {TextId::CanvasTakesOneFile,
+     "%1 fájlt ejtettél a vászonra, de egyszerre csak egyet nyithatsz meg: egy térkép képét vagy egy cellaértékfájlt "
+     "(.txt).",
+     "%1 files were dropped onto the canvas, but it opens one at a time: a map's picture or a cell-value file (.txt)."},
     {TextId::CellFilePosition, "%1. sor, %2. oszlop: ", "Line %1, column %2: "},
     {TextId::CellFileValue, "0 és 255 közötti számot vártam.", "expected a number from 0 to 255."},
     {TextId::CellFileIndex, "-1 vagy annál nagyobb egész számot vártam.", "expected a whole number of -1 or more."},

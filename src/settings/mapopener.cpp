@@ -72,6 +72,30 @@ void MapOpener::open(const QString &path)
     m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
 }
 
+void MapOpener::openDroppedFiles(const QStringList &paths)
+{
+    if (paths.size() != 1)
+        throw PlatformError(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
+    const QString &path = paths.constFirst();
+    if (QFileInfo(path).suffix().compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0) {
+        loadCellValues(path);
+        return;
+    }
+    if (m_saver.askToSaveChanges())
+        open(path);
+}
+
+void MapOpener::loadCellValues(const QString &path)
+{
+    const QSize canvas = m_map.canvasSize();
+    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    ReadCellValues read = readCellValues(path, canvas);
+    MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
+    m_history.replaceCells(read.cellSize, std::move(read.cells));
+    m_history.markCellsSaved();
+    m_sizeFields.showSizesChangedSince(canvas, gridBefore);
+}
+
 ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas)
 {
     const std::uint8_t language = m_window.languageIndex;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -9,7 +10,6 @@ class MapHistory;
 class MapSaver;
 class PickedTile;
 class QSize;
-class QString;
 class SizeFields;
 class TerrainMap;
 struct ReadCellValues;
@@ -32,6 +32,11 @@ public:
 
     /// The question for unsaved changes, then the open dialog for the picture.
     void openMap();
+    /// Files dropped onto the canvas: a picture opens as the map does after
+    /// its dialog, a ".txt" file gives the canvas its cell values alone (as
+    /// one step of the history, which counts them as saved). More than one
+    /// file is refused.
+    void openDroppedFiles(const QStringList &paths);
 
     /// The most memory the old and new maps, with the history, may take
     /// together while a map opens, as for a size typed in a field.
@@ -45,6 +50,7 @@ private:
     // chooses, or all 0 at the current grid size.
     ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas);
     ReadCellValues readCellValues(const QString &path, QSize canvas) const;
+    void loadCellValues(const QString &path);
 
     const WindowContext &m_window;
     PickedTile &m_picked;

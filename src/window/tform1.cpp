@@ -4,6 +4,7 @@
 
 #include "canvas/canvascontrollers.h"
 #include "layout.h"
+#include "platform/filedroptarget.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -85,6 +86,11 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
+    // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.
+    auto *columnDrops = new FileDropTarget(*m_ui->forrascsempelista->viewport());
+    connect(columnDrops, &FileDropTarget::filesDropped, m_sourceImageList.get(), &SourceImageList::addPictureFiles);
+    auto *canvasDrops = new FileDropTarget(*m_ui->tvScrBox->viewport());
+    connect(canvasDrops, &FileDropTarget::filesDropped, m_mapOpener.get(), &MapOpener::openDroppedFiles);
 
     // A text field with the focus takes these keys for its own undo first.
     auto *undo = new QShortcut(QKeySequence::Undo, this);

@@ -25,9 +25,10 @@ class TForm1;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state and
-/// the map. Ctrl+O opens a saved map; the undo and redo keys take the map's
-/// changes back and do them again; closing the window with changes not saved
-/// asks first.
+/// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
+/// pictures dropped onto the source column are added to it. The undo and redo
+/// keys take the map's changes back and do them again; closing the window with
+/// changes not saved asks first.
 class TForm1 : public QWidget
 {
     Q_OBJECT
