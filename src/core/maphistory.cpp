@@ -4,6 +4,7 @@
 #include "cellstep.h"
 #include "fillstep.h"
 #include "gridstep.h"
+#include "replacestep.h"
 #include "stampstep.h"
 #include "terrainmap.h"
 
@@ -78,6 +79,29 @@ MapChange MapHistory::setGridSize(QSize cell)
     return perform(
         {false, cellsSet}, [&] { return std::make_unique<GridStep>(m_map, cell, m_byteCap); },
         [&] { return withRoomMade([&] { return m_map.setGridSize(cell); }); });
+}
+
+MapChange MapHistory::replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells)
+{
+    const bool pictureChanged = size != m_map.canvasSize() || picture != m_map.picture();
+    const bool cellsChanged = cell != QSize(m_map.gridWidth(), m_map.gridHeight()) || cells != m_map.cellValues();
+    const auto replace = [&] { return m_map.replaceMap(size, std::move(picture), cell, std::move(cells)); };
+    if (!pictureChanged && !cellsChanged)
+        return replace();
+    return perform(
+        {pictureChanged, cellsChanged},
+        [&] { return std::make_unique<ReplaceStep>(m_map, ReplaceStep::Replaced::Map, m_byteCap); }, replace);
+}
+
+MapChange MapHistory::replaceCells(QSize cell, CellGrid cells)
+{
+    const bool cellsChanged = cell != QSize(m_map.gridWidth(), m_map.gridHeight()) || cells != m_map.cellValues();
+    const auto replace = [&] { return m_map.restoreGrid(cell, std::move(cells)); };
+    if (!cellsChanged)
+        return replace();
+    return perform(
+        {false, true}, [&] { return std::make_unique<ReplaceStep>(m_map, ReplaceStep::Replaced::Cells, m_byteCap); },
+        replace);
 }
 
 MapChange MapHistory::undo()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class CellGrid;
 class MapStep;
 class QColor;
 class QImage;
@@ -57,6 +58,10 @@ public:
     MapChange setCellValue(int column, int row, std::uint8_t value);
     MapChange resizeCanvas(QSize size);
     MapChange setGridSize(QSize cell);
+    /// TerrainMap::replaceMap, and the grid and cells alone as restoreGrid
+    /// gives them. What the map holds already counts as no change.
+    MapChange replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells);
+    MapChange replaceCells(QSize cell, CellGrid cells);
 
     /// The map whose edits are kept, to read; edits go through the history.
     const TerrainMap &map() const { return m_map; }

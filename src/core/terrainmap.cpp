@@ -66,15 +66,7 @@ MapChange TerrainMap::rewritePixels(const QRect &rect, const std::function<void(
 
 MapChange TerrainMap::restoreCanvas(QSize size, QImage picture, CellGrid cells)
 {
-    const bool fits = size.isEmpty() ? picture.isNull() : picture.size() == size && picture.format() == pictureFormat;
-    if (!fits)
-        throw std::invalid_argument("a picture not of the canvas size");
-    checkCells(cells, size, m_gridSize);
-
-    m_canvasSize = size;
-    m_picture = std::move(picture);
-    m_cellValues = std::move(cells);
-    return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
+    return replaceMap(size, std::move(picture), m_gridSize, std::move(cells));
 }
 
 MapChange TerrainMap::restoreGrid(QSize cell, CellGrid cells)
@@ -84,6 +76,20 @@ MapChange TerrainMap::restoreGrid(QSize cell, CellGrid cells)
     m_gridSize = cell;
     m_cellValues = std::move(cells);
     return announce({.pixels = QRect(), .cells = allCells(), .resized = true});
+}
+
+MapChange TerrainMap::replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells)
+{
+    const bool fits = size.isEmpty() ? picture.isNull() : picture.size() == size && picture.format() == pictureFormat;
+    if (!fits)
+        throw std::invalid_argument("a picture not of the canvas size");
+    checkCells(cells, size, cell);
+
+    m_canvasSize = size;
+    m_gridSize = cell;
+    m_picture = std::move(picture);
+    m_cellValues = std::move(cells);
+    return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
 }
 
 MapChange TerrainMap::announce(const MapChange &change)

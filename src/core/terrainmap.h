@@ -66,8 +66,13 @@ public:
     /// dimension is 0, and the cells dimensioned for size and the grid; when
     /// they are not, std::invalid_argument is raised and the map stays as it was.
     MapChange restoreCanvas(QSize size, QImage picture, CellGrid cells);
-    /// Puts back a grid cell size with the cells it had, as restoreCanvas does.
+    /// Gives the grid a cell size with the cells it holds, as restoreCanvas
+    /// does: for taking a grid change back, or for cells read from a file.
     MapChange restoreGrid(QSize cell, CellGrid cells);
+    /// Replaces all of the map at once, for a map opened from its files: the
+    /// canvas takes size with picture, and the grid takes cells of size cell,
+    /// on the terms of restoreCanvas.
+    MapChange replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells);
 
 Q_SIGNALS:
     void changed(const MapChange &change);

@@ -30,6 +30,10 @@ enum class TextId {
     SavingPicture,
     SavingCellValues,
     CancelButton,
+    OpenCellValuesQuestion,
+    OpenCellValuesTitle,
+    ColumnFull, // %1 the most pictures, %2 the files left out
+    CanvasTakesOneFile, // %1 the number of files dropped
     // Reading a cell-value file back: where the first fault lies (%1 the line,
     // %2 the column), then what was expected there.
     CellFilePosition,

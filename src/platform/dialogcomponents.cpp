@@ -10,7 +10,7 @@ OpenPictureDialog::OpenPictureDialog(Dialogs &dialogs)
 
 bool OpenPictureDialog::execute(QWidget *parent)
 {
-    const std::optional<QString> chosen = m_dialogs.openPicture(parent, pictureNameFilters());
+    const std::optional<QString> chosen = m_dialogs.openFile(parent, pictureNameFilters(), QString());
     if (!chosen)
         return false;
     m_fileName = *chosen;

@@ -23,9 +23,11 @@ class Dialogs
 public:
     virtual ~Dialogs() = default;
 
-    /// A picture file to open, or nothing when cancelled. nameFilters in the
-    /// order they are offered, each as "Description (*.ext1 *.ext2)".
-    virtual std::optional<QString> openPicture(QWidget *parent, const QStringList &nameFilters) = 0;
+    /// A file to open, or nothing when cancelled. nameFilters in the order they
+    /// are offered, each as "Description (*.ext1 *.ext2)"; the dialog starts
+    /// with startFile chosen, in its folder, when one is given.
+    virtual std::optional<QString> openFile(QWidget *parent, const QStringList &nameFilters,
+                                            const QString &startFile) = 0;
 
     /// A path to save to, or nothing when cancelled. The name comes back as
     /// typed; defaultSuffix, when not empty, is added to a name without one.

@@ -1,5 +1,6 @@
 #include "pictureloader.h"
 
+#include "bitmap.h"
 #include "platformerror.h"
 
 #include <QFile>
@@ -7,6 +8,7 @@
 #include <QImageReader>
 
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +44,11 @@ QString patternsOf(const PictureFormat &format)
     for (const char *extension : format.extensions)
         patterns.append(QStringLiteral("*.") + QLatin1StringView(extension));
     return patterns.join(u' ');
+}
+
+QString filterOf(const PictureFormat &format)
+{
+    return QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patternsOf(format));
 }
 
 const PictureFormat *formatForExtension(const QString &extension)
@@ -105,13 +112,33 @@ QStringList pictureNameFilters()
     QStringList all;
     QStringList filters;
     for (const PictureFormat &format : pictureFormats()) {
-        const QString patterns = patternsOf(format);
-        all.append(patterns);
-        filters.append(QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patterns));
+        all.append(patternsOf(format));
+        filters.append(filterOf(format));
     }
     filters.prepend(QStringLiteral("Graphic (%1)").arg(all.join(u' ')));
     filters.append(QStringLiteral("All files (*)"));
     return filters;
+}
+
+QStringList mapPictureNameFilters()
+{
+    QStringList filters = pictureNameFilters();
+    const QString bmp = filterOf(*formatForExtension(QStringLiteral("bmp")));
+    filters.removeOne(bmp);
+    filters.prepend(bmp);
+    return filters;
+}
+
+QImage toPictureFormat(const QImage &picture)
+{
+    QImage converted = picture.convertToFormat(pictureFormat);
+    if (converted.isNull())
+        return converted;
+    // Qt leaves the padding at the end of each row as the allocation found it.
+    const qsizetype used = qsizetype(converted.width()) * 3;
+    for (int y = 0; y < converted.height(); ++y)
+        std::memset(converted.scanLine(y) + used, 0, std::size_t(converted.bytesPerLine() - used));
+    return converted;
 }
 
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)

@@ -9,6 +9,16 @@ class QIODevice;
 /// together, then each format by itself, then all files.
 QStringList pictureNameFilters();
 
+/// The same filters for opening a map's picture, with BMP, the format maps
+/// are saved in, offered first.
+QStringList mapPictureNameFilters();
+
+/// A picture as the editor keeps every picture it reads, in pictureFormat with
+/// the padding of its rows 0, as newPicture makes them: alpha is dropped as Qt
+/// converts to 24 bits, so a partly transparent pixel keeps its colour
+/// channels as stored. A null picture when the memory cannot be had.
+QImage toPictureFormat(const QImage &picture);
+
 /// Reads a picture file. The format follows the file name's extension, letter
 /// case aside; a name without extension is recognised by its content among
 /// the same formats. Raises a PlatformError when the file cannot be read, its

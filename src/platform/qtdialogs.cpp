@@ -9,12 +9,14 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-std::optional<QString> QtDialogs::openPicture(QWidget *parent, const QStringList &nameFilters)
+std::optional<QString> QtDialogs::openFile(QWidget *parent, const QStringList &nameFilters, const QString &startFile)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters);
+    if (!startFile.isEmpty())
+        dialog.selectFile(startFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();

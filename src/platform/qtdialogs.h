@@ -6,7 +6,7 @@
 class QtDialogs final : public Dialogs
 {
 public:
-    std::optional<QString> openPicture(QWidget *parent, const QStringList &nameFilters) override;
+    std::optional<QString> openFile(QWidget *parent, const QStringList &nameFilters, const QString &startFile) override;
     std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QList<QColor> &customColours) override;

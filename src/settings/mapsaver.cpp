@@ -7,6 +7,7 @@
 #include "core/texts.h"
 #include "picturesaver.h"
 #include "platform/dialogcomponents.h"
+#include "platform/dialogs.h"
 #include "platform/progress.h"
 
 MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
@@ -50,4 +51,20 @@ std::unique_ptr<Progress> MapSaver::progress(TextId label) const
     const std::uint8_t language = m_window.languageIndex;
     return m_dialogs.progress(m_window.Form1, text(TextId::SaveProgressTitle, language), text(label, language),
                               text(TextId::CancelButton, language));
+}
+
+bool MapSaver::askToSaveChanges()
+{
+    if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved())
+        return true;
+    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(TextId::SaveBeforeClosingQuestion, m_window.languageIndex),
+                                     text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
+    case Answer::Yes:
+        return saveMap();
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
 }

@@ -30,6 +30,11 @@ public:
     /// were written too or not wanted, false when a dialog or a writing was
     /// cancelled.
     bool saveMap();
+    /// Before the map is closed or another one opened: when the picture or the
+    /// cell values are unsaved, asks whether to save the map first. True when
+    /// the caller may go on: nothing was unsaved, the answer was No, or it was
+    /// Yes and saveMap completed.
+    bool askToSaveChanges();
 
 private:
     // The progress of one file's writing, in the current language.

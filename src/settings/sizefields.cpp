@@ -4,15 +4,12 @@
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
-#include "platform/bitmap.h"
+#include "mapmemory.h"
 #include "platform/dialogs.h"
-#include "platform/physicalmemory.h"
-#include "platform/platformerror.h"
 #include "platform/textconversion.h"
 
 #include <QLineEdit>
 
-#include <limits>
 #include <optional>
 
 struct SizeFields::Sizes
@@ -81,28 +78,6 @@ namespace {
 
 constexpr int maximumSize = 65535;
 
-// A machine that does not tell its memory is taken to have no limit.
-std::int64_t physicalMemory()
-{
-    const std::uint64_t bytes = physicalMemoryBytes();
-    if (bytes == 0 || bytes > std::uint64_t(std::numeric_limits<std::int64_t>::max()))
-        return std::numeric_limits<std::int64_t>::max();
-    return std::int64_t(bytes);
-}
-
-// As newPicture lays the picture out.
-std::int64_t pictureBytes(int width, int height)
-{
-    if (width <= 0 || height <= 0)
-        return 0;
-    return rowBytes24(width) * height;
-}
-
-std::int64_t cellCount(int canvasWidth, int canvasHeight, int gridWidth, int gridHeight)
-{
-    return std::int64_t(CellGrid::cellsAlong(canvasWidth, gridWidth)) * CellGrid::cellsAlong(canvasHeight, gridHeight);
-}
-
 } // namespace
 
 SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
@@ -115,7 +90,7 @@ SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile
     , m_history(history)
     , m_map(history.map())
     , m_fields(fields)
-    , m_memoryLimit(physicalMemory())
+    , m_memoryLimit(MapMemory::machineLimit())
 {
 }
 
@@ -200,28 +175,10 @@ SizeFields::Sizes SizeFields::currentSizes() const
 
 void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
 {
-    const std::int64_t picture = pictureBytes(sizes.canvasWidth, sizes.canvasHeight);
-    const std::int64_t cells = cellCount(sizes.canvasWidth, sizes.canvasHeight, sizes.gridWidth, sizes.gridHeight);
-    // The old picture and cells are still held while the new ones are made.
-    const QSize canvas = m_map.canvasSize();
-    const CellGrid &cellValues = m_map.cellValues();
-    const std::int64_t held = (row.resizes == Resizes::canvas ? pictureBytes(canvas.width(), canvas.height()) : 0)
-        + std::int64_t(cellValues.columns()) * cellValues.rows();
-    const std::int64_t needed = picture + cells + held;
-    if (needed + std::int64_t(m_history.byteSize()) <= m_memoryLimit)
-        return;
-    if (needed <= m_memoryLimit) {
-        m_history.clear();
-        return;
-    }
-    constexpr std::int64_t megabyte = 1 << 20;
-    throw PlatformError(QStringLiteral("Not enough memory for a canvas of %1 x %2 pixels with %3 grid cells: "
-                                       "it needs %4 MB, and at most %5 MB can be had. Nothing was changed.")
-                            .arg(sizes.canvasWidth)
-                            .arg(sizes.canvasHeight)
-                            .arg(cells)
-                            .arg((needed + megabyte - 1) / megabyte)
-                            .arg(m_memoryLimit / megabyte));
+    MapMemory::makeRoom(
+        m_history, QSize(sizes.canvasWidth, sizes.canvasHeight), QSize(sizes.gridWidth, sizes.gridHeight),
+        row.resizes == Resizes::canvas ? MapMemory::Renewed::PictureAndCells : MapMemory::Renewed::Cells,
+        m_memoryLimit);
 }
 
 void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)

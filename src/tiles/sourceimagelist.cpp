@@ -1,11 +1,14 @@
 #include "sourceimagelist.h"
 
 #include "core/editorstate.h"
-#include "platform/bitmap.h"
+#include "core/texts.h"
 #include "platform/dialogcomponents.h"
+#include "platform/ownevent.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "tcsempek.h"
+
+#include <QFileInfo>
 
 SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
                                  OpenPictureDialog &kepMegnyito, QWidget &column)
@@ -24,15 +27,33 @@ void SourceImageList::gombKepAdClick()
         return;
     if (m_sources.imageCount() == maximumCount)
         return;
+    addPictureFile(kepMegnyito.fileName());
+}
 
+void SourceImageList::addPictureFiles(const QStringList &paths)
+{
+    m_picked.dropTileSelection();
+    QStringList refused;
+    for (const QString &path : paths) {
+        if (m_sources.imageCount() == maximumCount)
+            refused.append(QFileInfo(path).fileName());
+        else
+            runAsOwnEvent([this, &path] { addPictureFile(path); });
+    }
+    if (!refused.isEmpty())
+        throw PlatformError(text(TextId::ColumnFull, m_window.languageIndex)
+                                .arg(QString::number(maximumCount), refused.join(QStringLiteral(", "))));
+}
+
+void SourceImageList::addPictureFile(const QString &path)
+{
     // Read and convert the file before anything changes, so a failure leaves the
-    // list as it was. Alpha is dropped as Qt converts to 24 bits: a partly
-    // transparent pixel keeps its colour channels as stored.
-    m_sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(kepMegnyito.fileName()));
-    QImage pixels = m_sources.loadingPicture->convertToFormat(pictureFormat);
+    // list as it was.
+    m_sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(path));
+    QImage pixels = toPictureFormat(*m_sources.loadingPicture);
     m_sources.loadingPicture.reset();
     if (pixels.isNull())
-        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(kepMegnyito.fileName()));
+        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(path));
 
     auto image = std::make_unique<Tcsempek>(&m_column);
     if (m_sources.imageCount() > 0) {

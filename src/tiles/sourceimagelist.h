@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QStringList>
 
 class OpenPictureDialog;
 class Tcsempek;
@@ -10,7 +11,7 @@ class SourcePictures;
 struct WindowContext;
 
 /// The source pictures stacked top to bottom in the source column: adding one
-/// from a file and removing the selected one.
+/// from a file, or files dropped onto the column, and removing the selected one.
 class SourceImageList : public QObject
 {
     Q_OBJECT
@@ -24,12 +25,19 @@ public:
     static constexpr int maximumCount = 255;
 
     void gombKepAdClick();
+    /// Adds the pictures at paths as the add button adds one, in their order,
+    /// each below the one before. A file that cannot be read is reported and
+    /// the others are still added; once the column is full the rest are
+    /// refused together. The picked tile is dropped first.
+    void addPictureFiles(const QStringList &paths);
     void removeSourceImage();
 
 Q_SIGNALS:
     void sourceImageAdded(Tcsempek *image);
 
 private:
+    void addPictureFile(const QString &path);
+
     const WindowContext &m_window;
     SourcePictures &m_sources;
     PickedTile &m_picked;

@@ -3,8 +3,9 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
-#include "core/texts.h"
 #include "layout.h"
+#include "platform/filedroptarget.h"
+#include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
 #include "tiles/sourceimagelist.h"
@@ -37,7 +38,6 @@ QList<QColor> presetCustomColours()
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
-    , m_dialogs(dialogs)
     , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
     , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
@@ -82,6 +82,15 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
+    m_mapOpener =
+        std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    auto *open = new QShortcut(QKeySequence::Open, this);
+    connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
+    // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.
+    auto *columnDrops = new FileDropTarget(*m_ui->forrascsempelista->viewport());
+    connect(columnDrops, &FileDropTarget::filesDropped, m_sourceImageList.get(), &SourceImageList::addPictureFiles);
+    auto *canvasDrops = new FileDropTarget(*m_ui->tvScrBox->viewport());
+    connect(canvasDrops, &FileDropTarget::filesDropped, m_mapOpener.get(), &MapOpener::openDroppedFiles);
 
     // A text field with the focus takes these keys for its own undo first.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
@@ -213,23 +222,8 @@ void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    // Kept open unless a choice below closes it, also when saving raises an error.
+    // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved()) {
+    if (m_mapSaver->askToSaveChanges())
         event->accept();
-        return;
-    }
-    const std::uint8_t language = m_state.window.languageIndex;
-    switch (m_dialogs.askYesNoCancel(m_state.window.Form1, text(TextId::SaveBeforeClosingQuestion, language),
-                                     text(TextId::SaveBeforeClosingTitle, language))) {
-    case Answer::Yes:
-        if (m_mapSaver->saveMap())
-            event->accept();
-        break;
-    case Answer::No:
-        event->accept();
-        break;
-    case Answer::Cancel:
-        break;
-    }
 }

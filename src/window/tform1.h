@@ -13,6 +13,7 @@
 
 class CanvasControllers;
 class Dialogs;
+class MapOpener;
 class MapSaver;
 class SizeFields;
 class SourceImageList;
@@ -24,8 +25,10 @@ class TForm1;
 
 /// The editor's one main window: its controls come from the form, its layout
 /// is computed once at creation, and its handlers work on the editor state and
-/// the map. The undo and redo keys take the map's changes back and do them
-/// again; closing the window with changes not saved asks first.
+/// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
+/// pictures dropped onto the source column are added to it. The undo and redo
+/// keys take the map's changes back and do them again; closing the window with
+/// changes not saved asks first.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -56,7 +59,6 @@ private:
     EditorState m_state;
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
-    Dialogs &m_dialogs;
     KeyState m_keyState;
     ArrowKeyBlocker m_arrowKeyBlocker;
 
@@ -72,4 +74,5 @@ private:
     std::unique_ptr<CanvasControllers> m_canvasControllers;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
+    std::unique_ptr<MapOpener> m_mapOpener;
 };

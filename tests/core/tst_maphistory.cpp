@@ -25,7 +25,21 @@ Edit edit(Call call)
 }
 
 // What is done to a history in the saved-state cases.
-enum Action { Stamp, Fill, Cell, OtherCell, CanvasSize, GridSize, Undo, Redo, Clear, SavePicture, SaveCells };
+enum Action {
+    Stamp,
+    Fill,
+    Cell,
+    OtherCell,
+    CanvasSize,
+    GridSize,
+    ReplaceMap,
+    ReplaceCells,
+    Undo,
+    Redo,
+    Clear,
+    SavePicture,
+    SaveCells
+};
 
 constexpr std::uint32_t magenta = 0x00FF00FF;
 
@@ -68,6 +82,19 @@ QImage holedTile(QSize size)
     return tile;
 }
 
+// Cells for canvas and cell with a third of them holding a value from seed.
+CellGrid valuedCells(QSize canvas, QSize cell, int seed = 1)
+{
+    CellGrid cells = CellGrid::zeroed(canvas.width(), canvas.height(), cell.width(), cell.height());
+    for (int column = 0; column < cells.columns(); ++column) {
+        for (int row = 0; row < cells.rows(); ++row) {
+            if ((column + row) % 3 == 0)
+                cells[column][row] = std::uint8_t(column * 10 + row + seed);
+        }
+    }
+    return cells;
+}
+
 // A map of canvas with cells of cell, its picture patterned and, with values,
 // a third of its cells holding one.
 void setUp(TerrainMap &map, QSize canvas, QSize cell = QSize(16, 16), bool values = true,
@@ -76,12 +103,8 @@ void setUp(TerrainMap &map, QSize canvas, QSize cell = QSize(16, 16), bool value
     map.setGridSize(cell);
     map.resizeCanvas(canvas);
     map.stampTile(content.isNull() ? patterned(canvas, 1) : content, QPoint(0, 0));
-    for (int column = 0; values && column < map.cellValues().columns(); ++column) {
-        for (int row = 0; row < map.cellValues().rows(); ++row) {
-            if ((column + row) % 3 == 0)
-                map.setCellValue(column, row, std::uint8_t(column * 10 + row + 1));
-        }
-    }
+    if (values)
+        map.restoreGrid(cell, valuedCells(canvas, cell));
 }
 
 // All there is of a map, the picture's row padding included.
@@ -149,6 +172,22 @@ Edit canvasSize(QSize size)
 Edit gridSize(QSize cell)
 {
     return edit([cell](auto &target) { return target.setGridSize(cell); });
+}
+
+// The map replaced by a picture of size from seed, with cells of cell holding values from seed.
+Edit replaceMap(QSize size, QSize cell, int seed)
+{
+    const QImage picture = size.isEmpty() ? QImage() : patterned(size, seed);
+    const CellGrid cells = valuedCells(size, cell, seed);
+    return edit([=](auto &target) { return target.replaceMap(size, picture, cell, cells); });
+}
+
+// The map itself has no replaceCells: restoreGrid is what the history's does to it.
+Edit replaceCells(QSize canvas, QSize cell, int seed)
+{
+    const CellGrid cells = valuedCells(canvas, cell, seed);
+    return {[=](TerrainMap &map) { return map.restoreGrid(cell, cells); },
+            [=](MapHistory &history) { return history.replaceCells(cell, cells); }};
 }
 
 // The bytes one step of a 32 x 32 stamp takes in a history.
@@ -256,6 +295,28 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
     QTest::newRow("grid of cells enough to be compressed")
         << QSize(400, 300) << QSize(1, 1) << QImage() << gridSize(QSize(8, 8))
         << resized(QRect(), QRect(0, 0, 400, 300));
+    QTest::newRow("map replaced by a larger one with another grid")
+        << canvas << grid << QImage() << replaceMap(QSize(130, 100), QSize(10, 20), 5) << resized(allPixels, allCells);
+    QTest::newRow("map replaced by a smaller one with padded rows")
+        << canvas << grid << QImage() << replaceMap(QSize(33, 17), QSize(16, 16), 5) << resized(allPixels, allCells);
+    QTest::newRow("map compressed in pieces replaced")
+        << large << grid << QImage() << replaceMap(QSize(50, 40), QSize(8, 8), 5)
+        << resized(QRect(QPoint(0, 0), large), QRect(0, 0, 43, 43));
+    QTest::newRow("map replaced by one compressed in pieces")
+        << canvas << grid << QImage() << replaceMap(large, QSize(100, 100), 5) << resized(allPixels, allCells);
+    QTest::newRow("map replaced by one 0 wide")
+        << canvas << grid << QImage() << replaceMap(QSize(0, 80), grid, 5) << resized(allPixels, allCells);
+    QTest::newRow("map 0 wide replaced") << QSize(0, 80) << grid << QImage() << replaceMap(QSize(64, 48), grid, 5)
+                                         << resized(QRect(), QRect());
+    QTest::newRow("map replaced by one with no whole cell")
+        << canvas << grid << QImage() << replaceMap(QSize(96, 80), QSize(97, 81), 5) << resized(allPixels, allCells);
+    QTest::newRow("cells replaced at another grid size")
+        << canvas << grid << QImage() << replaceCells(canvas, QSize(8, 40), 5) << resized(QRect(), allCells);
+    QTest::newRow("cells replaced at the same grid size")
+        << canvas << grid << QImage() << replaceCells(canvas, grid, 5) << resized(QRect(), allCells);
+    QTest::newRow("cells of a grid enough to be compressed replaced")
+        << QSize(400, 300) << QSize(1, 1) << QImage() << replaceCells(QSize(400, 300), QSize(1, 2), 5)
+        << resized(QRect(), QRect(0, 0, 400, 300));
 }
 
 void TestMapHistory::stepTakenBackAndDoneAgain()
@@ -316,6 +377,8 @@ void TestMapHistory::editChangingNothingKeepsNothing_data()
     QTest::newRow("cell given the value it has") << canvas << true << cell(0, 0, 1);
     QTest::newRow("canvas given its own size, no cell values") << canvas << false << canvasSize(canvas);
     QTest::newRow("grid given its own size, no cell values") << canvas << false << gridSize(QSize(16, 16));
+    QTest::newRow("map replaced by what it holds") << canvas << true << replaceMap(canvas, QSize(16, 16), 1);
+    QTest::newRow("cells replaced by what they hold") << canvas << true << replaceCells(canvas, QSize(16, 16), 1);
 }
 
 void TestMapHistory::editChangingNothingKeepsNothing()
@@ -422,6 +485,7 @@ void TestMapHistory::starvedHistoryStillEdits_data()
     QTest::newRow("canvas shrunk") << canvas << grid << false << canvasSize(QSize(30, 20));
     QTest::newRow("canvas of noise shrunk in pieces") << large << grid << true << canvasSize(QSize(20, 20));
     QTest::newRow("grid of many cells changed") << QSize(400, 300) << QSize(1, 1) << false << gridSize(QSize(8, 8));
+    QTest::newRow("map of noise replaced") << large << grid << true << replaceMap(QSize(30, 20), grid, 5);
 }
 
 void TestMapHistory::starvedHistoryStillEdits()
@@ -493,6 +557,11 @@ void TestMapHistory::savedState_data()
     row("a canvas size over cell values", plenty, {CanvasSize}, true, true);
     row("a canvas size over no cell values", plenty, {GridSize, SaveCells, CanvasSize}, true, false);
     row("a grid size over cell values", plenty, {GridSize}, false, true);
+    row("a map replaced", plenty, {ReplaceMap}, true, true);
+    row("a map replaced and saved", plenty, {ReplaceMap, SavePicture, SaveCells}, false, false);
+    row("a map replaced and saved, then taken back", plenty, {ReplaceMap, SavePicture, SaveCells, Undo}, true, true);
+    row("cells replaced", plenty, {ReplaceCells}, false, true);
+    row("cells replaced and saved, then taken back", plenty, {ReplaceCells, SaveCells, Undo}, false, true);
     row("the saved place in steps done over", plenty, {Stamp, SavePicture, Undo, Fill, Undo}, true, false);
     row("the saved place past cell steps done over", plenty, {Cell, SavePicture, Undo, OtherCell}, false, true);
     row("cleared where it was saved", plenty, {Stamp, SavePicture, Clear}, false, false);
@@ -535,6 +604,13 @@ void TestMapHistory::savedState()
             break;
         case GridSize:
             history.setGridSize(QSize(8, 8));
+            break;
+        case ReplaceMap:
+            history.replaceMap(QSize(64, 48), patterned(QSize(64, 48), 7), QSize(16, 16),
+                               valuedCells(QSize(64, 48), QSize(16, 16), 7));
+            break;
+        case ReplaceCells:
+            history.replaceCells(QSize(32, 16), valuedCells(QSize(96, 80), QSize(32, 16), 7));
             break;
         case Undo:
             history.undo();

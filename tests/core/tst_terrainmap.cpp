@@ -92,6 +92,16 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("canvas resized to 0 wide") << canvas << resize(QSize(0, 480)) << resized(QRect(), QRect());
     QTest::newRow("grid resized") << canvas << grid(QSize(32, 64)) << resized(QRect(), QRect(0, 0, 20, 7));
     QTest::newRow("grid wider than the canvas") << canvas << grid(QSize(1000, 64)) << resized(QRect(), QRect());
+    const auto replace = [](QSize size, QSize cell) {
+        return Edit([size, cell](TerrainMap &map) {
+            return map.replaceMap(size, newPicture(size.width(), size.height()), cell,
+                                  CellGrid::zeroed(size.width(), size.height(), cell.width(), cell.height()));
+        });
+    };
+    QTest::newRow("map replaced") << canvas << replace(QSize(200, 100), QSize(30, 40))
+                                  << resized(QRect(0, 0, 200, 100), QRect(0, 0, 6, 2));
+    QTest::newRow("map replaced by one 0 high")
+        << canvas << replace(QSize(200, 0), QSize(30, 40)) << resized(QRect(), QRect());
 }
 
 void TestTerrainMap::editsSayWhatChanged()
@@ -152,6 +162,18 @@ void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
     QTest::newRow("cells for another canvas") << canvas(size, newPicture(320, 256), QSize(640, 256));
     QTest::newRow("cells for another grid")
         << Edit([](TerrainMap &map) { return map.restoreGrid(QSize(32, 32), CellGrid::zeroed(640, 480, 64, 64)); });
+    const auto replace = [](QSize size, const QImage &picture, QSize cell, QSize cellsFor) {
+        return Edit([=](TerrainMap &map) {
+            return map.replaceMap(size, picture, cell,
+                                  CellGrid::zeroed(size.width(), size.height(), cellsFor.width(), cellsFor.height()));
+        });
+    };
+    QTest::newRow("replaced by a picture of another size")
+        << replace(size, newPicture(320, 255), QSize(16, 16), QSize(16, 16));
+    QTest::newRow("replaced by a picture of another format")
+        << replace(size, newPicture(320, 256).convertToFormat(QImage::Format_ARGB32), QSize(16, 16), QSize(16, 16));
+    QTest::newRow("replaced by cells of another grid")
+        << replace(size, newPicture(320, 256), QSize(16, 16), QSize(16, 32));
 }
 
 void TestTerrainMap::restoreRefusesWhatDoesNotFit()

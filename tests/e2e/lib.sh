@@ -193,6 +193,18 @@ check_editor_answers() {
     sync_with_editor
 }
 
+# Writes the header of a BMP as the editor saves it, field by field, for a
+# picture of $1 x $2 pixels whose rows need no padding (3 x $1 a multiple of
+# 4); the rows follow it, bottom-up, each pixel in blue-green-red order.
+bmp_header() {
+    local width=$1 height=$2
+    local pixel_bytes=$((width * 3 * height))
+    le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
+    le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+    printf "BM$(le32 $((54 + pixel_bytes)))$(le32 0)$(le32 54)"
+    printf "$(le32 40)$(le32 "$width")$(le32 "$height")$(le16 1)$(le16 24)$(le32 0)$(le32 $pixel_bytes)$(le32 100)$(le32 100)$(le32 0)$(le32 0)"
+}
+
 # Saves a screenshot of the whole screen as $WORK_DIR/$1.ppm (uncompressed, so quick to write and read).
 screenshot() {
     import -window root "$WORK_DIR/$1.ppm"

@@ -93,13 +93,9 @@ cell_value_file 20 7 1,0=1 9,3=7 >"$WORK_DIR/expected.txt"
 cmp "$WORK_DIR/map.txt" "$WORK_DIR/expected.txt" || fail "the cell-value file differs"
 
 # The picture: a 24-bit BMP, rows bottom-up in blue-green-red order, 640 x 480
-# black with the picked region of the sheet at (64, 128). The header is written out field by field.
-le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)) $(($1 >> 16 & 255)) $(($1 >> 24 & 255)); }
-le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
-pixel_bytes=$((640 * 3 * 480))
+# black with the picked region of the sheet at (64, 128).
 {
-    printf "BM$(le32 $((54 + pixel_bytes)))$(le32 0)$(le32 54)"
-    printf "$(le32 40)$(le32 640)$(le32 480)$(le16 1)$(le16 24)$(le32 0)$(le32 $pixel_bytes)$(le32 100)$(le32 100)$(le32 0)$(le32 0)"
+    bmp_header 640 480
     convert -size 640x480 xc:black \( "$WORK_DIR/sheet.png" -crop 64x64+70+130 +repage \) -geometry +64+128 \
         -composite -flip -depth 8 bgr:-
 } >"$WORK_DIR/expected.bmp"

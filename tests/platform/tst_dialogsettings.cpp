@@ -105,7 +105,7 @@ void TestDialogSettings::runTheDialogs()
         };
     };
     const auto opened =
-        answerDialog([&] { return dialogs.openPicture(nullptr, pictureNameFilters()); }, choose(picture));
+        answerDialog([&] { return dialogs.openFile(nullptr, pictureNameFilters(), QString()); }, choose(picture));
     QCOMPARE(opened, picture);
     const auto saved = answerDialog(
         [&] { return dialogs.saveFile(nullptr, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")); },

@@ -63,7 +63,7 @@ private:
     {
         const bool opening = dialog.acceptMode() == QFileDialog::AcceptOpen;
         const QString kind = opening ? QStringLiteral("open") : QStringLiteral("save");
-        m_script.record(kind, dialog.nameFilters());
+        m_script.record(kind, opening ? QStringList{startFile(dialog)} + dialog.nameFilters() : dialog.nameFilters());
         const std::optional<QString> path = m_script.take(opening ? m_script.openAnswers : m_script.saveAnswers, kind);
         if (!path) {
             QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -72,6 +72,14 @@ private:
         auto *name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
         name->setText(*path);
         QTest::keyClick(name, Qt::Key_Return);
+    }
+
+    // The file an open dialog starts with, as ScriptedDialogs records it: the
+    // name in its field, in the folder it shows.
+    static QString startFile(const QFileDialog &dialog)
+    {
+        const QString name = dialog.findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text();
+        return name.isEmpty() ? QString() : dialog.directory().filePath(name);
     }
 
     void answerColourDialog(QColorDialog &dialog)

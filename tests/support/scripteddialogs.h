@@ -43,9 +43,10 @@ public:
     QStringList errors() const { return textsOf(QStringLiteral("error")); }
     QStringList messages() const { return textsOf(QStringLiteral("inform")); }
 
-    std::optional<QString> openPicture(QWidget *, const QStringList &nameFilters) override
+    // Recorded as the start file, then the filters.
+    std::optional<QString> openFile(QWidget *, const QStringList &nameFilters, const QString &startFile) override
     {
-        record(QStringLiteral("open"), nameFilters);
+        record(QStringLiteral("open"), QStringList{startFile} + nameFilters);
         return take(openAnswers, QStringLiteral("open"));
     }
     std::optional<QString> saveFile(QWidget *, const QString &nameFilter, const QString &defaultSuffix) override

@@ -1,0 +1,42 @@
+#include "replacestep.h"
+
+#include "terrainmap.h"
+
+#include "platform/bitmap.h"
+
+#include <limits>
+
+ReplaceStep::ReplaceStep(const TerrainMap &map, Replaced replaced, std::size_t budget)
+    : m_replaced(replaced)
+    , m_kept(take(map, replaced, budget))
+{
+}
+
+ReplaceStep::Content ReplaceStep::take(const TerrainMap &map, Replaced replaced, std::size_t budget)
+{
+    Content content;
+    content.canvas = map.canvasSize();
+    content.cell = QSize(map.gridWidth(), map.gridHeight());
+    if (replaced == Replaced::Map)
+        content.pixels = KeptBytes::take(pixelRows(map.picture(), map.picture().rect()), budget);
+    content.cells = KeptCells::take(map.cellValues(), budget - content.pixels.byteSize());
+    return content;
+}
+
+MapChange ReplaceStep::swap(TerrainMap &map)
+{
+    // What the map shows is taken first, so a lack of memory changes nothing.
+    Content shown = take(map, m_replaced, std::numeric_limits<std::size_t>::max());
+    CellGrid cells = m_kept.cells.restore(m_kept.canvas, m_kept.cell);
+    MapChange change;
+    if (m_replaced == Replaced::Map) {
+        QImage picture = newPicture(m_kept.canvas.width(), m_kept.canvas.height());
+        if (!picture.isNull())
+            m_kept.pixels.writeTo(pixelRows(picture, picture.rect()));
+        change = map.replaceMap(m_kept.canvas, std::move(picture), m_kept.cell, std::move(cells));
+    } else {
+        change = map.restoreGrid(m_kept.cell, std::move(cells));
+    }
+    m_kept = std::move(shown);
+    return change;
+}

@@ -1,0 +1,120 @@
+#include "mapopener.h"
+
+#include "cellvaluereader.h"
+#include "core/editorstate.h"
+#include "core/maphistory.h"
+#include "core/terrainmap.h"
+#include "core/texts.h"
+#include "mapmemory.h"
+#include "mapsaver.h"
+#include "platform/dialogs.h"
+#include "platform/pictureloader.h"
+#include "platform/platformerror.h"
+#include "sizefields.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// The cell-value file saved beside the picture at path, under its name with
+// ".txt" in place of its extension, if there is one.
+QString cellValueFileBeside(const QString &path)
+{
+    const QFileInfo picture(path);
+    const QFileInfo cells(picture.dir().filePath(picture.completeBaseName() + QStringLiteral(".txt")));
+    return cells.isFile() ? cells.filePath() : QString();
+}
+
+} // namespace
+
+MapOpener::MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &dialogs, MapHistory &history,
+                     MapSaver &saver, SizeFields &sizeFields)
+    : QObject()
+    , m_window(window)
+    , m_picked(picked)
+    , m_dialogs(dialogs)
+    , m_history(history)
+    , m_map(history.map())
+    , m_saver(saver)
+    , m_sizeFields(sizeFields)
+    , m_memoryLimit(MapMemory::machineLimit())
+{
+}
+
+void MapOpener::openMap()
+{
+    if (!m_saver.askToSaveChanges())
+        return;
+    const std::optional<QString> path = m_dialogs.openFile(m_window.Form1, mapPictureNameFilters(), QString());
+    if (!path || path->isEmpty())
+        return;
+    open(*path);
+}
+
+void MapOpener::open(const QString &path)
+{
+    QImage picture = toPictureFormat(loadPictureFile(path));
+    if (picture.isNull())
+        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(path));
+    const QSize canvas = picture.size();
+    const QSize canvasBefore = m_map.canvasSize();
+    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    // Refused before the question about the cell values, which could not help.
+    MapMemory::check(m_map, canvas, gridBefore, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
+
+    ReadCellValues read = chooseCellValues(path, canvas);
+    MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
+    m_picked.dropTileSelection();
+    m_history.replaceMap(canvas, std::move(picture), read.cellSize, std::move(read.cells));
+    m_history.markPictureSaved();
+    m_history.markCellsSaved();
+    m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
+}
+
+void MapOpener::openDroppedFiles(const QStringList &paths)
+{
+    if (paths.size() != 1)
+        throw PlatformError(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
+    const QString &path = paths.constFirst();
+    if (QFileInfo(path).suffix().compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0) {
+        loadCellValues(path);
+        return;
+    }
+    if (m_saver.askToSaveChanges())
+        open(path);
+}
+
+void MapOpener::loadCellValues(const QString &path)
+{
+    const QSize canvas = m_map.canvasSize();
+    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    ReadCellValues read = readCellValues(path, canvas);
+    MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
+    m_history.replaceCells(read.cellSize, std::move(read.cells));
+    m_history.markCellsSaved();
+    m_sizeFields.showSizesChangedSince(canvas, gridBefore);
+}
+
+ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas)
+{
+    const std::uint8_t language = m_window.languageIndex;
+    if (m_dialogs.askYesNo(m_window.Form1, text(TextId::OpenCellValuesQuestion, language),
+                           text(TextId::OpenCellValuesTitle, language))) {
+        const std::optional<QString> path =
+            m_dialogs.openFile(m_window.Form1, {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")},
+                               cellValueFileBeside(picturePath));
+        if (path && !path->isEmpty())
+            return readCellValues(*path, canvas);
+    }
+    const QSize grid(m_map.gridWidth(), m_map.gridHeight());
+    return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
+}
+
+ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
+{
+    CellValueReader::Result read = CellValueReader::load(path, canvas, QSize(m_map.gridWidth(), m_map.gridHeight()));
+    if (const auto *refused = std::get_if<CellValueFileError>(&read))
+        throw PlatformError(refused->message(m_window.languageIndex));
+    return std::get<ReadCellValues>(std::move(read));
+}

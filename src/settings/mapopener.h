@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <cstdint>
+
+class Dialogs;
+class MapHistory;
+class MapSaver;
+class PickedTile;
+class QSize;
+class SizeFields;
+class TerrainMap;
+struct ReadCellValues;
+struct WindowContext;
+
+/// Opens a saved map (Ctrl+O): its picture becomes the canvas and, after a
+/// Yes, its cell values are read for it; a map with unsaved changes is offered
+/// to be saved first. The picture and the cells are taken together or not at
+/// all: a file that cannot be read, or a map too large for the memory, raises
+/// a PlatformError and nothing has changed. Opening drops the picked tile, is
+/// one step of the map's history, counts as saved, and shows the new canvas
+/// and grid sizes in their fields.
+class MapOpener : public QObject
+{
+    Q_OBJECT
+
+public:
+    MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &dialogs, MapHistory &history, MapSaver &saver,
+              SizeFields &sizeFields);
+
+    /// The question for unsaved changes, then the open dialog for the picture.
+    void openMap();
+    /// Files dropped onto the canvas: a picture opens as the map does after
+    /// its dialog, a ".txt" file gives the canvas its cell values alone (as
+    /// one step of the history, which counts them as saved). More than one
+    /// file is refused.
+    void openDroppedFiles(const QStringList &paths);
+
+    /// The most memory the old and new maps, with the history, may take
+    /// together while a map opens, as for a size typed in a field.
+    std::int64_t memoryLimit() const { return m_memoryLimit; }
+    void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
+
+private:
+    // The road from the picture file at path on.
+    void open(const QString &path);
+    // The cells for a canvas of size canvas: read from the file the user
+    // chooses, or all 0 at the current grid size.
+    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas);
+    ReadCellValues readCellValues(const QString &path, QSize canvas) const;
+    void loadCellValues(const QString &path);
+
+    const WindowContext &m_window;
+    PickedTile &m_picked;
+    Dialogs &m_dialogs;
+    MapHistory &m_history;
+    const TerrainMap &m_map;
+    MapSaver &m_saver;
+    SizeFields &m_sizeFields;
+    std::int64_t m_memoryLimit;
+};
