@@ -12,8 +12,10 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <random>
 
 namespace {
@@ -21,7 +23,8 @@ namespace {
 // Which seeds and how many events: a short fixed set by default; a longer run
 // is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000, with
 // PLATKO_REAL_DIALOG_SEEDS and PLATKO_REAL_DIALOG_EVENTS for the run with Qt's
-// real dialogs.
+// real dialogs, and PLATKO_UNDO_SEEDS and PLATKO_UNDO_EVENTS for the run that
+// takes the whole history back and does it again after every action.
 std::pair<int, int> seedRange(const char *variable, const QString &fallback)
 {
     const QString range = qEnvironmentVariable(variable, fallback);
@@ -126,14 +129,20 @@ OutsideHistory outsideHistory(const EditorState &state)
             .gridVisible = state.grid.gridVisible()};
 }
 
+/// How large the user makes the canvas: as large as the run's memory allows,
+/// or small enough to take the whole history back after every action.
+enum class Canvases { AnySize, Small };
+
 /// Drives the real main window with a seeded series of random user actions.
 class RandomUser
 {
 public:
-    RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed)
+    RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed, Canvases canvases)
         : m_editor(editor)
         , m_dir(dir)
         , m_random(seed)
+        , m_canvases(canvases)
+        , m_start(contentOf(editor.map()))
         , m_savedPicture(editor.map().picture())
         , m_savedCanvas(editor.map().canvasSize())
         , m_savedCells(editor.map().cellValues())
@@ -145,6 +154,11 @@ public:
 
     /// Empty when every invariant holds, otherwise what is wrong.
     QString brokenInvariant() const;
+
+    /// Takes every step of the map's history back with the keys, does them all
+    /// again, then does again those that were taken back before and takes them
+    /// back once more; empty when every step and each end are as they must be.
+    QString undoAndRedoEverything();
 
 private:
     int number(int lowest, int highest) { return std::uniform_int_distribution<int>(lowest, highest)(m_random); }
@@ -196,12 +210,16 @@ private:
     EditorWindow &m_editor;
     const QTemporaryDir &m_dir;
     std::mt19937 m_random;
+    Canvases m_canvases;
+    const MapContent m_start; // what taking every step back gives
     int m_files = 0;
     QString m_fault; // what an action found wrong itself
     // What was last written, or the map as the editor started when nothing was.
     QImage m_savedPicture;
     QSize m_savedCanvas;
     CellGrid m_savedCells;
+    bool m_pictureWritten = false;
+    bool m_cellsWritten = false;
 };
 
 void RandomUser::releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl)
@@ -366,10 +384,12 @@ QString RandomUser::sizeText(bool canvasField)
     if (chance(0.3)) {
         const QString &text = special[number(0, int(special.size()) - 1)];
         // The largest canvas side only while the canvas is small, so the run stays within memory.
-        if (!(canvasField && text == QStringLiteral("65535") && canvasArea() > 4'000'000))
+        if (!(canvasField && text == QStringLiteral("65535")
+              && (m_canvases == Canvases::Small || canvasArea() > 4'000'000)))
             return text;
     }
-    return QString::number(canvasField ? number(0, 2000) : number(1, chance(0.2) ? 4 : 300));
+    const int largestSide = m_canvases == Canvases::Small ? 320 : 2000;
+    return QString::number(canvasField ? number(0, largestSide) : number(1, chance(0.2) ? 4 : 300));
 }
 
 QString RandomUser::enterSize()
@@ -443,6 +463,7 @@ void RandomUser::takeSavedFiles()
             fail(QStringLiteral("the picture written counts as unsaved"));
         m_savedPicture = map.picture();
         m_savedCanvas = map.canvasSize();
+        m_pictureWritten = true;
     }
     if (cellsWritten) {
         const CellValueReader::Result read = CellValueReader::load(
@@ -453,6 +474,7 @@ void RandomUser::takeSavedFiles()
         else if (history.cellsUnsaved())
             fail(QStringLiteral("the cell values written count as unsaved"));
         m_savedCells = map.cellValues();
+        m_cellsWritten = true;
     }
 }
 
@@ -643,6 +665,73 @@ QString RandomUser::act()
     return done;
 }
 
+QString RandomUser::undoAndRedoEverything()
+{
+    const MapHistory &history = m_editor.history();
+    const auto flags = [&history] {
+        return std::array{history.canUndo(), history.canRedo(), history.pictureUnsaved(), history.cellsUnsaved()};
+    };
+    const MapContent before = contentOf(m_editor.map());
+    const auto flagsBefore = flags();
+    const auto differenceFromBefore = [&] {
+        const QString differs = differenceBetween(contentOf(m_editor.map()), before);
+        return differs.isEmpty() && flags() != flagsBefore ? QStringLiteral("other undo, redo or unsaved flags")
+                                                           : differs;
+    };
+    // Presses the undo key, or the two redo keys in turn, count times; empty
+    // when each press took its step as it should.
+    const auto press = [this](bool undoes, int count, const QString &what) {
+        for (int step = 0; step < count; ++step) {
+            if (const QString fault = pressHistoryKey(undoes ? undoKey : redoKeys[step % 2]); !fault.isEmpty())
+                return QStringLiteral("%1, step %2 of %3: %4").arg(what).arg(step + 1).arg(count).arg(fault);
+        }
+        return QString();
+    };
+    // The keys go to the window; a text field typed in before has the focus back afterwards.
+    m_editor.activate();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (auto *field = qobject_cast<QLineEdit *>(focused.data()))
+        field->clearFocus();
+
+    int undone = 0;
+    for (; history.canUndo(); ++undone) {
+        if (const QString fault = pressHistoryKey(undoKey); !fault.isEmpty())
+            return QStringLiteral("taking step %1 back: %2").arg(undone + 1).arg(fault);
+    }
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), m_start); !differs.isEmpty())
+        return QStringLiteral("with all %1 steps taken back the map has %2, not what it started with "
+                              "(the history holds %3 of at most %4 bytes)")
+            .arg(undone)
+            .arg(differs)
+            .arg(history.byteSize())
+            .arg(history.byteCap());
+    // The map the editor started with counts as saved until something is written.
+    if ((!m_pictureWritten && history.pictureUnsaved()) || (!m_cellsWritten && history.cellsUnsaved()))
+        return QStringLiteral("with all %1 steps taken back, what was never saved counts as unsaved").arg(undone);
+
+    if (QString fault = press(false, undone, QStringLiteral("doing them again")); !fault.isEmpty())
+        return fault;
+    if (const QString differs = differenceFromBefore(); !differs.isEmpty())
+        return QStringLiteral("with all %1 steps done again the map has %2").arg(undone).arg(differs);
+
+    int redone = 0;
+    for (; history.canRedo(); ++redone) {
+        if (const QString fault = pressHistoryKey(redoKeys[redone % 2]); !fault.isEmpty())
+            return QStringLiteral("doing again step %1 of those taken back before: %2").arg(redone + 1).arg(fault);
+    }
+    if (QString fault = press(true, redone, QStringLiteral("taking those back again")); !fault.isEmpty())
+        return fault;
+    if (const QString differs = differenceFromBefore(); !differs.isEmpty())
+        return QStringLiteral("with the %1 steps taken back before done and taken back again the map has %2")
+            .arg(redone)
+            .arg(differs);
+    if (!m_editor.dialogs.shown.empty())
+        return QStringLiteral("the keys showed %1").arg(m_editor.dialogs.kinds().join(u','));
+    if (focused)
+        focused->setFocus();
+    return {};
+}
+
 QString RandomUser::brokenInvariant() const
 {
     if (!m_fault.isEmpty())
@@ -715,6 +804,7 @@ class TestRandomUse : public QObject
 private Q_SLOTS:
     void everyInvariantHoldsAfterEveryAction();
     void everyInvariantHoldsWithRealDialogs();
+    void everyChangeIsTakenBackAndDoneAgainExactly();
 
 private:
     struct Run
@@ -724,6 +814,9 @@ private:
         const char *defaultSeeds = nullptr;
         const char *eventVariable = nullptr;
         int defaultEvents = 0;
+        // After every action, all steps of the history are also taken back and
+        // done again, on canvases kept small for it.
+        bool wholeHistory = false;
     };
     static void useRandomly(const Run &run);
 };
@@ -747,6 +840,17 @@ void TestRandomUse::everyInvariantHoldsWithRealDialogs()
                  .defaultEvents = 150});
 }
 
+// Undoing everything gives the map the editor started with, and redoing it
+// all the map before, byte for byte, after every action.
+void TestRandomUse::everyChangeIsTakenBackAndDoneAgainExactly()
+{
+    useRandomly({.seedVariable = "PLATKO_UNDO_SEEDS",
+                 .defaultSeeds = "201-203",
+                 .eventVariable = "PLATKO_UNDO_EVENTS",
+                 .defaultEvents = 200,
+                 .wholeHistory = true});
+}
+
 void TestRandomUse::useRandomly(const Run &run)
 {
     const auto [firstSeed, lastSeed] = seedRange(run.seedVariable, QString::fromLatin1(run.defaultSeeds));
@@ -759,13 +863,15 @@ void TestRandomUse::useRandomly(const Run &run)
         std::unique_ptr<RealDialogDriver> driver;
         if (run.dialogs == EditorWindow::DialogKind::Real)
             driver = std::make_unique<RealDialogDriver>(editor.dialogs);
-        RandomUser user(editor, dir, unsigned(seed));
+        RandomUser user(editor, dir, unsigned(seed), run.wholeHistory ? Canvases::Small : Canvases::AnySize);
         QStringList recent;
         for (int event = 0; event < events; ++event) {
             recent.append(user.act());
             if (recent.size() > 12)
                 recent.removeFirst();
-            const QString broken = user.brokenInvariant();
+            QString broken = user.brokenInvariant();
+            if (broken.isEmpty() && run.wholeHistory)
+                broken = user.undoAndRedoEverything();
             if (!broken.isEmpty()) {
                 QFAIL(qPrintable(
                     QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
