@@ -5,6 +5,7 @@
 #include "scripteddialogs.h"
 #include "window/tform1.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -14,8 +15,8 @@
 
 /// The real main window, and the steps a person takes in it: adding a picture
 /// through the open dialog, releasing a mouse button over a control with the
-/// pointer really there, holding keys. Its dialogs are scripted, or Qt's real
-/// ones, which a RealDialogDriver then answers from the same script.
+/// pointer really there, holding and typing keys. Its dialogs are scripted, or
+/// Qt's real ones, which a RealDialogDriver then answers from the same script.
 class EditorWindow
 {
 public:
@@ -34,6 +35,7 @@ public:
 
     const EditorState &state() const { return window->editorState(); }
     const TerrainMap &map() const { return window->map(); }
+    const MapHistory &history() const { return window->history(); }
 
     template<typename T = QWidget>
     T *control(const char *name) const
@@ -72,6 +74,30 @@ public:
 
     void pressKey(Qt::Key key) { QTest::keyPress(window.get(), key); }
     void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
+
+    /// Makes the main window the application's active one, as a person clicks
+    /// it before typing into it: its shortcuts act only then, and its focus
+    /// widget, which takes the keys, is the one it had when it was last active.
+    void activate()
+    {
+        // A window opened just before takes the activation once its events are handled.
+        QCoreApplication::processEvents();
+        const auto active = [this] { return QApplication::activeWindow() == window.get(); };
+        if (active())
+            return;
+        window->activateWindow();
+        if (!QTest::qWaitFor(active))
+            qFatal("the main window does not become active");
+    }
+
+    /// Presses and releases key in the active main window as the window system
+    /// delivers it: to the focus widget, which may take it from the window's
+    /// shortcuts.
+    void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        activate();
+        QTest::keyClick(window->windowHandle(), key, modifiers);
+    }
 
     ScriptedDialogs dialogs;
     QtDialogs realDialogs;

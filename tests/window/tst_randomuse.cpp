@@ -1,4 +1,5 @@
 #include "canvas/gridoverlay.h"
+#include "settings/cellvaluereader.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
@@ -6,18 +7,24 @@
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
+#include <QDir>
 #include <QFile>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
+#include <array>
 #include <random>
 
 namespace {
 
 // Which seeds and how many events: a short fixed set by default; a longer run
-// is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000, and
+// is, for example, PLATKO_RANDOM_SEEDS=1-500 PLATKO_RANDOM_EVENTS=5000, with
 // PLATKO_REAL_DIALOG_SEEDS and PLATKO_REAL_DIALOG_EVENTS for the run with Qt's
-// real dialogs.
+// real dialogs, and PLATKO_UNDO_SEEDS and PLATKO_UNDO_EVENTS for the run that
+// takes the whole history back and does it again after every action.
 std::pair<int, int> seedRange(const char *variable, const QString &fallback)
 {
     const QString range = qEnvironmentVariable(variable, fallback);
@@ -31,14 +38,114 @@ int eventsPerSeed(const char *variable, int fallback)
     return qEnvironmentVariableIntValue(variable) > 0 ? qEnvironmentVariableIntValue(variable) : fallback;
 }
 
+// The six size fields: canvas, tile and grid width and height.
+const char *const sizeFieldNames[] = {"kepszelErtek", "kepmagErtek", "csszelErtek",
+                                      "csmagErtek",   "racsszErtek", "racsmErtek"};
+
+/// A key that takes the last change of the map back or does it again.
+struct HistoryKey
+{
+    Qt::KeyboardModifiers modifiers;
+    Qt::Key key;
+    bool undoes;
+    const char *name;
+};
+
+constexpr HistoryKey undoKey{Qt::ControlModifier, Qt::Key_Z, true, "Ctrl+Z"};
+constexpr HistoryKey redoKeys[] = {{Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z, false, "Ctrl+Shift+Z"},
+                                   {Qt::ControlModifier, Qt::Key_Y, false, "Ctrl+Y"}};
+
+// Whether a focused text field takes key for its own undo or redo before the
+// window's shortcuts see it, as the platform's key bindings say.
+bool textFieldsTake(const HistoryKey &key)
+{
+    return QKeySequence::keyBindings(key.undoes ? QKeySequence::Undo : QKeySequence::Redo)
+        .contains(QKeySequence(QKeyCombination(key.modifiers, key.key)));
+}
+
+/// What the history takes back and does again: the map's picture, cells and sizes.
+struct MapContent
+{
+    QImage picture;
+    CellGrid cells;
+    QSize canvas;
+    QSize grid;
+};
+
+MapContent contentOf(const TerrainMap &map)
+{
+    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+}
+
+QString textOf(QSize size)
+{
+    return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+/// Empty when the two are byte for byte the same, otherwise what differs.
+QString differenceBetween(const MapContent &found, const MapContent &expected)
+{
+    QStringList differences;
+    if (found.canvas != expected.canvas)
+        differences.append(QStringLiteral("a canvas of %1, not %2").arg(textOf(found.canvas), textOf(expected.canvas)));
+    if (found.grid != expected.grid)
+        differences.append(QStringLiteral("grid cells of %1, not %2").arg(textOf(found.grid), textOf(expected.grid)));
+    if (found.picture != expected.picture)
+        differences.append(QStringLiteral("another picture"));
+    if (found.cells != expected.cells)
+        differences.append(QStringLiteral("other cell values"));
+    return differences.join(QStringLiteral(", "));
+}
+
+/// What the history leaves alone: the tile size and the picked tile, the
+/// source pictures and their transparency, the language and the grid's display.
+struct OutsideHistory
+{
+    std::uint16_t tileWidth = 0;
+    std::uint16_t tileHeight = 0;
+    const TileBitmap *tile = nullptr;
+    const QWidget *marker = nullptr;
+    std::uint8_t selectedImage = 0;
+    std::vector<ImageControl *> pictures;
+    std::vector<std::uint8_t> transparency;
+    std::uint32_t transparentColour = 0;
+    std::uint8_t language = 0;
+    bool gridVisible = false;
+
+    bool operator==(const OutsideHistory &) const = default;
+};
+
+OutsideHistory outsideHistory(const EditorState &state)
+{
+    return {.tileWidth = state.sizes.tileWidth,
+            .tileHeight = state.sizes.tileHeight,
+            .tile = state.picked.tileBitmap(),
+            .marker = state.picked.selectionMarker(),
+            .selectedImage = state.picked.selectedImage,
+            .pictures = state.sources.sourceImages(),
+            .transparency = state.sources.transparencyFlags(),
+            .transparentColour = state.sources.transparentColor,
+            .language = state.window.languageIndex,
+            .gridVisible = state.grid.gridVisible()};
+}
+
+/// How large the user makes the canvas: as large as the run's memory allows,
+/// or small enough to take the whole history back after every action.
+enum class Canvases { AnySize, Small };
+
 /// Drives the real main window with a seeded series of random user actions.
 class RandomUser
 {
 public:
-    RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed)
+    RandomUser(EditorWindow &editor, const QTemporaryDir &dir, unsigned seed, Canvases canvases)
         : m_editor(editor)
         , m_dir(dir)
         , m_random(seed)
+        , m_canvases(canvases)
+        , m_start(contentOf(editor.map()))
+        , m_savedPicture(editor.map().picture())
+        , m_savedCanvas(editor.map().canvasSize())
+        , m_savedCells(editor.map().cellValues())
     {
     }
 
@@ -47,6 +154,11 @@ public:
 
     /// Empty when every invariant holds, otherwise what is wrong.
     QString brokenInvariant() const;
+
+    /// Takes every step of the map's history back with the keys, does them all
+    /// again, then does again those that were taken back before and takes them
+    /// back once more; empty when every step and each end are as they must be.
+    QString undoAndRedoEverything();
 
 private:
     int number(int lowest, int highest) { return std::uniform_int_distribution<int>(lowest, highest)(m_random); }
@@ -78,11 +190,36 @@ private:
     QString enterSize();
     QString fill();
     QString save();
+    QStringList savedFiles() const;
+    void takeSavedFiles();
+    QString undoOrRedo();
+    QString pressInTextField(const HistoryKey &key);
+    // Presses key in the main window with no text field focused; empty when the
+    // history took a step, or had none to take, as it should, and every
+    // invariant holds after it.
+    QString pressHistoryKey(const HistoryKey &key);
+    QStringList sizeFieldTexts() const;
+    QString tryToClose();
+    // Keeps the first fault an action finds, for brokenInvariant() to report.
+    void fail(const QString &fault)
+    {
+        if (m_fault.isEmpty())
+            m_fault = fault;
+    }
 
     EditorWindow &m_editor;
     const QTemporaryDir &m_dir;
     std::mt19937 m_random;
+    Canvases m_canvases;
+    const MapContent m_start; // what taking every step back gives
     int m_files = 0;
+    QString m_fault; // what an action found wrong itself
+    // What was last written, or the map as the editor started when nothing was.
+    QImage m_savedPicture;
+    QSize m_savedCanvas;
+    CellGrid m_savedCells;
+    bool m_pictureWritten = false;
+    bool m_cellsWritten = false;
 };
 
 void RandomUser::releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl)
@@ -247,25 +384,25 @@ QString RandomUser::sizeText(bool canvasField)
     if (chance(0.3)) {
         const QString &text = special[number(0, int(special.size()) - 1)];
         // The largest canvas side only while the canvas is small, so the run stays within memory.
-        if (!(canvasField && text == QStringLiteral("65535") && canvasArea() > 4'000'000))
+        if (!(canvasField && text == QStringLiteral("65535")
+              && (m_canvases == Canvases::Small || canvasArea() > 4'000'000)))
             return text;
     }
-    return QString::number(canvasField ? number(0, 2000) : number(1, chance(0.2) ? 4 : 300));
+    const int largestSide = m_canvases == Canvases::Small ? 320 : 2000;
+    return QString::number(canvasField ? number(0, largestSide) : number(1, chance(0.2) ? 4 : 300));
 }
 
 QString RandomUser::enterSize()
 {
-    static const char *const names[] = {"kepszelErtek", "kepmagErtek", "csszelErtek",
-                                        "csmagErtek",   "racsszErtek", "racsmErtek"};
     const int which = number(0, 5);
-    auto *field = m_editor.control<QLineEdit>(names[which]);
+    auto *field = m_editor.control<QLineEdit>(sizeFieldNames[which]);
     const QString text = sizeText(which < 2);
     field->setText(text);
     const bool yes = chance(0.75);
     m_editor.dialogs.questionAnswers.push_back(yes);
     QTest::keyClick(field, chance(0.9) ? Qt::Key_Return : Qt::Key_Tab);
     return QStringLiteral("enter \"%1\" in %2, answer %3")
-        .arg(text, QLatin1StringView(names[which]), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+        .arg(text, QLatin1StringView(sizeFieldNames[which]), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 QString RandomUser::fill()
@@ -291,14 +428,180 @@ QString RandomUser::save()
     m_editor.dialogs.saveAnswers.push_back(chance(0.1) ? std::nullopt : std::optional<QString>(picture));
     m_editor.dialogs.questionAnswers.push_back(chance(0.7));
     m_editor.dialogs.saveAnswers.emplace_back(m_dir.filePath(QStringLiteral("map.txt")));
+    // The files of an earlier save go, so that those found afterwards are this one's.
+    QDir dir(m_dir.path());
+    for (const QString &file : savedFiles())
+        dir.remove(file);
     QTest::mouseClick(m_editor.control("mentesGomb"), Qt::LeftButton);
+    takeSavedFiles();
     return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
+}
+
+QStringList RandomUser::savedFiles() const
+{
+    return QDir(m_dir.path()).entryList({QStringLiteral("map"), QStringLiteral("map.*")}, QDir::Files);
+}
+
+// A picture or cell-value file written holds the map's, which counts as saved
+// from then on.
+void RandomUser::takeSavedFiles()
+{
+    const QDir dir(m_dir.path());
+    const TerrainMap &map = m_editor.map();
+    const MapHistory &history = m_editor.history();
+    QStringList pictures = savedFiles();
+    const bool cellsWritten = pictures.removeAll(QStringLiteral("map.txt")) > 0;
+    if (pictures.size() > 1) {
+        fail(QStringLiteral("one save left the pictures %1").arg(pictures.join(u',')));
+        return;
+    }
+    if (!pictures.isEmpty()) {
+        const QImage written(dir.filePath(pictures.constFirst()));
+        if (written.convertToFormat(map.picture().format()) != map.picture())
+            fail(QStringLiteral("the picture written is not the map's"));
+        else if (history.pictureUnsaved())
+            fail(QStringLiteral("the picture written counts as unsaved"));
+        m_savedPicture = map.picture();
+        m_savedCanvas = map.canvasSize();
+        m_pictureWritten = true;
+    }
+    if (cellsWritten) {
+        const CellValueReader::Result read = CellValueReader::load(
+            dir.filePath(QStringLiteral("map.txt")), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()));
+        const auto *cells = std::get_if<ReadCellValues>(&read);
+        if (!cells || cells->cells != map.cellValues())
+            fail(QStringLiteral("the cell values written are not the map's"));
+        else if (history.cellsUnsaved())
+            fail(QStringLiteral("the cell values written count as unsaved"));
+        m_savedCells = map.cellValues();
+        m_cellsWritten = true;
+    }
+}
+
+QStringList RandomUser::sizeFieldTexts() const
+{
+    QStringList texts;
+    for (const char *name : sizeFieldNames)
+        texts.append(m_editor.control<QLineEdit>(name)->text());
+    return texts;
+}
+
+QString RandomUser::pressHistoryKey(const HistoryKey &key)
+{
+    const MapHistory &history = m_editor.history();
+    const bool hasStep = key.undoes ? history.canUndo() : history.canRedo();
+    const MapContent before = contentOf(m_editor.map());
+    const OutsideHistory outside = outsideHistory(m_editor.state());
+    QStringList expectedFields = sizeFieldTexts();
+    m_editor.typeKey(key.key, key.modifiers);
+
+    const MapContent after = contentOf(m_editor.map());
+    const QString name = QLatin1StringView(key.name);
+    if (!hasStep && !differenceBetween(after, before).isEmpty())
+        return QStringLiteral("%1 with no step to take changed the map").arg(name);
+    if (hasStep && !(key.undoes ? history.canRedo() : history.canUndo()))
+        return QStringLiteral("%1 took no step").arg(name);
+    if (outsideHistory(m_editor.state()) != outside)
+        return QStringLiteral("%1 changed the tile, the pictures, the language or the grid's display").arg(name);
+    // The fields of a size the step changed show the map's size; the others keep their text.
+    if (after.canvas != before.canvas) {
+        expectedFields[0] = QString::number(after.canvas.width());
+        expectedFields[1] = QString::number(after.canvas.height());
+    }
+    if (after.grid != before.grid) {
+        expectedFields[4] = QString::number(after.grid.width());
+        expectedFields[5] = QString::number(after.grid.height());
+    }
+    if (sizeFieldTexts() != expectedFields)
+        return QStringLiteral("after %1 the size fields show %2, not %3")
+            .arg(name, sizeFieldTexts().join(u','), expectedFields.join(u','));
+    return brokenInvariant();
+}
+
+QString RandomUser::undoOrRedo()
+{
+    const HistoryKey &key = chance(0.6) ? undoKey : redoKeys[number(0, 1)];
+    if (textFieldsTake(key) && textFieldsTake(undoKey) && chance(0.25))
+        return pressInTextField(key);
+    // The keys go to the window, not to a field typed in before, which gets
+    // the focus back with the window.
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    const int presses = number(1, 4);
+    for (int press = 0; press < presses && m_fault.isEmpty(); ++press)
+        fail(pressHistoryKey(key));
+    return QStringLiteral("press %1 %2 times").arg(QLatin1StringView(key.name)).arg(presses);
+}
+
+// In a focused size field the keys are the field's own: they take its typing
+// back and do it again, and the map stays as it is.
+QString RandomUser::pressInTextField(const HistoryKey &key)
+{
+    const char *fieldName = sizeFieldNames[number(0, 5)];
+    const QLatin1StringView name(fieldName);
+    const QLatin1StringView keyName(key.name);
+    auto *field = m_editor.control<QLineEdit>(fieldName);
+    // The click gives the field the focus and puts its cursor anywhere in the text.
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(number(1, field->width() - 2), field->height() / 2));
+    const QString before = field->text();
+    const QString typed = QString::number(number(0, 99));
+    for (const QChar digit : typed)
+        m_editor.typeKey(Qt::Key(Qt::Key_0 + digit.digitValue()));
+    const QString typedText = field->text();
+    const MapHistory &history = m_editor.history();
+    const MapContent map = contentOf(m_editor.map());
+    const bool couldUndo = history.canUndo();
+    const bool couldRedo = history.canRedo();
+
+    // How much a field takes back at once is Qt's to decide; it takes back
+    // at least the typing, and does again what it took back.
+    m_editor.typeKey(undoKey.key, undoKey.modifiers);
+    const QString undone = field->text();
+    if (typedText != before && undone == typedText)
+        fail(QStringLiteral("Ctrl+Z in %1 left the typing there").arg(name));
+    if (!key.undoes) {
+        m_editor.typeKey(key.key, key.modifiers);
+        if (undone != typedText && field->text() != typedText)
+            fail(QStringLiteral("%1 in %2 did not do the typing again").arg(keyName, name));
+    }
+    const QString changed = differenceBetween(contentOf(m_editor.map()), map);
+    if (!changed.isEmpty() || history.canUndo() != couldUndo || history.canRedo() != couldRedo)
+        fail(QStringLiteral("the keys in %1 took a step of the map's history: %2").arg(name, changed));
+    return QStringLiteral("type %1 in %2, then %3 there")
+        .arg(typed, name, key.undoes ? QStringLiteral("Ctrl+Z") : QStringLiteral("Ctrl+Z and ") + keyName);
+}
+
+// Closing with changes not saved asks first; Cancel, or Yes and then no file
+// name, keeps the window open and the map as it is.
+QString RandomUser::tryToClose()
+{
+    const MapHistory &history = m_editor.history();
+    if (!history.pictureUnsaved() && !history.cellsUnsaved())
+        return QStringLiteral("no close of a saved map");
+    ScriptedDialogs &dialogs = m_editor.dialogs;
+    const bool yes = chance(0.5);
+    dialogs.choiceAnswers.push_back(yes ? Answer::Yes : Answer::Cancel);
+    QStringList expected = {QStringLiteral("choice")};
+    if (yes) {
+        dialogs.saveAnswers.emplace_back(std::nullopt);
+        expected.append(QStringLiteral("save"));
+    }
+    const MapContent before = contentOf(m_editor.map());
+    m_editor.window->close();
+    if (!m_editor.window->isVisible())
+        fail(QStringLiteral("the window closed"));
+    else if (dialogs.kinds() != expected)
+        fail(QStringLiteral("closing showed %1, not %2").arg(dialogs.kinds().join(u','), expected.join(u',')));
+    else if (const QString changed = differenceBetween(contentOf(m_editor.map()), before); !changed.isEmpty())
+        fail(QStringLiteral("closing changed the map: %1").arg(changed));
+    return yes ? QStringLiteral("close, answer Yes and cancel the save") : QStringLiteral("close, answer Cancel");
 }
 
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 19)) {
+    switch (number(0, 23)) {
     case 0:
     case 1:
         done = addPicture();
@@ -336,8 +639,17 @@ QString RandomUser::act()
     case 17:
         done = fill();
         break;
-    default:
+    case 18:
+    case 19:
         done = save();
+        break;
+    case 20:
+    case 21:
+    case 22:
+        done = undoOrRedo();
+        break;
+    default:
+        done = tryToClose();
         break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
@@ -346,16 +658,87 @@ QString RandomUser::act()
     dialogs.saveAnswers.clear();
     dialogs.colourAnswers.clear();
     dialogs.questionAnswers.clear();
+    dialogs.choiceAnswers.clear();
     dialogs.inputReplies.clear();
     dialogs.shown.clear();
     dialogs.unexpected.clear();
     return done;
 }
 
+QString RandomUser::undoAndRedoEverything()
+{
+    const MapHistory &history = m_editor.history();
+    const auto flags = [&history] {
+        return std::array{history.canUndo(), history.canRedo(), history.pictureUnsaved(), history.cellsUnsaved()};
+    };
+    const MapContent before = contentOf(m_editor.map());
+    const auto flagsBefore = flags();
+    const auto differenceFromBefore = [&] {
+        const QString differs = differenceBetween(contentOf(m_editor.map()), before);
+        return differs.isEmpty() && flags() != flagsBefore ? QStringLiteral("other undo, redo or unsaved flags")
+                                                           : differs;
+    };
+    // Presses the undo key, or the two redo keys in turn, count times; empty
+    // when each press took its step as it should.
+    const auto press = [this](bool undoes, int count, const QString &what) {
+        for (int step = 0; step < count; ++step) {
+            if (const QString fault = pressHistoryKey(undoes ? undoKey : redoKeys[step % 2]); !fault.isEmpty())
+                return QStringLiteral("%1, step %2 of %3: %4").arg(what).arg(step + 1).arg(count).arg(fault);
+        }
+        return QString();
+    };
+    // The keys go to the window; a text field typed in before has the focus back afterwards.
+    m_editor.activate();
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    if (auto *field = qobject_cast<QLineEdit *>(focused.data()))
+        field->clearFocus();
+
+    int undone = 0;
+    for (; history.canUndo(); ++undone) {
+        if (const QString fault = pressHistoryKey(undoKey); !fault.isEmpty())
+            return QStringLiteral("taking step %1 back: %2").arg(undone + 1).arg(fault);
+    }
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), m_start); !differs.isEmpty())
+        return QStringLiteral("with all %1 steps taken back the map has %2, not what it started with "
+                              "(the history holds %3 of at most %4 bytes)")
+            .arg(undone)
+            .arg(differs)
+            .arg(history.byteSize())
+            .arg(history.byteCap());
+    // The map the editor started with counts as saved until something is written.
+    if ((!m_pictureWritten && history.pictureUnsaved()) || (!m_cellsWritten && history.cellsUnsaved()))
+        return QStringLiteral("with all %1 steps taken back, what was never saved counts as unsaved").arg(undone);
+
+    if (QString fault = press(false, undone, QStringLiteral("doing them again")); !fault.isEmpty())
+        return fault;
+    if (const QString differs = differenceFromBefore(); !differs.isEmpty())
+        return QStringLiteral("with all %1 steps done again the map has %2").arg(undone).arg(differs);
+
+    int redone = 0;
+    for (; history.canRedo(); ++redone) {
+        if (const QString fault = pressHistoryKey(redoKeys[redone % 2]); !fault.isEmpty())
+            return QStringLiteral("doing again step %1 of those taken back before: %2").arg(redone + 1).arg(fault);
+    }
+    if (QString fault = press(true, redone, QStringLiteral("taking those back again")); !fault.isEmpty())
+        return fault;
+    if (const QString differs = differenceFromBefore(); !differs.isEmpty())
+        return QStringLiteral("with the %1 steps taken back before done and taken back again the map has %2")
+            .arg(redone)
+            .arg(differs);
+    if (!m_editor.dialogs.shown.empty())
+        return QStringLiteral("the keys showed %1").arg(m_editor.dialogs.kinds().join(u','));
+    if (focused)
+        focused->setFocus();
+    return {};
+}
+
 QString RandomUser::brokenInvariant() const
 {
+    if (!m_fault.isEmpty())
+        return m_fault;
     const EditorState &state = m_editor.state();
     const TerrainMap &map = m_editor.map();
+    const MapHistory &history = m_editor.history();
     const QWidget *canvas = m_editor.control("terepVaszon");
     const QWidget *column = m_editor.control("forrascsempelistaContents");
     const QWidget *canvasBox = m_editor.control("tvScrBoxContents");
@@ -401,6 +784,14 @@ QString RandomUser::brokenInvariant() const
         return QStringLiteral("the overlay in the canvas box is not the state's");
     if (state.grid.gridVisible() && state.grid.gridOverlay()->geometry() != canvas->geometry())
         return QStringLiteral("the overlay does not cover the canvas exactly");
+
+    // What counts as saved is what was last written.
+    if (!history.pictureUnsaved() && (picture != m_savedPicture || map.canvasSize() != m_savedCanvas))
+        return QStringLiteral("the picture counts as saved but is not the one last saved");
+    // Cells that are all 0 hold no values to lose, however many there are.
+    if (!history.cellsUnsaved() && map.cellValues() != m_savedCells
+        && (map.cellValues().hasValues() || m_savedCells.hasValues()))
+        return QStringLiteral("the cell values count as saved but are not the ones last saved");
     return {};
 }
 
@@ -413,49 +804,80 @@ class TestRandomUse : public QObject
 private Q_SLOTS:
     void everyInvariantHoldsAfterEveryAction();
     void everyInvariantHoldsWithRealDialogs();
+    void everyChangeIsTakenBackAndDoneAgainExactly();
 
 private:
-    static void useRandomly(EditorWindow::DialogKind kind, std::pair<int, int> seeds, int events);
+    struct Run
+    {
+        EditorWindow::DialogKind dialogs = EditorWindow::DialogKind::Scripted;
+        const char *seedVariable = nullptr;
+        const char *defaultSeeds = nullptr;
+        const char *eventVariable = nullptr;
+        int defaultEvents = 0;
+        // After every action, all steps of the history are also taken back and
+        // done again, on canvases kept small for it.
+        bool wholeHistory = false;
+    };
+    static void useRandomly(const Run &run);
 };
 
 void TestRandomUse::everyInvariantHoldsAfterEveryAction()
 {
-    useRandomly(EditorWindow::DialogKind::Scripted, seedRange("PLATKO_RANDOM_SEEDS", QStringLiteral("1-8")),
-                eventsPerSeed("PLATKO_RANDOM_EVENTS", 400));
+    useRandomly({.seedVariable = "PLATKO_RANDOM_SEEDS",
+                 .defaultSeeds = "1-8",
+                 .eventVariable = "PLATKO_RANDOM_EVENTS",
+                 .defaultEvents = 400});
 }
 
 // Qt's own dialogs, answered from a timer inside their event loops, so that
 // every action may run nested event loops as it does for a person.
 void TestRandomUse::everyInvariantHoldsWithRealDialogs()
 {
-    useRandomly(EditorWindow::DialogKind::Real, seedRange("PLATKO_REAL_DIALOG_SEEDS", QStringLiteral("101-103")),
-                eventsPerSeed("PLATKO_REAL_DIALOG_EVENTS", 150));
+    useRandomly({.dialogs = EditorWindow::DialogKind::Real,
+                 .seedVariable = "PLATKO_REAL_DIALOG_SEEDS",
+                 .defaultSeeds = "101-103",
+                 .eventVariable = "PLATKO_REAL_DIALOG_EVENTS",
+                 .defaultEvents = 150});
 }
 
-void TestRandomUse::useRandomly(EditorWindow::DialogKind kind, std::pair<int, int> seeds, int events)
+// Undoing everything gives the map the editor started with, and redoing it
+// all the map before, byte for byte, after every action.
+void TestRandomUse::everyChangeIsTakenBackAndDoneAgainExactly()
 {
-    const char *const variable =
-        kind == EditorWindow::DialogKind::Real ? "PLATKO_REAL_DIALOG_SEEDS" : "PLATKO_RANDOM_SEEDS";
-    for (int seed = seeds.first; seed <= seeds.second; ++seed) {
+    useRandomly({.seedVariable = "PLATKO_UNDO_SEEDS",
+                 .defaultSeeds = "201-203",
+                 .eventVariable = "PLATKO_UNDO_EVENTS",
+                 .defaultEvents = 200,
+                 .wholeHistory = true});
+}
+
+void TestRandomUse::useRandomly(const Run &run)
+{
+    const auto [firstSeed, lastSeed] = seedRange(run.seedVariable, QString::fromLatin1(run.defaultSeeds));
+    const int events = eventsPerSeed(run.eventVariable, run.defaultEvents);
+    for (int seed = firstSeed; seed <= lastSeed; ++seed) {
         // Printed first, so that a run that crashes still names its seed.
-        qInfo("seed %d (replay: %s=%d)", seed, variable, seed);
+        qInfo("seed %d (replay: %s=%d)", seed, run.seedVariable, seed);
         QTemporaryDir dir;
-        EditorWindow editor(kind);
+        EditorWindow editor(run.dialogs);
         std::unique_ptr<RealDialogDriver> driver;
-        if (kind == EditorWindow::DialogKind::Real)
+        if (run.dialogs == EditorWindow::DialogKind::Real)
             driver = std::make_unique<RealDialogDriver>(editor.dialogs);
-        RandomUser user(editor, dir, unsigned(seed));
+        RandomUser user(editor, dir, unsigned(seed), run.wholeHistory ? Canvases::Small : Canvases::AnySize);
         QStringList recent;
         for (int event = 0; event < events; ++event) {
             recent.append(user.act());
             if (recent.size() > 12)
                 recent.removeFirst();
-            const QString broken = user.brokenInvariant();
+            QString broken = user.brokenInvariant();
+            if (broken.isEmpty() && run.wholeHistory)
+                broken = user.undoAndRedoEverything();
             if (!broken.isEmpty()) {
-                QFAIL(qPrintable(QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
-                                     .arg(seed)
-                                     .arg(event)
-                                     .arg(broken, recent.join(QStringLiteral("\n  ")), QLatin1StringView(variable))));
+                QFAIL(qPrintable(
+                    QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
+                        .arg(seed)
+                        .arg(event)
+                        .arg(broken, recent.join(QStringLiteral("\n  ")), QLatin1StringView(run.seedVariable))));
             }
         }
     }
