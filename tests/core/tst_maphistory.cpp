@@ -1,7 +1,7 @@
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "support/mapchangetostring.h"
+#include "support/mapchanges.h"
 
 #include <QTest>
 
@@ -132,21 +132,6 @@ void compareStates(const MapState &actual, const MapState &expected)
     QCOMPARE(actual.bytesPerLine, expected.bytesPerLine);
     QVERIFY2(actual.picture == expected.picture, "the picture differs");
     QVERIFY2(actual.cells == expected.cells, "the cell values differ");
-}
-
-MapChange drawn(const QRect &pixels)
-{
-    return {.pixels = pixels, .cells = QRect(), .resized = false};
-}
-
-MapChange cellsSet(const QRect &cells)
-{
-    return {.pixels = QRect(), .cells = cells, .resized = false};
-}
-
-MapChange resized(const QRect &pixels, const QRect &cells)
-{
-    return {.pixels = pixels, .cells = cells, .resized = true};
 }
 
 Edit stamp(const QImage &tile, QPoint corner, std::optional<std::uint32_t> key = std::nullopt)

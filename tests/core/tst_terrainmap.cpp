@@ -1,6 +1,6 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "support/mapchangetostring.h"
+#include "support/mapchanges.h"
 
 #include <QTest>
 
@@ -17,21 +17,6 @@ QImage tileOf(const QColor &colour)
     QImage tile = newPicture(64, 64);
     fillPixels(tile, tile.rect(), colour);
     return tile;
-}
-
-MapChange drawn(const QRect &pixels)
-{
-    return {.pixels = pixels, .cells = QRect(), .resized = false};
-}
-
-MapChange cellsSet(const QRect &cells)
-{
-    return {.pixels = QRect(), .cells = cells, .resized = false};
-}
-
-MapChange resized(const QRect &pixels, const QRect &cells)
-{
-    return {.pixels = pixels, .cells = cells, .resized = true};
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -20,21 +21,6 @@
 #include <random>
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // Runs ImageMagick's convert and gives what it writes to its output.
 QByteArray convert(const QStringList &arguments)

@@ -5,6 +5,7 @@
 #include "platform/dialogcomponents.h"
 #include "settings/mapsaver.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDir>
@@ -19,14 +20,6 @@ namespace {
 
 // The answer a test gives for a dialog that is cancelled.
 const QString cancel = QStringLiteral("<cancel>");
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 // Lowers the size a file may grow to for the whole process while it lives.
 // Unlike folder rights it stops root too, the way a full disk would.

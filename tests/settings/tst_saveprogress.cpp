@@ -9,6 +9,7 @@
 #include "settings/mapsaver.h"
 #include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QBuffer>
@@ -18,21 +19,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(contents), contents.size());
-}
 
 // A picture whose every pixel differs from its neighbours, so a byte out of
 // place shows.

@@ -1,6 +1,7 @@
 #include "core/maphistory.h"
 #include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 
 #include <QDropEvent>
@@ -11,13 +12,6 @@
 #include <QUrl>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &contents)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-        qFatal("cannot write %s", qPrintable(path));
-}
 
 // What a drag carries: a list of addresses, or text.
 struct Carried

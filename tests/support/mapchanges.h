@@ -4,6 +4,22 @@
 
 #include <QTest>
 
+/// The changes that one kind of edit announces.
+inline MapChange drawn(const QRect &pixels)
+{
+    return {.pixels = pixels, .cells = QRect(), .resized = false};
+}
+
+inline MapChange cellsSet(const QRect &cells)
+{
+    return {.pixels = QRect(), .cells = cells, .resized = false};
+}
+
+inline MapChange resized(const QRect &pixels, const QRect &cells)
+{
+    return {.pixels = pixels, .cells = cells, .resized = true};
+}
+
 /// How a failed comparison of two MapChanges names them.
 namespace QTest {
 template<>
