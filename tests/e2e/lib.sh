@@ -174,6 +174,18 @@ ask_to_close() {
     wait_for_dialog "^$1\$" "no question before closing the changed map"
 }
 
+# Closes the changed map through the question (its title $1) by saving it: Yes,
+# the picture to the path $2, the cell values not wanted; then the editor ends.
+close_saving_picture() {
+    ask_to_close "$1"
+    xdotool key y
+    wait_for_dialog '^Save As$' "no save dialog after Yes"
+    enter_file_name "$FOUND_WINDOW" "$2"
+    wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
+    xdotool key n
+    expect_editor_end
+}
+
 # Checks that the editor ends with status 0 and that its output holds no
 # sanitizer report; LeakSanitizer looks for leaks as it ends.
 expect_editor_end() {

@@ -133,13 +133,7 @@ fi
 
 # The map has changed since it was saved: closing asks first. Yes saves the
 # picture, the cell values are not wanted, and the window closes.
-ask_to_close "Mentés nélkül a változtatások elvesznek\\."
-xdotool key y
-wait_for_dialog '^Save As$' "no save dialog after Yes"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/final.bmp"
-wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
-xdotool key n
-expect_editor_end
+close_saving_picture "Mentés nélkül a változtatások elvesznek\\." "$WORK_DIR/final.bmp"
 [ "$(identify -format '%w %h' "$WORK_DIR/final.bmp")" = "640 480" ] || fail "closing did not save the picture"
 
 echo "1 passed, 0 failed"

@@ -141,13 +141,7 @@ question=$FOUND_WINDOW
 xdotool key Escape
 wait_for_window_gone "$question" "the question did not close"
 check_editor_answers
-ask_to_close "Mentés nélkül a változtatások elvesznek\\."
-xdotool key y
-wait_for_dialog '^Save As$' "no save dialog after Yes"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/final.bmp"
-wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
-xdotool key n
-expect_editor_end
+close_saving_picture "Mentés nélkül a változtatások elvesznek\\." "$WORK_DIR/final.bmp"
 # The stamp lay right of x = 320: what is left is black.
 convert -size 320x480 xc:black "$WORK_DIR/narrow.png"
 same_pixels "$WORK_DIR/final.bmp" "$WORK_DIR/narrow.png" || fail "closing did not save the 320 x 480 black picture"
