@@ -3,17 +3,21 @@
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QUrl>
 
 #include <array>
 #include <random>
@@ -191,7 +195,13 @@ private:
     QString fill();
     QString save();
     QStringList savedFiles() const;
-    void takeSavedFiles();
+    void takeSavedFiles(const MapContent &written);
+    QString pictureToOpen();
+    std::optional<QString> cellFileToRead();
+    QString openMap(bool dropped);
+    void dropFiles(QWidget *target, const QStringList &paths);
+    QString dropOnColumn();
+    QString dropOnCanvas();
     QString undoOrRedo();
     QString pressInTextField(const HistoryKey &key);
     // Presses key in the main window with no text field focused; empty when the
@@ -214,7 +224,8 @@ private:
     const MapContent m_start; // what taking every step back gives
     int m_files = 0;
     QString m_fault; // what an action found wrong itself
-    // What was last written, or the map as the editor started when nothing was.
+    // What was last written or opened, or the map as the editor started when
+    // nothing was; the flags tell whether something was.
     QImage m_savedPicture;
     QSize m_savedCanvas;
     CellGrid m_savedCells;
@@ -433,7 +444,7 @@ QString RandomUser::save()
     for (const QString &file : savedFiles())
         dir.remove(file);
     QTest::mouseClick(m_editor.control("mentesGomb"), Qt::LeftButton);
-    takeSavedFiles();
+    takeSavedFiles(contentOf(m_editor.map()));
     return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
 }
 
@@ -442,13 +453,13 @@ QStringList RandomUser::savedFiles() const
     return QDir(m_dir.path()).entryList({QStringLiteral("map"), QStringLiteral("map.*")}, QDir::Files);
 }
 
-// A picture or cell-value file written holds the map's, which counts as saved
-// from then on.
-void RandomUser::takeSavedFiles()
+// A picture or cell-value file written holds written, the map as it was
+// saved, which counts as saved from then on while the map is still that.
+void RandomUser::takeSavedFiles(const MapContent &written)
 {
     const QDir dir(m_dir.path());
-    const TerrainMap &map = m_editor.map();
     const MapHistory &history = m_editor.history();
+    const bool stillWritten = differenceBetween(contentOf(m_editor.map()), written).isEmpty();
     QStringList pictures = savedFiles();
     const bool cellsWritten = pictures.removeAll(QStringLiteral("map.txt")) > 0;
     if (pictures.size() > 1) {
@@ -456,26 +467,319 @@ void RandomUser::takeSavedFiles()
         return;
     }
     if (!pictures.isEmpty()) {
-        const QImage written(dir.filePath(pictures.constFirst()));
-        if (written.convertToFormat(map.picture().format()) != map.picture())
+        const QImage file(dir.filePath(pictures.constFirst()));
+        if (file.convertToFormat(written.picture.format()) != written.picture)
             fail(QStringLiteral("the picture written is not the map's"));
-        else if (history.pictureUnsaved())
+        else if (stillWritten && history.pictureUnsaved())
             fail(QStringLiteral("the picture written counts as unsaved"));
-        m_savedPicture = map.picture();
-        m_savedCanvas = map.canvasSize();
+        m_savedPicture = written.picture;
+        m_savedCanvas = written.canvas;
         m_pictureWritten = true;
     }
     if (cellsWritten) {
-        const CellValueReader::Result read = CellValueReader::load(
-            dir.filePath(QStringLiteral("map.txt")), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()));
+        const CellValueReader::Result read =
+            CellValueReader::load(dir.filePath(QStringLiteral("map.txt")), written.canvas, written.grid);
         const auto *cells = std::get_if<ReadCellValues>(&read);
-        if (!cells || cells->cells != map.cellValues())
+        if (!cells || cells->cells != written.cells)
             fail(QStringLiteral("the cell values written are not the map's"));
-        else if (history.cellsUnsaved())
+        else if (stillWritten && history.cellsUnsaved())
             fail(QStringLiteral("the cell values written count as unsaved"));
-        m_savedCells = map.cellValues();
+        m_savedCells = written.cells;
         m_cellsWritten = true;
     }
+}
+
+// A picture to open as the map: a copy of one saved before, a small new one,
+// or now and then one that cannot be read.
+QString RandomUser::pictureToOpen()
+{
+    const QString name = QStringLiteral("open%1").arg(++m_files);
+    // A copy keeps the extension, which tells the file's format.
+    const QStringList pictures = QDir(m_dir.path()).entryList({QStringLiteral("map.bmp"), QStringLiteral("map.png")});
+    if (!pictures.isEmpty() && chance(0.5)) {
+        const QString path = m_dir.filePath(name + u'.' + QFileInfo(pictures.constFirst()).suffix());
+        writeFile(path, contentsOf(m_dir.filePath(pictures.constFirst())));
+        return path;
+    }
+    if (chance(0.1)) {
+        const QString path = m_dir.filePath(name + QStringLiteral(".bmp"));
+        writeFile(path, QByteArray("BM not really a picture"));
+        return path;
+    }
+    const QSize size(number(1, 120), number(1, 120));
+    return chance(0.5) ? writePicture(m_dir, name + QStringLiteral(".bmp"), size, "bmp")
+                       : writePicture(m_dir, name + QStringLiteral(".png"), size);
+}
+
+// A cell-value file to read: a copy of the one saved last, one that no canvas
+// takes, or none when the dialog is cancelled.
+std::optional<QString> RandomUser::cellFileToRead()
+{
+    const QString path = m_dir.filePath(QStringLiteral("cells%1.txt").arg(++m_files));
+    const QString saved = m_dir.filePath(QStringLiteral("map.txt"));
+    const int roll = number(0, 9);
+    if (roll < 2)
+        return std::nullopt;
+    if (roll < 7 && QFile::exists(saved)) {
+        writeFile(path, contentsOf(saved));
+        return path;
+    }
+    static const QList<QByteArray> malformed = {QByteArray("1\r\n1\r\n(1,2),\r\n(3,x)"), QByteArray(),
+                                                QByteArray("not cell values"), QByteArray("0\r\n0\r\n(256)")};
+    writeFile(path, malformed[number(0, int(malformed.size()) - 1)]);
+    return path;
+}
+
+// Opens a picture as the map with Ctrl+O or by dropping it onto the canvas,
+// answering every question at random. A completed open gives exactly the
+// file's pixels and the chosen cells, counted as saved; anything refused or
+// cancelled leaves the map, its history and the fields as they were.
+QString RandomUser::openMap(bool dropped)
+{
+    if (canvasArea() > 4'000'000)
+        return QStringLiteral("no open over a huge canvas");
+    const TerrainMap &map = m_editor.map();
+    const MapHistory &history = m_editor.history();
+    ScriptedDialogs &dialogs = m_editor.dialogs;
+    QStringList answers;
+    const QString picture = pictureToOpen();
+    const QSize grid(map.gridWidth(), map.gridHeight());
+
+    bool goesOn = true;
+    bool saves = false;
+    if (history.pictureUnsaved() || history.cellsUnsaved()) {
+        const int roll = number(0, 3);
+        const Answer answer = roll == 0 ? Answer::Yes : roll == 3 ? Answer::Cancel : Answer::No;
+        dialogs.choiceAnswers.push_back(answer);
+        answers.append(answer == Answer::Yes      ? QStringLiteral("save first")
+                           : answer == Answer::No ? QStringLiteral("do not save")
+                                                  : QStringLiteral("Cancel"));
+        goesOn = answer != Answer::Cancel;
+        if (answer == Answer::Yes) {
+            saves = true;
+            const bool cancelled = chance(0.2);
+            dialogs.saveAnswers.push_back(
+                cancelled ? std::nullopt : std::optional<QString>(m_dir.filePath(QStringLiteral("map.bmp"))));
+            dialogs.questionAnswers.push_back(chance(0.5));
+            dialogs.saveAnswers.emplace_back(m_dir.filePath(QStringLiteral("map.txt")));
+            goesOn = !cancelled;
+            if (cancelled)
+                answers.append(QStringLiteral("cancel the save"));
+        }
+    }
+    if (!dropped) {
+        const bool cancelled = chance(0.15);
+        dialogs.openAnswers.push_back(cancelled ? std::nullopt : std::optional<QString>(picture));
+        if (cancelled) {
+            answers.append(QStringLiteral("cancel the open dialog"));
+            goesOn = false;
+        }
+    }
+    const QImage file(picture, QFileInfo(picture).suffix().toLatin1().constData());
+    const bool readable = !file.isNull();
+    const bool withCells = chance(0.5);
+    dialogs.questionAnswers.push_back(withCells);
+    std::optional<QString> cellFile;
+    ReadCellValues cells{CellGrid::zeroed(file.width(), file.height(), grid.width(), grid.height()), grid};
+    bool cellsReadable = true;
+    if (withCells) {
+        cellFile = cellFileToRead();
+        dialogs.openAnswers.push_back(cellFile);
+        if (cellFile) {
+            CellValueReader::Result read = CellValueReader::load(*cellFile, file.size(), grid);
+            cellsReadable = readable && std::holds_alternative<ReadCellValues>(read);
+            if (cellsReadable)
+                cells = std::get<ReadCellValues>(std::move(read));
+        }
+        answers.append(cellFile ? QStringLiteral("cells from %1").arg(QFileInfo(*cellFile).fileName())
+                                : QStringLiteral("cancel the cells' dialog"));
+    }
+    const bool opens = goesOn && readable && cellsReadable;
+    const bool refused = goesOn && !opens;
+
+    const MapContent before = contentOf(map);
+    QStringList expectedFields = sizeFieldTexts();
+    const bool couldUndo = history.canUndo();
+    const bool couldRedo = history.canRedo();
+    if (saves) {
+        QDir dir(m_dir.path());
+        for (const QString &saved : savedFiles())
+            dir.remove(saved);
+    }
+    if (dropped)
+        dropFiles(m_editor.control<QScrollArea>("tvScrBox")->viewport(), {picture});
+    else
+        m_editor.typeKey(Qt::Key_O, Qt::ControlModifier);
+    if (saves)
+        takeSavedFiles(before);
+
+    answers.append(opens         ? QStringLiteral("opened")
+                       : refused ? QStringLiteral("refused")
+                                 : QStringLiteral("not opened"));
+    const QString done =
+        QStringLiteral("%1 %2 (%3), %4")
+            .arg(dropped ? QStringLiteral("drop onto the canvas") : QStringLiteral("Ctrl+O to open"),
+                 QFileInfo(picture).fileName(), readable ? textOf(file.size()) : QStringLiteral("unreadable"),
+                 answers.join(QStringLiteral(", ")));
+    if (dialogs.errors().isEmpty() == refused) {
+        fail(QStringLiteral("%1 %2").arg(done,
+                                         refused ? QStringLiteral("reported nothing")
+                                                 : QStringLiteral("reported: ") + dialogs.errors().join(u' ')));
+        return done;
+    }
+    if (!opens) {
+        if (const QString changed = differenceBetween(contentOf(map), before); !changed.isEmpty())
+            fail(QStringLiteral("an open that did not happen changed the map: %1").arg(changed));
+        else if (sizeFieldTexts() != expectedFields)
+            fail(QStringLiteral("an open that did not happen changed the size fields"));
+        else if (history.canUndo() != couldUndo || history.canRedo() != couldRedo)
+            fail(QStringLiteral("an open that did not happen changed the history"));
+        return done;
+    }
+    const MapContent expected{file.convertToFormat(QImage::Format_RGB888), cells.cells, file.size(), cells.cellSize};
+    if (map.picture().format() != QImage::Format_RGB888)
+        fail(QStringLiteral("the opened map's picture is not of 24 bits"));
+    else if (const QString differs = differenceBetween(contentOf(map), expected); !differs.isEmpty())
+        fail(QStringLiteral("the opened map has %1").arg(differs));
+    if (before.canvas != expected.canvas) {
+        expectedFields[0] = QString::number(expected.canvas.width());
+        expectedFields[1] = QString::number(expected.canvas.height());
+    }
+    if (before.grid != expected.grid) {
+        expectedFields[4] = QString::number(expected.grid.width());
+        expectedFields[5] = QString::number(expected.grid.height());
+    }
+    if (sizeFieldTexts() != expectedFields)
+        fail(QStringLiteral("after the open the size fields show %1, not %2")
+                 .arg(sizeFieldTexts().join(u','), expectedFields.join(u',')));
+    if (history.pictureUnsaved() || history.cellsUnsaved())
+        fail(QStringLiteral("the opened map counts as unsaved"));
+    // A map opened over the same one is no step.
+    if (differenceBetween(before, expected).isEmpty() ? history.canUndo() != couldUndo || history.canRedo() != couldRedo
+                                                      : !history.canUndo() || history.canRedo())
+        fail(QStringLiteral("the open is not the last step of the history"));
+    if (m_editor.state().picked.tileSelected())
+        fail(QStringLiteral("a tile is still picked after the open"));
+    m_savedPicture = map.picture();
+    m_savedCanvas = map.canvasSize();
+    m_savedCells = map.cellValues();
+    m_pictureWritten = true;
+    m_cellsWritten = true;
+    return done;
+}
+
+// A drag of the local files at paths into target's middle, and the drop,
+// handled to the end as the window system delivers them.
+void RandomUser::dropFiles(QWidget *target, const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = pointAround(target->size(), 0);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    if (!enter.isAccepted() || !move.isAccepted() || !dropped.isAccepted())
+        fail(QStringLiteral("a drop of local files was refused"));
+    // The files are taken once the drop event has returned.
+    QCoreApplication::sendPostedEvents();
+}
+
+// Pictures dropped onto the column are added after the others, those that
+// cannot be read left out; the map stays as it is.
+QString RandomUser::dropOnColumn()
+{
+    const EditorState &state = m_editor.state();
+    QStringList files;
+    int readable = 0;
+    for (int count = number(1, 3); count > 0; --count) {
+        const QString name = QStringLiteral("drop%1").arg(++m_files);
+        if (chance(0.15)) {
+            files.append(m_dir.filePath(name + QStringLiteral(".png")));
+            writeFile(files.constLast(), QByteArray("\x89PNG not really"));
+        } else {
+            files.append(writePicture(m_dir, name + QStringLiteral(".png"), QSize(number(1, 160), number(1, 160))));
+            ++readable;
+        }
+    }
+    const int expected = std::min(state.sources.imageCount() + readable, 255);
+    const MapContent before = contentOf(m_editor.map());
+    dropFiles(m_editor.control<QScrollArea>("forrascsempelista")->viewport(), files);
+    if (state.sources.imageCount() != expected)
+        fail(QStringLiteral("the column holds %1 pictures, not %2").arg(state.sources.imageCount()).arg(expected));
+    else if (state.picked.tileSelected())
+        fail(QStringLiteral("a tile is still picked after pictures were dropped"));
+    else if (const QString changed = differenceBetween(contentOf(m_editor.map()), before); !changed.isEmpty())
+        fail(QStringLiteral("pictures dropped onto the column changed the map: %1").arg(changed));
+    return QStringLiteral("drop %1 pictures onto the column, %2 readable").arg(files.size()).arg(readable);
+}
+
+// A picture dropped onto the canvas opens as the map; a cell-value file gives
+// the canvas its cells alone, counted as saved; two files are refused.
+QString RandomUser::dropOnCanvas()
+{
+    const int roll = number(0, 9);
+    if (roll < 5)
+        return openMap(true);
+    const TerrainMap &map = m_editor.map();
+    const MapHistory &history = m_editor.history();
+    QWidget *target = m_editor.control<QScrollArea>("tvScrBox")->viewport();
+    const MapContent before = contentOf(map);
+    const QStringList fieldsBefore = sizeFieldTexts();
+    const bool couldUndo = history.canUndo();
+    std::optional<QString> cellFile;
+    while (!cellFile)
+        cellFile = cellFileToRead();
+    if (roll == 9) {
+        dropFiles(target, {pictureToOpen(), *cellFile});
+        if (m_editor.dialogs.errors().isEmpty())
+            fail(QStringLiteral("two files dropped onto the canvas were not refused"));
+        else if (!differenceBetween(contentOf(map), before).isEmpty() || sizeFieldTexts() != fieldsBefore)
+            fail(QStringLiteral("two files dropped onto the canvas changed the map or the fields"));
+        return QStringLiteral("drop two files onto the canvas");
+    }
+    CellValueReader::Result read = CellValueReader::load(*cellFile, before.canvas, before.grid);
+    dropFiles(target, {*cellFile});
+    const QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
+    const auto *cells = std::get_if<ReadCellValues>(&read);
+    if (m_editor.dialogs.errors().isEmpty() != (cells != nullptr)) {
+        fail(QStringLiteral("%1 %2").arg(done,
+                                         cells ? QStringLiteral("reported: ") + m_editor.dialogs.errors().join(u' ')
+                                               : QStringLiteral("reported nothing")));
+        return done;
+    }
+    if (!cells) {
+        if (!differenceBetween(contentOf(map), before).isEmpty() || sizeFieldTexts() != fieldsBefore
+            || history.canUndo() != couldUndo)
+            fail(QStringLiteral("a refused cell-value file changed the map, the fields or the history"));
+        return done;
+    }
+    QStringList expectedFields = fieldsBefore;
+    if (cells->cellSize != before.grid) {
+        expectedFields[4] = QString::number(cells->cellSize.width());
+        expectedFields[5] = QString::number(cells->cellSize.height());
+    }
+    const MapContent expected{before.picture, cells->cells, before.canvas, cells->cellSize};
+    if (const QString differs = differenceBetween(contentOf(map), expected); !differs.isEmpty())
+        fail(QStringLiteral("the map with the dropped cell values has %1").arg(differs));
+    else if (sizeFieldTexts() != expectedFields)
+        fail(QStringLiteral("after the dropped cell values the size fields show %1, not %2")
+                 .arg(sizeFieldTexts().join(u','), expectedFields.join(u',')));
+    else if (history.cellsUnsaved())
+        fail(QStringLiteral("the dropped cell values count as unsaved"));
+    // The same cells again are no step.
+    else if (expected.grid == before.grid && expected.cells == before.cells ? history.canUndo() != couldUndo
+                                                                            : !history.canUndo() || history.canRedo())
+        fail(QStringLiteral("the dropped cell values are not the last step of the history"));
+    m_savedCells = map.cellValues();
+    m_cellsWritten = true;
+    return done;
 }
 
 QStringList RandomUser::sizeFieldTexts() const
@@ -601,7 +905,7 @@ QString RandomUser::tryToClose()
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 23)) {
+    switch (number(0, 27)) {
     case 0:
     case 1:
         done = addPicture();
@@ -648,8 +952,18 @@ QString RandomUser::act()
     case 22:
         done = undoOrRedo();
         break;
-    default:
+    case 23:
         done = tryToClose();
+        break;
+    case 24:
+    case 25:
+        done = openMap(false);
+        break;
+    case 26:
+        done = dropOnColumn();
+        break;
+    default:
+        done = dropOnCanvas();
         break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
@@ -705,7 +1019,7 @@ QString RandomUser::undoAndRedoEverything()
             .arg(differs)
             .arg(history.byteSize())
             .arg(history.byteCap());
-    // The map the editor started with counts as saved until something is written.
+    // The map the editor started with counts as saved until something is written or opened.
     if ((!m_pictureWritten && history.pictureUnsaved()) || (!m_cellsWritten && history.cellsUnsaved()))
         return QStringLiteral("with all %1 steps taken back, what was never saved counts as unsaved").arg(undone);
 
