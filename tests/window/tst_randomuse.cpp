@@ -497,12 +497,12 @@ QString RandomUser::pictureToOpen()
     // A copy keeps the extension, which tells the file's format.
     const QStringList pictures = QDir(m_dir.path()).entryList({QStringLiteral("map.bmp"), QStringLiteral("map.png")});
     if (!pictures.isEmpty() && chance(0.5)) {
-        const QString path = m_dir.filePath(name + u'.' + QFileInfo(pictures.constFirst()).suffix());
+        QString path = m_dir.filePath(name + u'.' + QFileInfo(pictures.constFirst()).suffix());
         writeFile(path, contentsOf(m_dir.filePath(pictures.constFirst())));
         return path;
     }
     if (chance(0.1)) {
-        const QString path = m_dir.filePath(name + QStringLiteral(".bmp"));
+        QString path = m_dir.filePath(name + QStringLiteral(".bmp"));
         writeFile(path, QByteArray("BM not really a picture"));
         return path;
     }
@@ -616,7 +616,7 @@ QString RandomUser::openMap(bool dropped)
     answers.append(opens         ? QStringLiteral("opened")
                        : refused ? QStringLiteral("refused")
                                  : QStringLiteral("not opened"));
-    const QString done =
+    QString done =
         QStringLiteral("%1 %2 (%3), %4")
             .arg(dropped ? QStringLiteral("drop onto the canvas") : QStringLiteral("Ctrl+O to open"),
                  QFileInfo(picture).fileName(), readable ? textOf(file.size()) : QStringLiteral("unreadable"),
@@ -746,7 +746,7 @@ QString RandomUser::dropOnCanvas()
     }
     CellValueReader::Result read = CellValueReader::load(*cellFile, before.canvas, before.grid);
     dropFiles(target, {*cellFile});
-    const QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
+    QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
     const auto *cells = std::get_if<ReadCellValues>(&read);
     if (m_editor.dialogs.errors().isEmpty() != (cells != nullptr)) {
         fail(QStringLiteral("%1 %2").arg(done,
