@@ -284,8 +284,8 @@ public:
         m_state.window.Form1 = &m_window;
         m_state.sizes.tileWidth = std::uint16_t(tileSide);
         m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list =
-            std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_openDialog, *contents);
+        m_list = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_dialogs,
+                                                   m_openDialog, *contents);
         m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
         m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
                                                       m_keys, *m_column, *m_list, *m_menu);

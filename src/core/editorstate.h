@@ -51,7 +51,6 @@ public:
     void setTransparencyFlag(std::size_t index, std::uint8_t flag) { m_transparencyFlags.at(index) = flag; }
 
     std::uint32_t transparentColor = 0; // 0x00BBGGRR, the last colour picked for transparency
-    std::unique_ptr<QImage> loadingPicture; // a picture file while it is being read
 
 private:
     std::vector<ImageControl *> m_sourceImages;

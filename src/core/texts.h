@@ -30,6 +30,10 @@ enum class TextId {
     SavingPicture,
     SavingCellValues,
     CancelButton,
+    OpenProgressTitle,
+    OpeningPicture,
+    ResizeProgressTitle,
+    ResizingCanvas,
     OpenCellValuesQuestion,
     OpenCellValuesTitle,
     ColumnFull, // %1 the most pictures, %2 the files left out

@@ -1,5 +1,6 @@
 #include "pictureloader.h"
 
+#include "backgroundwork.h"
 #include "bitmap.h"
 #include "platformerror.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -186,4 +188,14 @@ QImage loadPictureFile(const QString &path)
 void applyPictureAllocationLimit()
 {
     QImageReader::setAllocationLimit(pictureAllocationLimitMiB);
+}
+
+std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress)
+{
+    // Shared with the worker, which after a cancel still writes its picture
+    // here before the picture is dropped.
+    const auto picture = std::make_shared<QImage>();
+    if (!runInBackground(progress, [picture, path] { *picture = toPictureFormat(loadPictureFile(path)); }))
+        return std::nullopt;
+    return std::move(*picture);
 }

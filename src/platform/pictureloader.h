@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QStringList>
 
+#include <optional>
+
+class Progress;
 class QIODevice;
 
 /// The name filters for an open-picture dialog: every supported format
@@ -27,6 +30,11 @@ QImage toPictureFormat(const QImage &picture);
 /// pictureAllocationLimitMiB; a size the header tells is checked before the
 /// picture is decoded.
 QImage loadPictureFile(const QString &path);
+
+/// toPictureFormat(loadPictureFile(path)) on a worker thread, while progress
+/// shows the reading as busy with a button to cancel it; nothing once the user
+/// cancels. The errors of loadPictureFile are raised here.
+std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress);
 
 /// loadPictureFile for data that is already open: extension chooses the format
 /// as the file name's would, and name stands for the file in error messages.

@@ -12,6 +12,12 @@ public:
     /// The work has total units; 0 when it cannot tell, which shows the work
     /// only as busy and offers no way to stop it.
     virtual void start(qint64 total) = 0;
+    /// Work of unknown size that can still be stopped at any point: shown as
+    /// busy, with the button to cancel it.
+    virtual void startCancellable() = 0;
+    /// Work that cannot be stopped and is known to run long, done in one call
+    /// that reports nothing: shown as busy at once, until the progress goes.
+    virtual void showBusy() = 0;
 
     /// done units are finished (for work of unknown size, any count that
     /// grows); false once the user has cancelled, and from then on.

@@ -30,6 +30,7 @@ ProgressDialog::~ProgressDialog() = default;
 void ProgressDialog::start(qint64 total)
 {
     m_total = total;
+    m_cancellable = total > 0;
     if (total == 0) {
         // Work that cannot be stopped half-way offers no button to stop it.
         m_dialog->setCancelButton(nullptr);
@@ -40,10 +41,27 @@ void ProgressDialog::start(qint64 total)
     m_sinceUpdate.invalidate();
 }
 
+void ProgressDialog::startCancellable()
+{
+    m_total = 0;
+    m_cancellable = true;
+    m_dialog->setRange(0, 0);
+    m_dialog->setValue(0);
+    m_sinceUpdate.invalidate();
+}
+
+void ProgressDialog::showBusy()
+{
+    start(0);
+    m_dialog->show();
+    // The work that follows holds the thread; the dialog paints before it.
+    QCoreApplication::processEvents();
+}
+
 bool ProgressDialog::advance(qint64 done)
 {
     const bool measured = m_total > 0;
-    if (measured && m_dialog->wasCanceled())
+    if (m_cancellable && m_dialog->wasCanceled())
         return false;
     // The end always reaches the dialog, which then hides at once.
     const bool finished = measured && done >= m_total;
@@ -59,5 +77,5 @@ bool ProgressDialog::advance(qint64 done)
     // has just appeared paints, and takes a click, at once.
     if (hidden && m_dialog->isVisible())
         QCoreApplication::processEvents();
-    return !measured || !m_dialog->wasCanceled();
+    return !m_cancellable || !m_dialog->wasCanceled();
 }

@@ -23,11 +23,14 @@ public:
     ~ProgressDialog() override;
 
     void start(qint64 total) override;
+    void startCancellable() override;
+    void showBusy() override;
     bool advance(qint64 done) override;
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
     QElapsedTimer m_sinceUpdate;
     qint64 m_total = 0;
+    bool m_cancellable = false;
     int m_busyTicks = 0;
 };

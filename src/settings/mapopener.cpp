@@ -3,6 +3,7 @@
 #include "cellvaluereader.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
+#include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
@@ -54,10 +55,11 @@ void MapOpener::openMap()
 
 void MapOpener::open(const QString &path)
 {
-    QImage picture = toPictureFormat(loadPictureFile(path));
-    if (picture.isNull())
-        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(path));
-    const QSize canvas = picture.size();
+    std::optional<QImage> picture = openPictureFile(path, m_window, m_dialogs);
+    // A cancelled reading leaves the map as it was.
+    if (!picture)
+        return;
+    const QSize canvas = picture->size();
     const QSize canvasBefore = m_map.canvasSize();
     const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
     // Refused before the question about the cell values, which could not help.
@@ -66,7 +68,7 @@ void MapOpener::open(const QString &path)
     ReadCellValues read = chooseCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
-    m_history.replaceMap(canvas, std::move(picture), read.cellSize, std::move(read.cells));
+    m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
     m_history.markPictureSaved();
     m_history.markCellsSaved();
     m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);

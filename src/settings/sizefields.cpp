@@ -6,6 +6,7 @@
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "platform/dialogs.h"
+#include "platform/progress.h"
 #include "platform/textconversion.h"
 
 #include <QLineEdit>
@@ -149,10 +150,16 @@ void SizeFields::apply(const Row &row, int value)
     // The map obtains the new picture and cells before it switches to them, so
     // a size that cannot be had raises here and nothing has changed yet.
     switch (row.resizes) {
-    case Resizes::canvas:
+    case Resizes::canvas: {
         checkMemory(row, next);
-        m_history.resizeCanvas(QSize(next.canvasWidth, next.canvasHeight));
+        const QSize canvas(next.canvasWidth, next.canvasHeight);
+        // The resize runs here, on the thread that the map's signals repaint
+        // the window on, in one call that cannot be stopped half-way: a long
+        // one is announced before it starts and cannot be cancelled.
+        const std::unique_ptr<Progress> progress = resizeProgress();
+        m_history.resizeCanvas(canvas);
         break;
+    }
     case Resizes::grid:
         checkMemory(row, next);
         m_history.setGridSize(QSize(next.gridWidth, next.gridHeight));
@@ -179,6 +186,20 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
         m_history, QSize(sizes.canvasWidth, sizes.canvasHeight), QSize(sizes.gridWidth, sizes.gridHeight),
         row.resizes == Resizes::canvas ? MapMemory::Renewed::PictureAndCells : MapMemory::Renewed::Cells,
         m_memoryLimit);
+}
+
+std::unique_ptr<Progress> SizeFields::resizeProgress() const
+{
+    // The time goes into keeping the old picture in the history and copying it
+    // over; the new one is zeroed by the system as it is first used.
+    if (m_map.picture().sizeInBytes() < m_longResizeBytes)
+        return nullptr;
+    const std::uint8_t language = m_window.languageIndex;
+    std::unique_ptr<Progress> progress =
+        m_dialogs.progress(m_window.Form1, text(TextId::ResizeProgressTitle, language),
+                           text(TextId::ResizingCanvas, language), text(TextId::CancelButton, language));
+    progress->showBusy();
+    return progress;
 }
 
 void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)

@@ -3,12 +3,14 @@
 #include <QObject>
 
 #include <cstdint>
+#include <memory>
 
 class Dialogs;
 class QLineEdit;
 class MapHistory;
 class QSize;
 class PickedTile;
+class Progress;
 class TerrainMap;
 struct TileSizes;
 struct WindowContext;
@@ -53,6 +55,12 @@ public:
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
+    /// A canvas change of a picture that takes this many bytes or more shows a
+    /// busy dialog while it runs; at start half a gigabyte, which a resize
+    /// keeps in the history and copies over in about half a second.
+    std::int64_t longResizeBytes() const { return m_longResizeBytes; }
+    void setLongResizeBytes(std::int64_t bytes) { m_longResizeBytes = bytes; }
+
     /// After a step of the history was taken back or done again: the two
     /// fields of the canvas size, and those of the grid size, show the map's
     /// size when it is no longer the one given. The other fields keep what
@@ -69,6 +77,8 @@ private:
     void apply(const Row &row, int value);
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes);
+    // A busy dialog, shown, for a canvas change that runs long; else nothing.
+    std::unique_ptr<Progress> resizeProgress() const;
 
     const WindowContext &m_window;
     TileSizes &m_sizes;
@@ -78,4 +88,5 @@ private:
     const TerrainMap &m_map;
     Fields m_fields;
     std::int64_t m_memoryLimit;
+    std::int64_t m_longResizeBytes = std::int64_t(512) << 20;
 };

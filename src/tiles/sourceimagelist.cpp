@@ -1,20 +1,21 @@
 #include "sourceimagelist.h"
 
 #include "core/editorstate.h"
+#include "core/pictureopening.h"
 #include "core/texts.h"
 #include "platform/dialogcomponents.h"
 #include "platform/ownevent.h"
-#include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "tcsempek.h"
 
 #include <QFileInfo>
 
 SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
-                                 OpenPictureDialog &kepMegnyito, QWidget &column)
+                                 Dialogs &dialogs, OpenPictureDialog &kepMegnyito, QWidget &column)
     : m_window(window)
     , m_sources(sources)
     , m_picked(picked)
+    , m_dialogs(dialogs)
     , kepMegnyito(kepMegnyito)
     , m_column(column)
 {
@@ -47,13 +48,12 @@ void SourceImageList::addPictureFiles(const QStringList &paths)
 
 void SourceImageList::addPictureFile(const QString &path)
 {
-    // Read and convert the file before anything changes, so a failure leaves the
-    // list as it was.
-    m_sources.loadingPicture = std::make_unique<QImage>(loadPictureFile(path));
-    QImage pixels = toPictureFormat(*m_sources.loadingPicture);
-    m_sources.loadingPicture.reset();
-    if (pixels.isNull())
-        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(path));
+    // Read and convert the file before anything changes, so a failure or a
+    // cancel leaves the list as it was.
+    std::optional<QImage> read = openPictureFile(path, m_window, m_dialogs);
+    if (!read)
+        return;
+    QImage pixels = std::move(*read);
 
     auto image = std::make_unique<Tcsempek>(&m_column);
     if (m_sources.imageCount() > 0) {

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+class Dialogs;
 class OpenPictureDialog;
 class Tcsempek;
 class QWidget;
@@ -18,7 +19,7 @@ class SourceImageList : public QObject
 
 public:
     /// column is the content widget of the source column's scroll box.
-    SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
+    SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked, Dialogs &dialogs,
                     OpenPictureDialog &kepMegnyito, QWidget &column);
 
     /// The most pictures the column holds.
@@ -26,7 +27,8 @@ public:
 
     void gombKepAdClick();
     /// Adds the pictures at paths as the add button adds one, in their order,
-    /// each below the one before. A file that cannot be read is reported and
+    /// each below the one before. A long reading shows its progress; a
+    /// cancelled one adds nothing. A file that cannot be read is reported and
     /// the others are still added; once the column is full the rest are
     /// refused together. The picked tile is dropped first.
     void addPictureFiles(const QStringList &paths);
@@ -41,6 +43,7 @@ private:
     const WindowContext &m_window;
     SourcePictures &m_sources;
     PickedTile &m_picked;
+    Dialogs &m_dialogs;
     OpenPictureDialog &kepMegnyito;
     QWidget &m_column;
 };

@@ -52,8 +52,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                           m_ui->htszinGomb, m_ui->forrascsempelista, m_ui->tvScrBox})
         control->installEventFilter(&m_arrowKeyBlocker);
 
-    m_sourceImageList = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, kepMegnyito,
-                                                          *m_ui->forrascsempelistaContents);
+    m_sourceImageList = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, dialogs,
+                                                          kepMegnyito, *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
         std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, dialogs, *m_sourceImageList);
     m_tileSelection =

@@ -1,8 +1,16 @@
+#include "platform/backgroundwork.h"
+#include "platform/platformerror.h"
 #include "platform/progressdialog.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
 
 #include <QProgressDialog>
+#include <QThreadPool>
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <thread>
 
 class TestProgressDialog : public QObject
 {
@@ -16,6 +24,10 @@ private Q_SLOTS:
     void barFollowsTheWork();
     void cancelStopsTheWorkForGood();
     void workOfUnknownSizeCannotBeCancelled();
+    void cancelStopsWaitingForBackgroundWork();
+    void backgroundWorkEndsWithItsResult();
+    void backgroundErrorIsRaisedOnTheCallingThread_data();
+    void backgroundErrorIsRaisedOnTheCallingThread();
 
 private:
     ProgressDialog makeProgress() const
@@ -85,6 +97,79 @@ void TestProgressDialog::workOfUnknownSizeCannotBeCancelled()
     QCOMPARE(watcher.seen[0].texts, (QStringList{QStringLiteral("title"), QStringLiteral("label"), QString()}));
     QTest::qWait(60);
     QVERIFY(progress.advance(2000));
+}
+
+void TestProgressDialog::cancelStopsWaitingForBackgroundWork()
+{
+    ProgressDialog progress = makeProgress();
+    ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
+    // The work goes on until it is let go, which happens only after the wait has ended.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto finished = std::make_shared<std::atomic<bool>>(false);
+    QVERIFY(!runInBackground(progress, [release, finished] {
+        while (!*release)
+            std::this_thread::yield();
+        *finished = true;
+    }));
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(watcher.seen[0].busy);
+    QCOMPARE(watcher.seen[0].texts,
+             (QStringList{QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("stop")}));
+    QVERIFY(!*finished);
+    *release = true;
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(*finished);
+}
+
+void TestProgressDialog::backgroundWorkEndsWithItsResult()
+{
+    ProgressWatcher watcher(*m_window);
+    const auto value = std::make_shared<int>(0);
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto workerThread = std::make_shared<std::thread::id>();
+    {
+        ProgressDialog progress = makeProgress();
+        QVERIFY(runInBackground(progress, [value, workerThread] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            *workerThread = std::this_thread::get_id();
+            *value = 42;
+        }));
+    }
+    QCOMPARE(*value, 42);
+    QVERIFY(*workerThread != caller);
+    // Shown while the work ran, gone with its progress.
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(!shownDialog());
+}
+
+void TestProgressDialog::backgroundErrorIsRaisedOnTheCallingThread_data()
+{
+    QTest::addColumn<bool>("outOfMemory"); // else a PlatformError
+
+    QTest::newRow("PlatformError") << false;
+    QTest::newRow("std::bad_alloc") << true;
+}
+
+void TestProgressDialog::backgroundErrorIsRaisedOnTheCallingThread()
+{
+    QFETCH(bool, outOfMemory);
+
+    ProgressDialog progress = makeProgress();
+    const auto work = [outOfMemory] {
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw PlatformError(QStringLiteral("the file cannot be read"));
+    };
+    if (outOfMemory) {
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, runInBackground(progress, work));
+        return;
+    }
+    try {
+        runInBackground(progress, work);
+        QFAIL("no error was raised");
+    } catch (const PlatformError &error) {
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the file cannot be read"));
+    }
 }
 
 PLATKO_TEST_MAIN(TestProgressDialog)

@@ -5,6 +5,7 @@
 #include "platform/bitmap.h"
 #include "platform/digitsonlyedit.h"
 #include "settings/sizefields.h"
+#include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "tiles/tmutatoteglalap.h"
@@ -60,6 +61,8 @@ private Q_SLOTS:
     void canvasResizeKeepsTheTopLeft();
     void sizeThatCannotBeHadChangesNothing_data();
     void sizeThatCannotBeHadChangesNothing();
+    void longCanvasResizeShowsBusyWithoutCancel_data();
+    void longCanvasResizeShowsBusyWithoutCancel();
 
 private:
     void pickTile();
@@ -427,6 +430,52 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QVERIFY(m_marker);
     QCOMPARE(m_state->grid.gridVisible(), gridShown);
     QCOMPARE(m_rebuilds.size(), std::size_t(0));
+}
+
+void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel_data()
+{
+    QTest::addColumn<bool>("runsLong"); // the resize counts as long even for these few pixels
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // title, label and button of the dialog seen, if any
+
+    QTest::newRow("long, Hungarian") << true << 0
+                                     << QStringList{QStringLiteral("Átméretezés"),
+                                                    QStringLiteral("A vászon átméretezése…"), QString()};
+    QTest::newRow("long, English") << true << 1
+                                   << QStringList{QStringLiteral("Resizing"), QStringLiteral("Resizing the canvas…"),
+                                                  QString()};
+    QTest::newRow("short") << false << 0 << QStringList();
+}
+
+void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel()
+{
+    QFETCH(bool, runsLong);
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+
+    m_state->window.Form1 = m_window.get();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_state->window.languageIndex = std::uint8_t(language);
+    if (runsLong)
+        m_sizeFields->setLongResizeBytes(1);
+    m_dialogs.progressMinimumDuration = 0;
+    m_dialogs.questionAnswers = {true};
+    // Closing is all a user could try; the resize goes on to its end.
+    ProgressWatcher watcher(*m_window, [](QProgressDialog &dialog) { dialog.close(); });
+
+    enter(QStringLiteral("kepszelErtek"), QStringLiteral("800"));
+
+    QCOMPARE(m_map->canvasSize(), QSize(800, 480));
+    QVERIFY(m_history->canUndo());
+    if (texts.isEmpty()) {
+        QCOMPARE(watcher.seen.size(), std::size_t(0));
+    } else {
+        QCOMPARE(watcher.seen.size(), std::size_t(1));
+        QVERIFY(watcher.seen[0].busy);
+        QCOMPARE(watcher.seen[0].texts, texts);
+    }
+    QVERIFY(!m_window->findChild<QProgressDialog *>());
 }
 
 PLATKO_TEST_MAIN(TestSizeFields)

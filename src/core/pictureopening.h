@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QImage>
+
+#include <optional>
+
+class Dialogs;
+class QString;
+struct WindowContext;
+
+/// Reads the picture file at path as the editor keeps pictures, on a worker
+/// thread, while a progress dialog over the window, in its language, shows the
+/// reading once it runs long and lets the user cancel it; nothing when the
+/// user did. Raises a PlatformError when the file cannot be read or its
+/// picture cannot be had in memory.
+std::optional<QImage> openPictureFile(const QString &path, const WindowContext &window, Dialogs &dialogs);

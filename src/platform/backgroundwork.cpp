@@ -1,0 +1,62 @@
+#include "backgroundwork.h"
+
+#include "progress.h"
+
+#include <QThreadPool>
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// How long the calling thread sleeps between two looks at the dialog; its
+// events wait that long at most.
+constexpr std::chrono::milliseconds pollInterval(10);
+
+// What the worker leaves behind; shared, so that a worker whose caller has
+// stopped waiting still has it to write to.
+struct Outcome
+{
+    std::mutex mutex;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr error;
+};
+
+} // namespace
+
+bool runInBackground(Progress &progress, std::function<void()> work)
+{
+    const auto outcome = std::make_shared<Outcome>();
+    progress.startCancellable();
+    // The global pool, which QCoreApplication waits for as it goes, so a
+    // cancelled worker never outlives the libraries it uses.
+    QThreadPool::globalInstance()->start([outcome, work = std::move(work)] {
+        std::exception_ptr error;
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        const std::lock_guard lock(outcome->mutex);
+        outcome->error = error;
+        outcome->done = true;
+        outcome->ended.notify_one();
+    });
+
+    qint64 ticks = 0;
+    std::unique_lock lock(outcome->mutex);
+    while (!outcome->ended.wait_for(lock, pollInterval, [&outcome] { return outcome->done; })) {
+        lock.unlock();
+        const bool goOn = progress.advance(++ticks);
+        lock.lock();
+        if (!goOn)
+            return false;
+    }
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    return true;
+}

@@ -1,0 +1,202 @@
+#include "core/editorstate.h"
+#include "core/maphistory.h"
+#include "core/terrainmap.h"
+#include "platform/pictureloader.h"
+#include "platform/platformerror.h"
+#include "support/editorwindow.h"
+#include "support/progresswatcher.h"
+#include "support/testfiles.h"
+#include "support/testmain.h"
+#include "tiles/tcsempek.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// How a picture reaches the editor: into the column through the add button,
+// or as the map through Ctrl+O.
+enum class Road { AddToColumn, OpenAsMap };
+
+// A picture large enough that its reading is still going on when the progress
+// dialog, shown at once, is answered; its rows differ, so a row out of place
+// shows.
+QString writeLargePicture(const QTemporaryDir &dir)
+{
+    QImage picture(4096, 4096, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x)
+            row[x] = qRgb(x % 251, y % 241, (x ^ y) % 256);
+    }
+    QString path = dir.filePath(QStringLiteral("large.png"));
+    if (!picture.save(path, "png", 100))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Road)
+
+class TestOpenProgress : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void cancelLeavesEverythingAsItWas_data();
+    void cancelLeavesEverythingAsItWas();
+    void readingWithProgressGivesTheSamePicture_data();
+    void readingWithProgressGivesTheSamePicture();
+    void unreadableFileIsStillReported_data();
+    void unreadableFileIsStillReported();
+
+private:
+    void take(Road road, const QString &path);
+    QList<Tcsempek *> columnPictures() const
+    {
+        return m_editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_largePicture;
+    std::unique_ptr<EditorWindow> m_editor;
+};
+
+void TestOpenProgress::initTestCase()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_largePicture = writeLargePicture(*m_dir);
+}
+
+void TestOpenProgress::init()
+{
+    m_editor = std::make_unique<EditorWindow>();
+    // Shown at the first look, so that the dialog has its turn while the picture is read.
+    m_editor->dialogs.progressMinimumDuration = 0;
+}
+
+void TestOpenProgress::cleanup()
+{
+    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor.reset();
+}
+
+void TestOpenProgress::take(Road road, const QString &path)
+{
+    if (road == Road::AddToColumn) {
+        m_editor->addPicture(path);
+        return;
+    }
+    m_editor->dialogs.openAnswers.emplace_back(path);
+    m_editor->typeKey(Qt::Key_O, Qt::ControlModifier);
+}
+
+void TestOpenProgress::cancelLeavesEverythingAsItWas_data()
+{
+    QTest::addColumn<Road>("road");
+
+    QTest::newRow("added to the column") << Road::AddToColumn;
+    QTest::newRow("opened as the map") << Road::OpenAsMap;
+}
+
+void TestOpenProgress::cancelLeavesEverythingAsItWas()
+{
+    QFETCH(Road, road);
+
+    const QSize canvasBefore = m_editor->map().canvasSize();
+    const QImage pictureBefore = m_editor->map().picture();
+    ProgressWatcher watcher(*m_editor->window, &ProgressWatcher::clickCancel);
+    take(road, m_largePicture);
+
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(watcher.seen[0].busy);
+    // Neither the question about the cell values nor an error follows.
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("open")});
+    QCOMPARE(m_editor->state().sources.imageCount(), 0);
+    QVERIFY(columnPictures().isEmpty());
+    QCOMPARE(m_editor->map().canvasSize(), canvasBefore);
+    QCOMPARE(m_editor->map().picture(), pictureBefore);
+    QVERIFY(!m_editor->history().canUndo());
+    for (const QProgressDialog *dialog : m_editor->window->findChildren<QProgressDialog *>())
+        QVERIFY(!dialog->isVisible());
+}
+
+void TestOpenProgress::readingWithProgressGivesTheSamePicture_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("texts"); // title, label, button
+
+    const QStringList hungarian{QStringLiteral("Megnyitás"), QStringLiteral("A kép megnyitása…"),
+                                QStringLiteral("Mégse")};
+    const QStringList english{QStringLiteral("Opening"), QStringLiteral("Opening the picture…"),
+                              QStringLiteral("Cancel")};
+    QTest::newRow("added to the column, Hungarian") << Road::AddToColumn << 0 << hungarian;
+    QTest::newRow("added to the column, English") << Road::AddToColumn << 1 << english;
+    QTest::newRow("opened as the map, Hungarian") << Road::OpenAsMap << 0 << hungarian;
+    QTest::newRow("opened as the map, English") << Road::OpenAsMap << 1 << english;
+}
+
+void TestOpenProgress::readingWithProgressGivesTheSamePicture()
+{
+    QFETCH(Road, road);
+    QFETCH(int, language);
+    QFETCH(QStringList, texts);
+
+    if (language == 1)
+        QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton);
+    if (road == Road::OpenAsMap)
+        m_editor->dialogs.questionAnswers = {false};
+    ProgressWatcher watcher(*m_editor->window);
+    take(road, m_largePicture);
+
+    QCOMPARE(watcher.seen.size(), std::size_t(1));
+    QVERIFY(watcher.seen[0].busy);
+    QCOMPARE(watcher.seen[0].texts, texts);
+    const QImage expected = toPictureFormat(loadPictureFile(m_largePicture));
+    if (road == Road::AddToColumn) {
+        QCOMPARE(columnPictures().size(), 1);
+        QCOMPARE(columnPictures().constFirst()->picture(), expected);
+    } else {
+        QCOMPARE(m_editor->map().canvasSize(), expected.size());
+        QCOMPARE(m_editor->map().picture(), expected);
+    }
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
+}
+
+void TestOpenProgress::unreadableFileIsStillReported_data()
+{
+    QTest::addColumn<Road>("road");
+
+    QTest::newRow("added to the column") << Road::AddToColumn;
+    QTest::newRow("opened as the map") << Road::OpenAsMap;
+}
+
+void TestOpenProgress::unreadableFileIsStillReported()
+{
+    QFETCH(Road, road);
+
+    const QString path = m_dir->filePath(QStringLiteral("damaged.png"));
+    writeFile(path, QByteArray("not a picture at all"));
+    QString expected;
+    try {
+        loadPictureFile(path);
+    } catch (const PlatformError &error) {
+        expected = QString::fromUtf8(error.what());
+    }
+    QVERIFY(!expected.isEmpty());
+
+    take(road, path);
+
+    QCOMPARE(m_editor->dialogs.errors(), QStringList{expected});
+    QCOMPARE(m_editor->state().sources.imageCount(), 0);
+    QVERIFY(!m_editor->history().canUndo());
+}
+
+PLATKO_TEST_MAIN(TestOpenProgress)
+#include "tst_openprogress.moc"
