@@ -51,6 +51,7 @@ public:
     void setTransparencyFlag(std::size_t index, std::uint8_t flag) { m_transparencyFlags.at(index) = flag; }
 
     std::uint32_t transparentColor = 0; // 0x00BBGGRR, the last colour picked for transparency
+    std::unique_ptr<QImage> loadingPicture; // a picture file's pixels while they are being added
 
 private:
     std::vector<ImageControl *> m_sourceImages;

@@ -9,6 +9,7 @@
 #include "tcsempek.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 
 SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
                                  Dialogs &dialogs, OpenPictureDialog &kepMegnyito, QWidget &column)
@@ -53,7 +54,10 @@ void SourceImageList::addPictureFile(const QString &path)
     std::optional<QImage> read = openPictureFile(path, m_window, m_dialogs);
     if (!read)
         return;
-    QImage pixels = std::move(*read);
+    // The pixels are held here until the new picture has them, and not after.
+    m_sources.loadingPicture = std::make_unique<QImage>(std::move(*read));
+    const auto done = qScopeGuard([this] { m_sources.loadingPicture.reset(); });
+    const QSize size = m_sources.loadingPicture->size();
 
     auto image = std::make_unique<Tcsempek>(&m_column);
     if (m_sources.imageCount() > 0) {
@@ -62,8 +66,8 @@ void SourceImageList::addPictureFile(const QString &path)
     } else {
         image->move(0, 0);
     }
-    image->resize(pixels.size());
-    image->setPicture(std::move(pixels));
+    image->resize(size);
+    image->setPicture(std::move(*m_sources.loadingPicture));
     m_sources.add(image.get());
     image->show();
 

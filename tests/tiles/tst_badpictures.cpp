@@ -44,6 +44,7 @@ void TestBadPictures::loadsOrIsRefused()
     editor.addPicture(path);
 
     const EditorState &state = editor.state();
+    QVERIFY(!state.sources.loadingPicture);
     QCOMPARE(state.sources.sourceImages().at(0), good);
     QCOMPARE(good->picture(), goodPixels);
     if (editor.dialogs.errors().isEmpty()) {

@@ -109,6 +109,7 @@ void TestSourceImageList::everySupportedFormatLoads()
     QCOMPARE(image->picture().format(), QImage::Format_RGB888);
     QCOMPARE(image->picture(), expected);
     QCOMPARE(m_editor->state().sources.transparencyFlags(), std::vector<std::uint8_t>{0});
+    QVERIFY(!m_editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::badFilesAreReportedAndChangeNothing_data()
@@ -153,6 +154,7 @@ void TestSourceImageList::badFilesAreReportedAndChangeNothing()
     QCOMPARE(m_editor->state().sources.sourceImages().size(), std::size_t(1));
     QCOMPARE(m_editor->state().sources.transparencyFlags().size(), std::size_t(1));
     QCOMPARE(m_editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
+    QVERIFY(!m_editor->state().sources.loadingPicture);
 }
 
 void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()

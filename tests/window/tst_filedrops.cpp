@@ -208,6 +208,7 @@ void TestFileDrops::unreadablePictureIsReportedAndTheOthersAdded()
     const EditorState &state = m_editor->state();
     QCOMPARE(state.sources.imageCount(), 2);
     QCOMPARE(state.sources.sourceImages().at(1)->geometry(), QRect(0, 12, 20, 5));
+    QVERIFY(!state.sources.loadingPicture);
 }
 
 void TestFileDrops::fullColumnRefusesTheRest_data()

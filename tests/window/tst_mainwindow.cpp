@@ -105,6 +105,7 @@ void TestMainWindow::startUpState()
     QVERIFY(!state.picked.tileBitmap());
     QVERIFY(!state.picked.selectionMarker());
     QVERIFY(!state.grid.gridOverlay());
+    QVERIFY(!state.sources.loadingPicture);
     QVERIFY(state.sources.sourceImages().empty());
     QVERIFY(state.sources.transparencyFlags().empty());
 

@@ -1072,6 +1072,8 @@ QString RandomUser::brokenInvariant() const
         && state.picked.tileBitmap()->pixels.size() != QSize(state.sizes.tileWidth, state.sizes.tileHeight)
         && !state.picked.tileBitmap()->pixels.isNull())
         return QStringLiteral("the tile is not of the tile size");
+    if (state.sources.loadingPicture)
+        return QStringLiteral("a picture is still being loaded");
     if (map.gridWidth() == 0 || map.gridHeight() == 0)
         return QStringLiteral("a grid dimension is 0");
     if (map.cellValues().columns() != canvas->width() / map.gridWidth()
