@@ -2,6 +2,7 @@
 
 #include "progress.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <chrono>
@@ -26,15 +27,42 @@ struct Outcome
     std::exception_ptr error;
 };
 
+// The workers' own pool. Qt converts a large picture on its global pool's
+// threads in parallel, but only when the caller is not one of those threads
+// itself, so work that converts pictures must not run there.
+QThreadPool &workers()
+{
+    static QThreadPool pool;
+    return pool;
+}
+
+// Whether the running application waits for the workers as it goes.
+bool awaitedAtQuit = false;
+
+void awaitWorkersAtQuit()
+{
+    awaitedAtQuit = false;
+    waitForBackgroundWork();
+}
+
 } // namespace
+
+void waitForBackgroundWork()
+{
+    workers().waitForDone();
+}
 
 bool runInBackground(Progress &progress, std::function<void()> work)
 {
     const auto outcome = std::make_shared<Outcome>();
     progress.startCancellable();
-    // The global pool, which QCoreApplication waits for as it goes, so a
-    // cancelled worker never outlives the libraries it uses.
-    QThreadPool::globalInstance()->start([outcome, work = std::move(work)] {
+    // Waited for as the application goes, so a cancelled worker never outlives
+    // the libraries it uses.
+    if (!awaitedAtQuit) {
+        qAddPostRoutine(awaitWorkersAtQuit);
+        awaitedAtQuit = true;
+    }
+    workers().start([outcome, work = std::move(work)] {
         std::exception_ptr error;
         try {
             work();

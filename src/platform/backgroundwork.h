@@ -9,5 +9,9 @@ class Progress;
 /// ended; what it raised is raised here, on the calling thread. False as soon
 /// as the user cancels: the work then runs to its end unwatched, so it must
 /// keep what it touches alive itself, and the application waits for it as it
-/// quits.
+/// quits. The work runs outside Qt's global thread pool, so what it asks of
+/// that pool, as a picture's conversion does, still runs in parallel.
 bool runInBackground(Progress &progress, std::function<void()> work);
+
+/// Waits until every piece of work that runInBackground started has ended.
+void waitForBackgroundWork();

@@ -5,6 +5,7 @@
 #include "support/testmain.h"
 
 #include <QProgressDialog>
+#include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
@@ -117,7 +118,7 @@ void TestProgressDialog::cancelStopsWaitingForBackgroundWork()
              (QStringList{QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("stop")}));
     QVERIFY(!*finished);
     *release = true;
-    QThreadPool::globalInstance()->waitForDone();
+    waitForBackgroundWork();
     QVERIFY(*finished);
 }
 
@@ -127,16 +128,20 @@ void TestProgressDialog::backgroundWorkEndsWithItsResult()
     const auto value = std::make_shared<int>(0);
     const std::thread::id caller = std::this_thread::get_id();
     const auto workerThread = std::make_shared<std::thread::id>();
+    const auto inGlobalPool = std::make_shared<bool>(true);
     {
         ProgressDialog progress = makeProgress();
-        QVERIFY(runInBackground(progress, [value, workerThread] {
+        QVERIFY(runInBackground(progress, [value, workerThread, inGlobalPool] {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             *workerThread = std::this_thread::get_id();
+            *inGlobalPool = QThreadPool::globalInstance()->contains(QThread::currentThread());
             *value = 42;
         }));
     }
     QCOMPARE(*value, 42);
     QVERIFY(*workerThread != caller);
+    // Qt converts pictures on a single thread when called from its global pool.
+    QVERIFY(!*inGlobalPool);
     // Shown while the work ran, gone with its progress.
     QCOMPARE(watcher.seen.size(), std::size_t(1));
     QVERIFY(!shownDialog());
