@@ -366,36 +366,53 @@ void writeOnce(const QString &path, const char *data, qint64 size, const QByteAr
         qFatal("cannot write %s", qPrintable(path));
 }
 
-// What reporting a save's progress costs: the same save without it, with a
-// dialog that never shows because the save ends before its minimum duration,
-// and with one shown from the first batch on. The dialog is made in each run,
-// as every save makes its own. Only a save of half a second or more shows the
-// dialog in the program; for a shorter one the shown row is for comparison,
+// What reporting progress costs: the same work without it, with a dialog that
+// never shows because the work ends before its minimum duration, and with one
+// shown from the start. The dialog is made in each run, as the program makes
+// one for each piece of work. Only work of half a second or more shows the
+// dialog in the program; for shorter work the shown row is for comparison,
 // since its one showing and painting weighs on so little work.
-void measureProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what, int rounds,
-                         const std::function<void(Progress *)> &save)
+struct ProgressCost
+{
+    QString path;
+    QString what;
+    QString title;
+    QString withoutProgress;
+    int rounds;
+};
+
+void measureProgressCost(std::vector<TableRow> &rows, const ProgressCost &cost,
+                         const std::function<void(Progress *)> &work)
 {
     QWidget window;
     window.resize(400, 300);
     window.show();
     QApplication::processEvents();
     const auto withDialog = [&](int minimumDuration) {
-        ProgressDialog progress(&window, QStringLiteral("Saving"), QStringLiteral("Saving…"), QStringLiteral("Cancel"),
-                                minimumDuration);
-        save(&progress);
+        ProgressDialog progress(&window, cost.title, cost.title + u'\u2026', QStringLiteral("Cancel"), minimumDuration);
+        work(&progress);
     };
     constexpr int never = 3'600'000;
     const std::vector<double> times = interleavedMedians(
-        {[&] { save(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : rounds);
+        {[&] { work(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : cost.rounds);
     const char *const shown[] = {"dialog not shown", "dialog shown"};
     for (int i = 0; i < 2; ++i) {
         const double ratio = times[std::size_t(i) + 1] / times[0];
         const bool judged = i == 0 || times[0] >= 0.5;
-        rows.push_back({path, QStringLiteral("%1, progress reported, %2").arg(what, QLatin1StringView(shown[i])),
-                        milliseconds(times[std::size_t(i) + 1]), QStringLiteral("the same save without progress"),
-                        milliseconds(times[0]), ratio, judged ? QStringLiteral("≤ 1.02") : QStringLiteral("—"),
-                        ratio <= 1.02, !judged});
+        rows.push_back({cost.path, QStringLiteral("%1, %2").arg(cost.what, QLatin1StringView(shown[i])),
+                        milliseconds(times[std::size_t(i) + 1]), cost.withoutProgress, milliseconds(times[0]), ratio,
+                        judged ? QStringLiteral("≤ 1.02") : QStringLiteral("—"), ratio <= 1.02, !judged});
     }
+}
+
+// The cost of reporting a save's progress.
+void measureSaveProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what, int rounds,
+                             const std::function<void(Progress *)> &save)
+{
+    measureProgressCost(rows,
+                        {path, QStringLiteral("%1, progress reported").arg(what), QStringLiteral("Saving"),
+                         QStringLiteral("the same save without progress"), rounds},
+                        save);
 }
 
 void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
@@ -433,11 +450,11 @@ void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         rows.push_back({QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
                         milliseconds(oursTime), QStringLiteral("QImage::save to BMP"), milliseconds(qtTime),
                         oursTime / qtTime, QStringLiteral("< 1"), oursTime < qtTime});
-        measureProgressCost(rows, QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
-                            side > 4096 ? 7 : 31, [&](Progress *progress) {
-                                if (!PictureSaver::save(picture, ours, progress))
-                                    qFatal("the BMP save was cancelled");
-                            });
+        measureSaveProgressCost(rows, QStringLiteral("BMP save"), QStringLiteral("%1 canvas").arg(square(side)),
+                                side > 4096 ? 7 : 31, [&](Progress *progress) {
+                                    if (!PictureSaver::save(picture, ours, progress))
+                                        qFatal("the BMP save was cancelled");
+                                });
         QFile::remove(ours);
         QFile::remove(qts);
         QFile::remove(plain);
@@ -463,11 +480,11 @@ void measureCellValueFile(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side),
                     milliseconds(oursTime), QStringLiteral("one buffered write of %1").arg(megabytes(same.size())),
                     milliseconds(plainTime), ratio, QStringLiteral("≤ 2"), ratio <= 2});
-    measureProgressCost(rows, QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side), 31,
-                        [&](Progress *progress) {
-                            if (!CellValueFile::save(cells, ours, progress))
-                                qFatal("the cell-value save was cancelled");
-                        });
+    measureSaveProgressCost(rows, QStringLiteral("cell-value file"), QStringLiteral("%1 x %1 cells").arg(side), 31,
+                            [&](Progress *progress) {
+                                if (!CellValueFile::save(cells, ours, progress))
+                                    qFatal("the cell-value save was cancelled");
+                            });
 
     // Reading the file back, into a grid of the same cells, against writing it.
     CellValueReader::Result result;
@@ -554,6 +571,23 @@ void measureResize(std::vector<TableRow> &rows)
                     oursTime / lazyTime, QStringLiteral("—"), false, true});
 }
 
+// The cost of reading a picture on a worker thread while the calling thread
+// polls the dialog, against reading it on the calling thread.
+void measureReadingProgressCost(std::vector<TableRow> &rows, const QString &path, const QString &what, int side,
+                                int rounds)
+{
+    measureProgressCost(rows,
+                        {QStringLiteral("load"), QStringLiteral("%1 read on a worker thread").arg(what),
+                         QStringLiteral("Opening the picture"),
+                         QStringLiteral("the same reading on the calling thread"), rounds},
+                        [&](Progress *progress) {
+                            const QImage picture = progress ? loadPictureFileInBackground(path, *progress).value()
+                                                            : toPictureFormat(loadPictureFile(path));
+                            if (picture.width() != side)
+                                qFatal("the picture was not read");
+                        });
+}
+
 void measureLoad(std::vector<TableRow> &rows, const QTemporaryDir &dir)
 {
     const int side = smoke ? 256 : 4096;
@@ -587,7 +621,19 @@ void measureLoad(std::vector<TableRow> &rows, const QTemporaryDir &dir)
              QStringLiteral("%1 %2 added to the column").arg(square(side), QString::fromLatin1(format).toUpper()),
              milliseconds(oursTime), QStringLiteral("QImage load of the file"), milliseconds(qtTime), ratio,
              QStringLiteral("≤ 1.3"), ratio <= 1.3});
+        measureReadingProgressCost(
+            rows, path, QStringLiteral("%1 %2").arg(square(side), QString::fromLatin1(format).toUpper()), side, 31);
     }
+    if (smoke)
+        return;
+    // A picture whose reading runs long enough to show the dialog.
+    const int large = 16384;
+    progress(QStringLiteral("load %1 bmp").arg(square(large)));
+    const QString path = dir.filePath(QStringLiteral("large.bmp"));
+    if (!PictureSaver::save(patternedPicture(large, large), path))
+        qFatal("cannot write %s", qPrintable(path));
+    measureReadingProgressCost(rows, path, QStringLiteral("%1 BMP").arg(square(large)), large, 7);
+    QFile::remove(path);
 }
 
 // A saved map opened with Ctrl+O, its picture and cell values, and the opening
