@@ -381,6 +381,17 @@ struct ProgressCost
     int rounds;
 };
 
+// Progress that goes nowhere: what is left is the work's own reporting, and
+// for work on a worker thread the thread and the calling thread's polling.
+class SilentProgress final : public Progress
+{
+public:
+    void start(qint64) override {}
+    void startCancellable() override {}
+    void showBusy() override {}
+    bool advance(qint64) override { return true; }
+};
+
 void measureProgressCost(std::vector<TableRow> &rows, const ProgressCost &cost,
                          const std::function<void(Progress *)> &work)
 {
@@ -392,15 +403,22 @@ void measureProgressCost(std::vector<TableRow> &rows, const ProgressCost &cost,
         ProgressDialog progress(&window, cost.title, cost.title + u'\u2026', QStringLiteral("Cancel"), minimumDuration);
         work(&progress);
     };
+    const auto silently = [&] {
+        SilentProgress progress;
+        work(&progress);
+    };
     constexpr int never = 3'600'000;
-    const std::vector<double> times = interleavedMedians(
-        {[&] { work(nullptr); }, [&] { withDialog(never); }, [&] { withDialog(0); }}, smoke ? 1 : cost.rounds);
-    const char *const shown[] = {"dialog not shown", "dialog shown"};
-    for (int i = 0; i < 2; ++i) {
-        const double ratio = times[std::size_t(i) + 1] / times[0];
-        const bool judged = i == 0 || times[0] >= 0.5;
-        rows.push_back({cost.path, QStringLiteral("%1, %2").arg(cost.what, QLatin1StringView(shown[i])),
-                        milliseconds(times[std::size_t(i) + 1]), cost.withoutProgress, milliseconds(times[0]), ratio,
+    const std::vector<double> times =
+        interleavedMedians({[&] { work(nullptr); }, silently, [&] { withDialog(never); }, [&] { withDialog(0); }},
+                           smoke ? 1 : cost.rounds);
+    const char *const shown[] = {"no dialog", "dialog not shown", "dialog shown"};
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        const double ratio = times[i] / times[0];
+        // The first is a part of the second, which is what the program does
+        // for work under half a second, and the third what it does beyond.
+        const bool judged = i == 2 || (i == 3 && times[0] >= 0.5);
+        rows.push_back({cost.path, QStringLiteral("%1, %2").arg(cost.what, QLatin1StringView(shown[i - 1])),
+                        milliseconds(times[i]), cost.withoutProgress, milliseconds(times[0]), ratio,
                         judged ? QStringLiteral("≤ 1.02") : QStringLiteral("—"), ratio <= 1.02, !judged});
     }
 }
