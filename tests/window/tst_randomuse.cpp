@@ -8,6 +8,7 @@
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 
 #include <array>
@@ -29,6 +31,8 @@ namespace {
 // PLATKO_REAL_DIALOG_SEEDS and PLATKO_REAL_DIALOG_EVENTS for the run with Qt's
 // real dialogs, and PLATKO_UNDO_SEEDS and PLATKO_UNDO_EVENTS for the run that
 // takes the whole history back and does it again after every action.
+// PLATKO_RANDOM_TRACE=1 prints every action as it is done, with a mark of the
+// map's bytes after it.
 std::pair<int, int> seedRange(const char *variable, const QString &fallback)
 {
     const QString range = qEnvironmentVariable(variable, fallback);
@@ -79,6 +83,20 @@ struct MapContent
 MapContent contentOf(const TerrainMap &map)
 {
     return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+}
+
+// A short mark of the map's bytes, which two runs of one seed print alike.
+QString fingerprintOf(const MapContent &content)
+{
+    // Not qHashBits: with a seed of its own it mixes in the process's random one.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(content.picture.constBits(), content.picture.sizeInBytes()));
+    const std::span<const std::uint8_t> cells = content.cells.bytes();
+    hash.addData(QByteArrayView(cells.data(), qsizetype(cells.size())));
+    return QStringLiteral("%1 x %2, %3")
+        .arg(content.canvas.width())
+        .arg(content.canvas.height())
+        .arg(QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 QString textOf(QSize size)
@@ -343,13 +361,23 @@ QString RandomUser::nudge()
         if (chance(0.4))
             held.append(arrow);
     }
+    // Held for a number of the nudge timer's ticks rather than of
+    // milliseconds, so that a seed nudges as far on a loaded machine as on an
+    // idle one and replays exactly.
+    const int ticks = number(1, 3);
+    int ticked = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(m_editor.state().nudgeTimer.get(), &QTimer::timeout, [&ticked] { ++ticked; });
     for (Qt::Key arrow : held)
         m_editor.pressKey(arrow);
-    const int wait = number(26, 90);
-    QTest::qWait(wait);
+    // One pass of the event loop at a time, so that no tick past the last
+    // counted one is handled while the keys are still down.
+    while (ticked < ticks)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     for (Qt::Key arrow : held)
         m_editor.releaseKey(arrow);
-    return QStringLiteral("hold %1 arrows for %2 ms").arg(held.size()).arg(wait);
+    QObject::disconnect(counting);
+    return QStringLiteral("hold %1 arrows for %2 ticks").arg(held.size()).arg(ticks);
 }
 
 QString RandomUser::stamp()
@@ -1169,6 +1197,7 @@ void TestRandomUse::useRandomly(const Run &run)
 {
     const auto [firstSeed, lastSeed] = seedRange(run.seedVariable, QString::fromLatin1(run.defaultSeeds));
     const int events = eventsPerSeed(run.eventVariable, run.defaultEvents);
+    const bool tracing = qEnvironmentVariableIsSet("PLATKO_RANDOM_TRACE");
     for (int seed = firstSeed; seed <= lastSeed; ++seed) {
         // Printed first, so that a run that crashes still names its seed.
         qInfo("seed %d (replay: %s=%d)", seed, run.seedVariable, seed);
@@ -1181,6 +1210,9 @@ void TestRandomUse::useRandomly(const Run &run)
         QStringList recent;
         for (int event = 0; event < events; ++event) {
             recent.append(user.act());
+            if (tracing)
+                qInfo("%d: %s; map %s", event, qPrintable(recent.constLast()),
+                      qPrintable(fingerprintOf(contentOf(editor.map()))));
             if (recent.size() > 12)
                 recent.removeFirst();
             QString broken = user.brokenInvariant();
