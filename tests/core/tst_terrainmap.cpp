@@ -33,7 +33,34 @@ private Q_SLOTS:
     void resizeThatCannotBeHadChangesNothing();
     void restoreRefusesWhatDoesNotFit_data();
     void restoreRefusesWhatDoesNotFit();
+
+private:
+    void checkRefusalChangesNothing(const std::function<void(TerrainMap &)> &refused);
 };
+
+// refused is an edit of a map with a stamp and a cell value that must raise;
+// the map must then be as it was, and nothing announced.
+void TestTerrainMap::checkRefusalChangesNothing(const std::function<void(TerrainMap &)> &refused)
+{
+    TerrainMap map;
+    map.setGridSize(QSize(64, 64));
+    map.resizeCanvas(QSize(640, 480));
+    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
+    map.setCellValue(1, 1, 7);
+    const QImage pictureBefore = map.picture().copy();
+    const CellGrid cellsBefore = map.cellValues();
+    QList<MapChange> announced;
+    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
+
+    refused(map);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(map.gridWidth(), 64);
+    QCOMPARE(map.picture(), pictureBefore);
+    QVERIFY(map.cellValues() == cellsBefore);
+    QCOMPARE(announced, QList<MapChange>());
+}
 
 void TestTerrainMap::editsSayWhatChanged_data()
 {
@@ -109,24 +136,11 @@ void TestTerrainMap::editsSayWhatChanged()
 
 void TestTerrainMap::resizeThatCannotBeHadChangesNothing()
 {
-    TerrainMap map;
-    map.setGridSize(QSize(64, 64));
-    map.resizeCanvas(QSize(640, 480));
-    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
-    map.setCellValue(1, 1, 7);
-    const QImage pictureBefore = map.picture().copy();
-    const CellGrid cellsBefore = map.cellValues();
-    QList<MapChange> announced;
-    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
-
-    // A picture of 2^31 x 2^31 pixels cannot be had anywhere.
-    constexpr int huge = std::numeric_limits<int>::max();
-    QVERIFY_THROWS_EXCEPTION(std::exception, map.resizeCanvas(QSize(huge, huge)));
-
-    QCOMPARE(map.canvasSize(), QSize(640, 480));
-    QCOMPARE(map.picture(), pictureBefore);
-    QVERIFY(map.cellValues() == cellsBefore);
-    QCOMPARE(announced, QList<MapChange>());
+    checkRefusalChangesNothing([](TerrainMap &map) {
+        // A picture of 2^31 x 2^31 pixels cannot be had anywhere.
+        constexpr int huge = std::numeric_limits<int>::max();
+        QVERIFY_THROWS_EXCEPTION(std::exception, map.resizeCanvas(QSize(huge, huge)));
+    });
 }
 
 void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
@@ -165,22 +179,8 @@ void TestTerrainMap::restoreRefusesWhatDoesNotFit()
 {
     QFETCH(Edit, restore);
 
-    TerrainMap map;
-    map.setGridSize(QSize(64, 64));
-    map.resizeCanvas(QSize(640, 480));
-    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
-    map.setCellValue(1, 1, 7);
-    const QImage pictureBefore = map.picture().copy();
-    const CellGrid cellsBefore = map.cellValues();
-    QList<MapChange> announced;
-    connect(&map, &TerrainMap::changed, this, [&announced](const MapChange &next) { announced.append(next); });
-
-    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, restore(map));
-    QCOMPARE(map.canvasSize(), QSize(640, 480));
-    QCOMPARE(map.gridWidth(), 64);
-    QCOMPARE(map.picture(), pictureBefore);
-    QVERIFY(map.cellValues() == cellsBefore);
-    QCOMPARE(announced, QList<MapChange>());
+    checkRefusalChangesNothing(
+        [&restore](TerrainMap &map) { QVERIFY_THROWS_EXCEPTION(std::invalid_argument, restore(map)); });
 }
 
 QTEST_APPLESS_MAIN(TestTerrainMap)
