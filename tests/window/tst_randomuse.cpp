@@ -85,23 +85,20 @@ MapContent contentOf(const TerrainMap &map)
     return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
 }
 
-// A short mark of the map's bytes, which two runs of one seed print alike.
-QString fingerprintOf(const MapContent &content)
-{
-    // Not qHashBits: with a seed of its own it mixes in the process's random one.
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(QByteArrayView(content.picture.constBits(), content.picture.sizeInBytes()));
-    const std::span<const std::uint8_t> cells = content.cells.bytes();
-    hash.addData(QByteArrayView(cells.data(), qsizetype(cells.size())));
-    return QStringLiteral("%1 x %2, %3")
-        .arg(content.canvas.width())
-        .arg(content.canvas.height())
-        .arg(QString::fromLatin1(hash.result().toHex().left(16)));
-}
-
 QString textOf(QSize size)
 {
     return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height());
+}
+
+// A short mark of the map's bytes, which two runs of one seed print alike.
+QString fingerprintOf(const TerrainMap &map)
+{
+    // Not qHashBits: with a seed of its own it mixes in the process's random one.
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(QByteArrayView(map.picture().constBits(), map.picture().sizeInBytes()));
+    const std::span<const std::uint8_t> cells = map.cellValues().bytes();
+    hash.addData(QByteArrayView(cells.data(), qsizetype(cells.size())));
+    return QStringLiteral("%1, %2").arg(textOf(map.canvasSize()), QString::fromLatin1(hash.result().toHex().left(16)));
 }
 
 /// Empty when the two are byte for byte the same, otherwise what differs.
@@ -1197,7 +1194,7 @@ void TestRandomUse::useRandomly(const Run &run)
 {
     const auto [firstSeed, lastSeed] = seedRange(run.seedVariable, QString::fromLatin1(run.defaultSeeds));
     const int events = eventsPerSeed(run.eventVariable, run.defaultEvents);
-    const bool tracing = qEnvironmentVariableIsSet("PLATKO_RANDOM_TRACE");
+    const bool tracing = qEnvironmentVariableIntValue("PLATKO_RANDOM_TRACE") > 0;
     for (int seed = firstSeed; seed <= lastSeed; ++seed) {
         // Printed first, so that a run that crashes still names its seed.
         qInfo("seed %d (replay: %s=%d)", seed, run.seedVariable, seed);
@@ -1211,8 +1208,7 @@ void TestRandomUse::useRandomly(const Run &run)
         for (int event = 0; event < events; ++event) {
             recent.append(user.act());
             if (tracing)
-                qInfo("%d: %s; map %s", event, qPrintable(recent.constLast()),
-                      qPrintable(fingerprintOf(contentOf(editor.map()))));
+                qInfo("%d: %s; map %s", event, qPrintable(recent.constLast()), qPrintable(fingerprintOf(editor.map())));
             if (recent.size() > 12)
                 recent.removeFirst();
             QString broken = user.brokenInvariant();
