@@ -1,5 +1,7 @@
 #include "terrainmap.h"
 
+#include "rowworkers.h"
+
 #include "platform/bitmap.h"
 
 #include <stdexcept>
@@ -36,12 +38,13 @@ MapChange TerrainMap::setCellValue(int column, int row, std::uint8_t value)
 MapChange TerrainMap::resizeCanvas(QSize size)
 {
     QImage picture = newPicture(size.width(), size.height());
-    copyPixels(m_picture, m_picture.rect(), picture, QPoint(0, 0));
+    // On every core: the copy is mostly the first touch of the new picture's pages.
+    copySharedPart(m_picture, picture);
     CellGrid cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
 
     // Nothing below can fail.
     m_canvasSize = size;
-    m_picture = std::move(picture);
+    letGo(std::exchange(m_picture, std::move(picture)));
     m_cellValues = std::move(cells);
     return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
 }
@@ -60,7 +63,11 @@ MapChange TerrainMap::rewritePixels(const QRect &rect, const std::function<void(
     const QRect area = rect & m_picture.rect();
     if (area.isEmpty())
         return {};
-    rewrite(pixelRows(m_picture, area));
+    {
+        // Written in place, so the canvas does not paint until it is done.
+        const NoPaintingWhileWorkersRun inPlace;
+        rewrite(pixelRows(m_picture, area));
+    }
     return announce({.pixels = area, .cells = QRect(), .resized = false});
 }
 
@@ -87,9 +94,17 @@ MapChange TerrainMap::replaceMap(QSize size, QImage picture, QSize cell, CellGri
 
     m_canvasSize = size;
     m_gridSize = cell;
-    m_picture = std::move(picture);
+    letGo(std::exchange(m_picture, std::move(picture)));
     m_cellValues = std::move(cells);
     return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
+}
+
+void TerrainMap::letGo(QImage picture)
+{
+    // Freeing hundreds of megabytes would hold up the window as long as writing them.
+    constexpr qsizetype largePicture = qsizetype(8) << 20;
+    if (picture.sizeInBytes() >= largePicture)
+        releaseInBackground(std::move(picture));
 }
 
 MapChange TerrainMap::announce(const MapChange &change)

@@ -58,6 +58,16 @@ void ProgressDialog::showBusy()
     QCoreApplication::processEvents();
 }
 
+void ProgressDialog::continueBusy()
+{
+    m_total = 0;
+    m_cancellable = false;
+    m_dialog->setCancelButton(nullptr);
+    // Values other than 0 keep the dialog's clock running.
+    m_dialog->setRange(0, 0);
+    m_dialog->setValue(++m_busyTicks);
+}
+
 bool ProgressDialog::advance(qint64 done)
 {
     const bool measured = m_total > 0;
@@ -77,5 +87,8 @@ bool ProgressDialog::advance(qint64 done)
     // has just appeared paints, and takes a click, at once.
     if (hidden && m_dialog->isVisible())
         QCoreApplication::processEvents();
+    else if (hidden)
+        // Until the dialog holds the input, the windows paint and the input waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !m_cancellable || !m_dialog->wasCanceled();
 }

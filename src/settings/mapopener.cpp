@@ -1,6 +1,7 @@
 #include "mapopener.h"
 
 #include "cellvaluereader.h"
+#include "core/busywork.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
@@ -68,7 +69,11 @@ void MapOpener::open(const QString &path)
     ReadCellValues read = chooseCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
-    m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
+    {
+        // Keeping the old map in the history and freeing it take long on a large one.
+        const BusyWork busy(m_window, m_dialogs, TextId::OpenProgressTitle, TextId::OpeningPicture);
+        m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
+    }
     m_history.markPictureSaved();
     m_history.markCellsSaved();
     m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
