@@ -393,6 +393,7 @@ class SilentProgress final : public Progress
 public:
     void start(qint64) override {}
     void startCancellable() override {}
+    void startBusySince(qint64) override {}
     void showBusy() override {}
     void continueBusy() override {}
     bool advance(qint64) override { return true; }

@@ -14,6 +14,11 @@ BusyWork::BusyWork(const WindowContext &window, Dialogs &dialogs, TextId title, 
     , m_dialogs(dialogs)
     , m_title(title)
     , m_label(label)
+    , m_since([] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }())
     , m_waiting(std::make_unique<WhileWorkersRun>([this](std::size_t pieces) { tick(pieces); }))
 {
 }
@@ -43,7 +48,7 @@ Progress &BusyWork::progress()
         const std::uint8_t language = m_window.languageIndex;
         m_progress = m_dialogs.progress(m_window.Form1, text(m_title, language), text(m_label, language),
                                         text(TextId::CancelButton, language));
-        m_progress->start(0);
+        m_progress->startBusySince(m_since.elapsed());
     }
     return *m_progress;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,7 +19,8 @@ struct WindowContext;
 /// (after the progress's usual delay, or at once after showNow) and lets the
 /// windows paint. The progress is made only for work of many pieces, so that
 /// small work never shows a dialog however soon progress would show it; small
-/// work only lets the windows paint.
+/// work only lets the windows paint. Made late, it still shows at the time it
+/// would have from the start of the work.
 class BusyWork
 {
 public:
@@ -39,6 +42,7 @@ private:
     TextId m_title;
     TextId m_label;
     std::unique_ptr<Progress> m_progress;
+    QElapsedTimer m_since;
     std::int64_t m_ticks = 0;
     std::unique_ptr<WhileWorkersRun> m_waiting;
 };

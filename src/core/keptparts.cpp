@@ -3,11 +3,20 @@
 #include "keptbytes.h"
 #include "rowworkers.h"
 
+#include <atomic>
+#include <chrono>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
+
+namespace {
+
+// Whether a worker is keeping parts now.
+std::atomic<bool> workerBusy{false};
+
+} // namespace
 
 struct KeptParts::Keeping
 {
@@ -16,8 +25,21 @@ struct KeptParts::Keeping
     Keeping &operator=(const Keeping &) = delete;
     ~Keeping()
     {
-        if (worker.joinable())
-            worker.join();
+        if (!worker.joinable())
+            return;
+        // On a thread that paints its windows while workers run, it goes on painting.
+        if (const WhileWorkersRun::Wait *whileWaiting = WhileWorkersRun::waitOnThisThread()) {
+            for (;;) {
+                {
+                    const std::lock_guard guard(lock);
+                    if (done)
+                        break;
+                }
+                (*whileWaiting)(bound >> 20);
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        }
+        worker.join();
     }
 
     std::vector<QRect> rects;
@@ -52,6 +74,7 @@ struct KeptParts::Keeping
             picture = QImage();
         }
         done = true;
+        workerBusy = false;
         // released goes here, on this thread, after the lock is let go.
     }
 };
@@ -68,7 +91,12 @@ KeptParts::KeptParts(const QImage &picture, const std::vector<QRect> &rects, std
         raw += pixelRows(picture, rect).byteCount();
     // zstd may keep a little more than it was given, a part of a page more each piece.
     keeping.bound = raw + raw / 64;
-    if (keeping.bound < laterBytes || keeping.bound > budget) {
+    // One worker at a time holds a picture, so that quick steps one after
+    // another never hold several.
+    const bool workerFree = !workerBusy.exchange(true);
+    if (keeping.bound < laterBytes || keeping.bound > budget || !workerFree) {
+        if (workerFree)
+            workerBusy = false;
         // Few bytes are kept at once; too many for budget are compressed at
         // once too, since they may still fit once compressed.
         std::size_t used = 0;

@@ -40,6 +40,13 @@ public:
                 return;
             }
         }
+        // Memory handed over faster than it goes back is released here,
+        // so that no more than a few large things wait at once.
+        if (m_waiting.size() >= 2) {
+            guard.unlock();
+            release();
+            return;
+        }
         m_waiting.push_back(std::move(release));
         guard.unlock();
         m_more.notify_one();

@@ -15,6 +15,10 @@ public:
     /// Work of unknown size that can still be stopped at any point: shown as
     /// busy, with the button to cancel it.
     virtual void startCancellable() = 0;
+    /// Work of unknown size that cannot be stopped and began elapsed
+    /// milliseconds ago: shown as busy, at the time it would have been had
+    /// the progress started with the work.
+    virtual void startBusySince(qint64 elapsed) = 0;
     /// Work that cannot be stopped and is known to run long, done in one call
     /// that reports nothing: shown as busy at once, until the progress goes.
     virtual void showBusy() = 0;

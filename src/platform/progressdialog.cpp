@@ -17,6 +17,7 @@ constexpr int steps = 1'000'000;
 ProgressDialog::ProgressDialog(QWidget *parent, const QString &title, const QString &label, const QString &cancelText,
                                int minimumDuration)
     : m_dialog(std::make_unique<QProgressDialog>(label, cancelText, 0, steps, parent))
+    , m_minimumDuration(minimumDuration)
 {
     m_dialog->setWindowTitle(title);
     // Application-wide, so that no other window of the editor, such as a
@@ -39,6 +40,12 @@ void ProgressDialog::start(qint64 total)
     // The dialog measures the time to its showing from here.
     m_dialog->setValue(0);
     m_sinceUpdate.invalidate();
+}
+
+void ProgressDialog::startBusySince(qint64 elapsed)
+{
+    m_dialog->setMinimumDuration(int(std::max<qint64>(0, m_minimumDuration - elapsed)));
+    start(0);
 }
 
 void ProgressDialog::startCancellable()

@@ -25,12 +25,14 @@ public:
 
     void start(qint64 total) override;
     void startCancellable() override;
+    void startBusySince(qint64 elapsed) override;
     void showBusy() override;
     void continueBusy() override;
     bool advance(qint64 done) override;
 
 private:
     std::unique_ptr<QProgressDialog> m_dialog;
+    int m_minimumDuration;
     QElapsedTimer m_sinceUpdate;
     qint64 m_total = 0;
     bool m_cancellable = false;

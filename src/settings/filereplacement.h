@@ -64,6 +64,7 @@ private:
     public:
         void start(qint64 total) override { inner->start(total > 0 ? total + 1 : 0); }
         void startCancellable() override { inner->startCancellable(); }
+        void startBusySince(qint64 elapsed) override { inner->startBusySince(elapsed); }
         void showBusy() override { inner->showBusy(); }
         void continueBusy() override { inner->continueBusy(); }
         bool advance(qint64 done) override { return inner->advance(done); }
