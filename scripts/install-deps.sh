@@ -12,6 +12,9 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
+  # Pictures: libpng and libtiff read PNG and TIFF; the picture test compares
+  # Go's image test data and other programs' files with Pillow's readings.
+  libpng-dev libtiff-dev golang-1.19-src python3-pil netpbm
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.

@@ -50,6 +50,19 @@ enum class TextId {
     CellFileRows, // %1 the number of rows
     CellFileColumnsImpossible, // %1 the number of columns, %2 the canvas width
     CellFileRowsImpossible, // %1 the number of rows, %2 the canvas height
+    // Pictures that are not read: %1 the file, then what the kind names.
+    PictureCannotOpen, // %2 the system's reason
+    PictureUnknownExtension, // %2 the extension
+    PictureUnknownContent,
+    PictureTooWideOrHigh, // %2 x %3 the size, %4 the largest side
+    PictureTooLarge, // %2 x %3 the size, %4 the MiB it would take, %5 the most
+    PictureDamaged, // %2 the decoder's reason
+    PictureNoMemory,
+    // What a refused cell-value file holds where it was refused.
+    CellFileFoundText, // %1 the text
+    CellFileFoundByte, // %1 the byte in hexadecimal
+    CellFileFoundLineEnd,
+    CellFileFoundEnd,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -484,17 +484,19 @@ void TestMapOpener::refusedCellValueFileChangesNothing_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("a value past 255") << QByteArray("2\r\n1\r\n(0,1,0),\r\n(5,256,255)") << 1
-                                      << QStringLiteral("Line 4, column 4: expected a number from 0 to 255.");
+                                      << QStringLiteral(
+                                             "Line 4, column 4: expected a number from 0 to 255. Found \"256\".");
     QTest::newRow("a value past 255, in Hungarian")
         << QByteArray("2\r\n1\r\n(0,1,0),\r\n(5,256,255)") << 0
-        << QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.");
+        << QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „256”.");
     QTest::newRow("more columns than the canvas can have")
         << QByteArray("192\r\n1\r\n") << 1
         << QStringLiteral("Line 1, column 1: the grid cannot have 193 columns on a canvas 192 px wide.");
     QTest::newRow("a row missing") << QByteArray("2\r\n1\r\n(0,1,0)\r\n") << 1
-                                   << QStringLiteral("Line 3, column 8: expected 2 rows of cells.");
-    QTest::newRow("an empty file") << QByteArray() << 1
-                                   << QStringLiteral("Line 1, column 1: expected a whole number of -1 or more.");
+                                   << QStringLiteral("Line 3, column 8: expected 2 rows of cells. Found a line end.");
+    QTest::newRow("an empty file")
+        << QByteArray() << 1
+        << QStringLiteral("Line 1, column 1: expected a whole number of -1 or more. Found the end of the file.");
 }
 
 void TestMapOpener::refusedCellValueFileChangesNothing()
@@ -553,6 +555,7 @@ void TestMapOpener::unreadablePictureChangesNothing()
     QFETCH(QByteArray, contents);
     QFETCH(QString, errorMentions);
 
+    QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton);
     fillCanvas(QColor(1, 2, 3));
     m_editor->dialogs.choiceAnswers = {Answer::No};
     const MapSnapshot before = MapSnapshot::of(*m_editor);

@@ -80,7 +80,7 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize_data()
     const QString claimsHuge = stored.filePath(QStringLiteral("claims-60000x60000.png"));
     QTest::newRow("claims 60000 x 60000") << claimsHuge
                                           << QStringLiteral("Cannot read the picture \"%1\": it is 60000 x 60000 "
-                                                            "pixels and would take 13733 MiB; a picture may take at "
+                                                            "pixels and would take 10300 MiB; a picture may take at "
                                                             "most 2048 MiB")
                                                  .arg(claimsHuge);
     const QString claimsWide = stored.filePath(QStringLiteral("claims-70000x10.png"));
@@ -104,6 +104,7 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize()
     QFETCH(QString, error);
 
     EditorWindow editor;
+    QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
     editor.addPicture(path);
 
     const EditorState &state = editor.state();

@@ -310,7 +310,7 @@ void TestFileDrops::refusedCellFileDroppedOnTheCanvasChangesNothing()
     drop(canvas(), {path(QStringLiteral("cells.txt"))});
 
     QCOMPARE(m_editor->dialogs.errors(),
-             QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.")});
+             QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „x”.")});
     const TerrainMap &map = m_editor->map();
     QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());

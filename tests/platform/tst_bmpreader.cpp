@@ -1,0 +1,7 @@
+#include <QTest>
+class TestBmpReader : public QObject
+{
+    Q_OBJECT
+};
+QTEST_MAIN(TestBmpReader)
+#include "tst_bmpreader.moc"
