@@ -10,8 +10,10 @@
 #include <QImageReader>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -170,7 +172,49 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
     return {};
 }
 
-QImage readWithQt(QImageReader &reader, const QString &name)
+// Qt's readers tell the reason of a refusal only as a warning (libjpeg's
+// "Corrupt JPEG data", "Image type not supported"), and report the failure as
+// "Unable to read image data". The warnings of a reading are kept here, on
+// its own thread, for its refusal.
+thread_local QStringList *warningsOfThisReading = nullptr;
+QtMessageHandler handlerBefore = nullptr;
+
+void keepReadersWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (warningsOfThisReading && type == QtWarningMsg && !warningsOfThisReading->contains(message))
+        warningsOfThisReading->append(message);
+    if (handlerBefore)
+        handlerBefore(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Keeps the warnings of Qt's readers while it lives.
+class ReadersWarnings
+{
+public:
+    ReadersWarnings()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { handlerBefore = qInstallMessageHandler(keepReadersWarnings); });
+        warningsOfThisReading = &m_warnings;
+    }
+    ~ReadersWarnings() { warningsOfThisReading = nullptr; }
+    ReadersWarnings(const ReadersWarnings &) = delete;
+    ReadersWarnings &operator=(const ReadersWarnings &) = delete;
+
+    // Qt's reason, with the reader's warnings after it.
+    QString reason(const QString &qtReason) const
+    {
+        return m_warnings.isEmpty() ? qtReason
+                                    : QStringLiteral("%1 (%2)").arg(qtReason, m_warnings.join(QStringLiteral("; ")));
+    }
+
+private:
+    QStringList m_warnings;
+};
+
+QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const QString &name)
 {
     // Most readers know the size from the header: a picture too large is then
     // refused before anything is decoded, with its size rather than the
@@ -181,7 +225,7 @@ QImage readWithQt(QImageReader &reader, const QString &name)
         checkPictureSize(claimed, reader.imageFormat(), name);
     QImage picture;
     if (!reader.read(&picture))
-        throw refused(PictureRefusal::Kind::Damaged, name, reader.errorString());
+        throw refused(PictureRefusal::Kind::Damaged, name, warnings.reason(reader.errorString()));
     checkPictureSize(picture.size(), picture.format(), name);
     QImage kept = toPictureFormat(picture);
     if (kept.isNull())
@@ -259,6 +303,7 @@ QImage toPictureFormat(const QImage &picture)
 
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)
 {
+    const ReadersWarnings warnings;
     Decoder decoder = Decoder::Qt;
     QImageReader reader;
     if (extension.isEmpty()) {
@@ -283,7 +328,7 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
             reader.setDecideFormatFromContent(false);
         }
     }
-    return decoder == Decoder::Qt ? readWithQt(reader, name) : readWithOurDecoder(decoder, device, name);
+    return decoder == Decoder::Qt ? readWithQt(reader, warnings, name) : readWithOurDecoder(decoder, device, name);
 }
 
 QImage loadPictureFile(const QString &path)

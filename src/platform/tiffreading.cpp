@@ -21,6 +21,8 @@
 
 namespace {
 
+constexpr const char *fileName = "picture";
+
 // The first error libtiff reports while reading a file.
 struct TiffContext
 {
@@ -35,6 +37,10 @@ int onError(TIFF *, void *data, const char *, const char *format, va_list argume
         char message[512];
         std::vsnprintf(message, sizeof message, format, arguments);
         context->reason = message;
+        // libtiff starts some messages with the name the file was opened by.
+        const std::string opened = std::string(fileName) + ": ";
+        if (context->reason.rfind(opened, 0) == 0)
+            context->reason.erase(0, opened.size());
     }
     return 1;
 }
@@ -101,7 +107,7 @@ QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate)
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, tmsize_t(pictureAllocationLimitMiB) << 20);
     // "m": no memory mapping, which a device does not offer.
     TIFF *tiff =
-        TIFFClientOpenExt("picture", "rm", &context, onRead, onWrite, onSeek, onClose, onSize, onMap, onUnmap, options);
+        TIFFClientOpenExt(fileName, "rm", &context, onRead, onWrite, onSeek, onClose, onSize, onMap, onUnmap, options);
     TIFFOpenOptionsFree(options);
     if (!tiff)
         refuse(context, "libtiff cannot open it");

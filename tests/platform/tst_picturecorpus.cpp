@@ -285,7 +285,11 @@ void TestPictureCorpus::printDigests()
 {
     if (qEnvironmentVariableIsEmpty("PLATKO_CORPUS_FOLDER"))
         QSKIP("runs in the child processes of pixelsDoNotDependOnTheHeap");
-    const QStringList files = corpusFiles(qEnvironmentVariable("PLATKO_CORPUS_FOLDER") + QStringLiteral("/written"));
+    QStringList files = corpusFiles(qEnvironmentVariable("PLATKO_CORPUS_FOLDER") + QStringLiteral("/written"));
+    // Damaged files that a reader may still take, with what it did not decode.
+    const QDir damaged(QFINDTESTDATA("data/bad-pictures"));
+    for (const QString &name : damaged.entryList(QDir::Files, QDir::Name))
+        files.append(damaged.filePath(name));
     QTextStream out(stdout);
     for (const QString &path : files) {
         QByteArray digest = "refused";
