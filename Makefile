@@ -7,6 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= pictureloader mapopening cellvaluereader
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
 
@@ -64,18 +65,23 @@ package-test: build
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
 
-# Feeds random bytes to the picture loader with libFuzzer; what crashes or hangs
-# lands in $(FUZZ_DIR)/artifacts and belongs in tests/data/bad-pictures.
+# Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
+# the picture loader, the reading of a map's picture and the cell-value
+# reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
+# belongs in tests/data/bad-pictures (or a test of the cell-value reader).
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
 	  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_pictureloader
-	@fuzz/make-seeds.sh $(FUZZ_DIR)/seeds
-	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
-	cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_pictureloader \
-	  -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
-	  -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts/ corpus seeds
+	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  fuzz/make-seeds.sh $$target $(FUZZ_DIR)/seeds-$$target && \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$target $(FUZZ_DIR)/artifacts-$$target && \
+	  (cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_$$target \
+	    -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
+	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
+	  || exit 1; \
+	done
 
 # The README's picture of the editor at work, as the end-to-end test leaves it.
 screenshot: build
