@@ -70,7 +70,7 @@ constexpr Translation translations[] = {
     // Pictures that are not read.
     {TextId::PictureCannotOpen, "Nem nyitható meg: „%1”: %2", "Cannot open \"%1\": %2"},
     {TextId::PictureUnknownExtension, "A(z) „%1” kép nem olvasható be: a „.%2” kiterjesztés nem ismert képformátumé.",
-     "Cannot read the picture \"%1\": its extension \".%2\" names no supported format"},
+     R"(Cannot read the picture "%1": its extension ".%2" names no supported format)"},
     {TextId::PictureUnknownContent, "A(z) „%1” fájl nem ismert formátumú képet tartalmaz.",
      "\"%1\" holds no picture of a supported format"},
     {TextId::PictureTooWideOrHigh,

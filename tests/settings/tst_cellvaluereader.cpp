@@ -243,13 +243,13 @@ void TestCellValueReader::malformed_data()
     QTest::newRow("ends in a value") << header + firstRow + "(5,1"
                                      << "Line 4, column 5: expected \",\". Found the end of the file.";
     QTest::newRow("letter after a value") << header + firstRow + "(5,1x,2)"
-                                          << "Line 4, column 5: expected \",\". Found \"x\".";
+                                          << R"(Line 4, column 5: expected ",". Found "x".)";
     QTest::newRow("space after a value") << header + firstRow + "(5 ,1,2)"
-                                         << "Line 4, column 3: expected \",\". Found \" \".";
+                                         << R"(Line 4, column 3: expected ",". Found " ".)";
     QTest::newRow("wrong bracket") << header + firstRow + "(5,1,2]"
-                                   << "Line 4, column 7: expected \")\". Found \"]\".";
+                                   << R"x(Line 4, column 7: expected ")". Found "]".)x";
     QTest::newRow("no bracket") << header + firstRow + "5,1,2)"
-                                << "Line 4, column 1: expected \"(\". Found \"5\".";
+                                << R"(Line 4, column 1: expected "(". Found "5".)";
 
     // Rows of the wrong length, or a header that gives another one.
     QTest::newRow("row too short") << header + firstRow + "(5,1)"
@@ -342,7 +342,7 @@ void TestCellValueReader::messagesInHungarian_data()
                                     << "Line 5, column 12: expected a number from 0 to 255. Found \"256\"."
                                     << "5. sor, 12. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „256”.";
     QTest::newRow("expected a comma") << header + "(0;1,0)" << smallCanvas
-                                      << "Line 3, column 3: expected \",\". Found \";\"."
+                                      << R"(Line 3, column 3: expected ",". Found ";".)"
                                       << "3. sor, 3. oszlop: „,” jelet vártam. Ezt találtam: „;”.";
     QTest::newRow("values in each row") << header + "(0,1)" << smallCanvas
                                         << "Line 3, column 5: expected 3 values in each row. Found \")\"."

@@ -152,7 +152,7 @@ void TestBadPictures::refusalNamesItsCause_data()
                                                 << QStringLiteral("Nem nyitható meg: „%1”: No such file or directory");
     QTest::newRow("unknown extension")
         << QStringLiteral("notes.xyz") << noPicture << 1
-        << QStringLiteral("Cannot read the picture \"%1\": its extension \".xyz\" names no supported format");
+        << QStringLiteral(R"(Cannot read the picture "%1": its extension ".xyz" names no supported format)");
     QTest::newRow("unknown content") << QStringLiteral("notes") << noPicture << 1
                                      << QStringLiteral("\"%1\" holds no picture of a supported format");
     QTest::newRow("unknown content, in Hungarian")
