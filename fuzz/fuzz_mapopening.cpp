@@ -30,9 +30,15 @@ std::uint32_t le(const std::uint8_t *p, int bytes)
 // Whether Qt's reader gives the exact pixels of this file.
 bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const char *extension)
 {
-    if (std::strcmp(extension, "bmp") == 0)
-        return size >= 54 && le(file + 14, 4) == 40 && le(file + 28, 2) == 24 && le(file + 30, 4) == 0
-            && le(file + 10, 4) == 54;
+    if (std::strcmp(extension, "bmp") == 0) {
+        // Whole rows only: a last row without its padding we take, Qt not.
+        if (size < 54 || le(file + 14, 4) != 40 || le(file + 28, 2) != 24 || le(file + 30, 4) != 0
+            || le(file + 10, 4) != 54)
+            return false;
+        const std::int64_t width = std::int32_t(le(file + 18, 4));
+        const std::int64_t height = std::abs(std::int64_t(std::int32_t(le(file + 22, 4))));
+        return 54 + (width * 3 + 3) / 4 * 4 * height <= std::int64_t(size);
+    }
     if (std::strcmp(extension, "ppm") == 0) {
         // "P6", the size and 255 on three lines of their own, without comments.
         const QList<QByteArray> lines =
