@@ -63,7 +63,7 @@ tmsize_t onWrite(thandle_t, void *, tmsize_t)
 toff_t onSeek(thandle_t handle, toff_t offset, int whence)
 {
     auto *device = static_cast<TiffContext *>(handle)->device;
-    qint64 position = qint64(offset);
+    auto position = qint64(offset);
     if (whence == SEEK_CUR)
         position += device->pos();
     else if (whence == SEEK_END)
