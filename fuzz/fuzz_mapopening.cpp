@@ -3,11 +3,10 @@
 // Every picture read must be a whole 24-bit picture with its padding 0, and
 // where Qt's reader is right for the kind of file (uncompressed 24-bit BMP
 // with a 40-byte header, 8-bit binary PPM) both readings must agree.
+#include "pictureinput.h"
 #include "platform/bitmap.h"
 #include "platform/pictureloader.h"
 
-#include <QBuffer>
-#include <QGuiApplication>
 #include <QImageReader>
 
 #include <array>
@@ -28,9 +27,9 @@ std::uint32_t le(const std::uint8_t *p, int bytes)
 }
 
 // Whether Qt's reader gives the exact pixels of this file.
-bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const char *extension)
+bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const QString &extension)
 {
-    if (std::strcmp(extension, "bmp") == 0) {
+    if (extension == QLatin1StringView("bmp")) {
         // Whole rows only: a last row without its padding we take, Qt not.
         if (size < 54 || le(file + 14, 4) != 40 || le(file + 28, 2) != 24 || le(file + 30, 4) != 0
             || le(file + 10, 4) != 54)
@@ -39,7 +38,7 @@ bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const char *exte
         const std::int64_t height = std::abs(std::int64_t(std::int32_t(le(file + 22, 4))));
         return 54 + (width * 3 + 3) / 4 * 4 * height <= std::int64_t(size);
     }
-    if (std::strcmp(extension, "ppm") == 0) {
+    if (extension == QLatin1StringView("ppm")) {
         // "P6", the size and 255 on three lines of their own, without comments.
         const QList<QByteArray> lines =
             QByteArray(reinterpret_cast<const char *>(file), qsizetype(std::min<std::size_t>(size, 40))).split('\n');
@@ -52,9 +51,7 @@ bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const char *exte
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    applyPictureAllocationLimit();
+    startPictureFuzzing(argc, argv);
     return 0;
 }
 
@@ -62,14 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const char *extension = extensions[data[0] % extensions.size()];
+    PictureInput input(data, size, extensions);
     const std::uint8_t *file = data + 1;
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(file), qsizetype(size - 1));
-    QBuffer device(&bytes);
-    device.open(QIODevice::ReadOnly);
     QImage picture;
     try {
-        picture = loadPicture(device, QString::fromLatin1(extension), QStringLiteral("fuzz"));
+        picture = loadPicture(input.device, input.extension, QStringLiteral("fuzz"));
     } catch (const PictureError &error) {
         if (error.refusal().kind == PictureRefusal::Kind::Damaged && error.refusal().reason.isEmpty())
             std::abort();
@@ -85,10 +79,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
         }
     }
-    if (qtReadsExactly(file, size - 1, extension)) {
-        QBuffer again(&bytes);
+    if (qtReadsExactly(file, size - 1, input.extension)) {
+        QBuffer again(&input.bytes);
         again.open(QIODevice::ReadOnly);
-        QImageReader reader(&again, extension);
+        QImageReader reader(&again, input.extension.toLatin1());
         QImage qt;
         if (reader.read(&qt)) {
             qt = qt.convertToFormat(pictureFormat);
