@@ -379,7 +379,7 @@ void TestBmpReader::runLengths_data()
                               "\x02\x03"
                               "\x00\x00"
                               "\x00\x01",
-                              28))
+                              24))
         << std::vector<Rgb>{o, o, g, g, o, o, o, o, o, o, o, o, w, g, b, w, w, w, r, r, r, r, r, r};
     QTest::newRow("RLE8 ending without its end code once every row is written")
         << bmpFile(rle8, QByteArray("\x06\x01\x00\x00\x06\x02\x00\x00\x06\x03\x00\x00\x06\x04", 14))
