@@ -73,8 +73,9 @@ void TestSavingWindow::init()
     fill(first);
     fill(second);
     m_editor->control("mentesGomb")->setFocus();
-    pressOnWindow(Qt::Key_Z);
-    // The keys reach the history this way while nothing else is shown.
+    // The picture's progress dialog may have taken the activation with it when
+    // it closed; a person clicks the window before typing into it.
+    m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(mapState(), (MapState{first, true, true}));
 }
 
