@@ -187,6 +187,7 @@ void TestBmpReader::headerSizesAndDepths_data()
     const int width = 5;
     const int height = 3;
     std::vector<Rgb> expected;
+    expected.reserve(std::size_t(width) * std::size_t(height));
     for (int i = 0; i < width * height; ++i)
         expected.push_back(sixteenColours[std::size_t(i % 16)]);
     const auto index = [](int x, int y) { return (x + y * 5) % 16; };
@@ -213,7 +214,8 @@ void TestBmpReader::headerSizesAndDepths_data()
                         int filled = 0;
                         for (int x = 0; x < width; ++x) {
                             const int i = index(x, y) % colours;
-                            wanted[std::size_t(x + y * width)] = sixteenColours[std::size_t(i)];
+                            wanted[std::size_t(y) * std::size_t(width) + std::size_t(x)] =
+                                sixteenColours[std::size_t(i)];
                             accumulated = accumulated << bits | unsigned(i);
                             filled += bits;
                             if (filled == 8) {
@@ -234,8 +236,8 @@ void TestBmpReader::headerSizesAndDepths_data()
                                 const std::uint32_t value = std::uint32_t(c[0] >> 3) << 10
                                     | std::uint32_t(c[1] >> 3) << 5 | std::uint32_t(c[2] >> 3);
                                 put16(row, value);
-                                wanted[std::size_t(x + y * width)] = {repeated(c[0] >> 3, 5), repeated(c[1] >> 3, 5),
-                                                                      repeated(c[2] >> 3, 5)};
+                                wanted[std::size_t(y) * std::size_t(width) + std::size_t(x)] = {
+                                    repeated(c[0] >> 3, 5), repeated(c[1] >> 3, 5), repeated(c[2] >> 3, 5)};
                             } else {
                                 row.append(char(c[2]));
                                 row.append(char(c[1]));

@@ -52,7 +52,7 @@ QString goImageFolder()
 {
     const QStringList roots = QDir(QStringLiteral("/usr/share")).entryList({QStringLiteral("go-*")}, QDir::Dirs);
     for (const QString &root : roots) {
-        const QString folder = QStringLiteral("/usr/share/%1/src/image").arg(root);
+        QString folder = QStringLiteral("/usr/share/%1/src/image").arg(root);
         if (QDir(folder).exists(QStringLiteral("png/testdata/pngsuite")))
             return folder;
     }
