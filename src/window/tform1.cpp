@@ -197,8 +197,10 @@ void TForm1::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The desktop decides the client area (a maximised window less its frame), often only
-    // after the window is shown; the layout follows whatever it gives.
-    placeControls(fitWindowLayout(layoutInput(event->size())));
+    // after the window is shown; the layout follows whatever it gives. The window's own size,
+    // not the event's: a resize event held back until the window was shown carries the size
+    // it had then, while the window may already have the size the desktop gave it.
+    placeControls(fitWindowLayout(layoutInput(size())));
 }
 
 void TForm1::nyelvGombClick()
