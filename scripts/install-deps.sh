@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool imagemagick
   # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
   # Qt's own translations and the locale definitions the end-to-end tests compile
-  weston qt6-wayland openbox qt6-translations-l10n locales
+  weston qt6-wayland openbox x11-utils qt6-translations-l10n locales
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
