@@ -9,12 +9,15 @@ start_weston() {
     local runtime="$WORK_DIR/runtime" socket=platko-wayland
     mkdir -m 700 "$runtime"
     # No animations: a window fading in, or dimmed behind a dialog, shows colours of neither.
-    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n' \
-        >"$WORK_DIR/weston.ini"
+    # The panel has a colour of its own, by which the script sees it is up.
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n%s\n' \
+        'panel-color=0xff102030' >"$WORK_DIR/weston.ini"
     XDG_RUNTIME_DIR="$runtime" weston --config="$WORK_DIR/weston.ini" --backend=x11-backend.so --width=1920 \
         --height=1080 --socket="$socket" --idle-time=0 >"$WORK_DIR/weston.log" 2>&1 &
     WESTON_PID=$!
     poll_until "weston did not start" test -S "$runtime/$socket"
+    # A window maximised before the panel is up would lie under it.
+    wait_for_pixel 960 10 "srgb(16,32,48)" "weston's panel did not appear"
     EDITOR_ENV+=(QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket")
 }
 

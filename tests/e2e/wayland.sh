@@ -2,7 +2,7 @@
 # The editor as a native Wayland client of weston (its X11 back end inside
 # Xvfb, so that xdotool drives it): it takes the size weston gives a maximised
 # window and stays up; a picture is added through the open dialog, a tile is
-# picked and stamped, the cell menu sets a cell, both files are saved through
+# picked with Ctrl and stamped, the cell menu sets a cell, both files are saved through
 # the save dialogs, and the window's own close button ends the editor.
 set -uo pipefail
 EDITOR_BINARY=$1
@@ -90,10 +90,10 @@ type_name_until "$WORK_DIR/sheet.png" colour_shown "$CORNER"
 corner_x=$FOUND_X corner_y=$FOUND_Y
 
 STEP="pick and stamp a tile"
-# The region at (64, 128) of the sheet, its corner tile; released at (100, 130)
-# of the canvas, it lands at (64, 128).
-# The pointer, which weston draws into the picture, is moved off the marker's corner.
-click_at "$corner_x" "$corner_y"
+# With Ctrl held, a release inside the corner tile picks the whole tile, at (64, 128) of
+# the sheet; released at (100, 130) of the canvas, it lands at (64, 128). The pointer,
+# which weston draws into the picture, is then moved off the marker's corner.
+xdotool mousemove $((corner_x + 20)) $((corner_y + 20)) keydown ctrl click 1 keyup ctrl
 xdotool mousemove $((corner_x - 30)) $((corner_y - 30))
 wait_for_pixel "$corner_x" "$corner_y" "srgb(215,165,85)" "no marker at the pick"
 click_at $((canvas_x + 100)) $((canvas_y + 130))
@@ -103,9 +103,23 @@ wait_for_pixel $((canvas_x + 64)) $((canvas_y + 128)) "$CORNER" "no stamp at (64
 STEP="set a cell through the cell menu"
 click_at "$GRID_X" "$BUTTONS_Y"
 wait_for_pixel $((canvas_x + 64)) $((canvas_y + 20)) "srgb(0,0,255)" "no grid line at x = 64"
-look_and_click $((canvas_x + 80)) $((canvas_y + 40)) 3
-wait_for_screen_change "$BEFORE" "no cell menu"
-xdotool key Down Down Return
+# The menu is worked from the keyboard; keys that reach the menu before it has
+# the keyboard focus are lost, so the menu is closed and opened again until the
+# label of cell (1, 0), at its top-left corner, changes.
+cell_label() {
+    screenshot cell
+    region_checksum cell "14x16+$((canvas_x + 65))+$((canvas_y + 1))"
+}
+label_changed() { [ "$(cell_label)" != "$1" ]; }
+label_before=$(cell_label)
+for attempt in 1 2 3 4; do
+    [ "$attempt" -lt 4 ] || fail "the cell menu did not set the cell"
+    look_and_click $((canvas_x + 80)) $((canvas_y + 40)) 3
+    wait_for_screen_change "$BEFORE" "no cell menu"
+    xdotool key Down Down Return
+    WAIT_SECONDS=3 poll_until_quietly label_changed "$label_before" && break
+    xdotool key Escape
+done
 
 STEP="save both files"
 look_and_click "$SAVE_X" "$BUTTONS_Y"
