@@ -4,16 +4,6 @@
 
 namespace {
 
-// The sizes of the controls of topRowControls, in the same order.
-constexpr std::array<QSize LayoutInput::*, topRowControls.size()> topRowSizes = {
-    &LayoutInput::csszelFelirat,  &LayoutInput::csszelErtek,    &LayoutInput::csmagFelirat,
-    &LayoutInput::csmagErtek,     &LayoutInput::nyelvGomb,      &LayoutInput::mentesGomb,
-    &LayoutInput::racsmutatoGomb, &LayoutInput::kepszelFelirat, &LayoutInput::kepszelErtek,
-    &LayoutInput::kepmagFelirat,  &LayoutInput::kepmagErtek,    &LayoutInput::htszinGomb,
-    &LayoutInput::racsmFelirat,   &LayoutInput::racsmErtek,     &LayoutInput::racsszFelirat,
-    &LayoutInput::racsszErtek,
-};
-
 QRect placedAfter(const QRect &left, int gap, int top, QSize size)
 {
     return QRect(left.x() + left.width() + gap, top, size.width(), size.height());
@@ -24,7 +14,7 @@ int rightEdge(const QRect &rect)
     return rect.left() + rect.width();
 }
 
-// The two boxes below top-row controls that end at top - 8, keeping their widths.
+// Lets the two boxes start at top and reach the window's bottom, keeping their widths.
 void placeBoxes(WindowLayout &layout, int top, int windowHeight)
 {
     layout.tvScrBox = QRect(layout.tvScrBox.left(), top, layout.tvScrBox.width(), windowHeight - top);

@@ -43,6 +43,16 @@ inline constexpr std::array<QRect WindowLayout::*, 16> topRowControls = {
     &WindowLayout::racsszErtek,
 };
 
+/// The sizes in LayoutInput of the controls of topRowControls, in the same order.
+inline constexpr std::array<QSize LayoutInput::*, topRowControls.size()> topRowSizes = {
+    &LayoutInput::csszelFelirat,  &LayoutInput::csszelErtek,    &LayoutInput::csmagFelirat,
+    &LayoutInput::csmagErtek,     &LayoutInput::nyelvGomb,      &LayoutInput::mentesGomb,
+    &LayoutInput::racsmutatoGomb, &LayoutInput::kepszelFelirat, &LayoutInput::kepszelErtek,
+    &LayoutInput::kepmagFelirat,  &LayoutInput::kepmagErtek,    &LayoutInput::htszinGomb,
+    &LayoutInput::racsmFelirat,   &LayoutInput::racsmErtek,     &LayoutInput::racsszFelirat,
+    &LayoutInput::racsszErtek,
+};
+
 /// The one-row layout: the top row lined up after the add button, the
 /// language and save buttons just left of the middle, the source column on
 /// the left half and the canvas box on the right.

@@ -293,16 +293,8 @@ void TestLayout::windowOnCommonScreens()
         return;
     }
     LayoutInput sizes = in;
-    QSize LayoutInput::*const inputSizes[] = {
-        &LayoutInput::csszelFelirat,  &LayoutInput::csszelErtek,    &LayoutInput::csmagFelirat,
-        &LayoutInput::csmagErtek,     &LayoutInput::nyelvGomb,      &LayoutInput::mentesGomb,
-        &LayoutInput::racsmutatoGomb, &LayoutInput::kepszelFelirat, &LayoutInput::kepszelErtek,
-        &LayoutInput::kepmagFelirat,  &LayoutInput::kepmagErtek,    &LayoutInput::htszinGomb,
-        &LayoutInput::racsmFelirat,   &LayoutInput::racsmErtek,     &LayoutInput::racsszFelirat,
-        &LayoutInput::racsszErtek,
-    };
     for (std::size_t i = 0; i < topRowControls.size(); ++i)
-        sizes.*inputSizes[i] = (shown.*topRowControls[i]).size();
+        sizes.*topRowSizes[i] = (shown.*topRowControls[i]).size();
     checkAgainstTheRules(shown, sizes, firstOfRow2);
 }
 
