@@ -141,7 +141,15 @@ STEP="close"
 grep -qiE 'protocol error|wayland connection' "$WORK_DIR/editor.log" && fail "the Wayland connection broke"
 # The map is saved, so closing asks nothing. Qt draws the window's title bar;
 # its close button is its rightmost, at the screen's right edge.
-click_at $((1920 - 16)) $((CLIENT_Y - 15))
+# A click while the editor is still busy with the save may go unanswered: it is
+# repeated until the editor ends.
+editor_ended() { ! editor_running; }
+for attempt in 1 2 3 4; do
+    [ "$attempt" -lt 4 ] || break
+    wait_for_screen_other_than "the screen does not settle" ""
+    click_at $((1920 - 16)) $((CLIENT_Y - 15))
+    WAIT_SECONDS=10 poll_until_quietly editor_ended && break
+done
 expect_editor_end
 
 echo "1 passed, 0 failed"
