@@ -1,7 +1,9 @@
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
 #include "platform/qtdialogs.h"
+#include "platform/qttranslations.h"
 #include "platform/reportingapplication.h"
+#include "platform/runtimefolder.h"
 #include "window/tform1.h"
 
 #include <QIcon>
@@ -9,11 +11,13 @@
 
 int main(int argc, char *argv[])
 {
+    provideRuntimeFolder();
     // Qt 6 scales windows to the screen's pixel density; keep the exact factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
     keepNoSettingsBetweenRuns();
+    translateQtTexts(application, QLocale::system());
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
 
     QtDialogs dialogs;

@@ -14,8 +14,8 @@
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 
@@ -118,11 +118,17 @@ void TForm1::FormCreate()
     m_state.sizes.tileHeight = 64;
     m_terrainMap.setGridSize(QSize(64, 64));
 
-    const int windowWidth = QGuiApplication::primaryScreen()->geometry().width();
-    const int windowHeight = screen()->availableGeometry().height();
-    setFixedSize(windowWidth, windowHeight);
+    // The frame, title bar included, fits the screen's work area: the window asks to be
+    // maximised and works from the client area it is given, with no fixed size that a
+    // desktop could refuse. Until the desktop answers, the client area is the work area.
+    const QRect workArea = screen()->availableGeometry();
+    move(workArea.topLeft());
+    resize(workArea.size());
     setWindowState(Qt::WindowMaximized);
-    layOutControls(windowWidth, windowHeight);
+    placeControls(fitWindowLayout(layoutInput(workArea.size())));
+    // The canvas control takes the map's size, so the layout's canvas size goes to the map.
+    m_ui->terepVaszon->move(m_layout.terepVaszon.topLeft());
+    m_terrainMap.resizeCanvas(m_layout.terepVaszon.size());
 
     m_state.nudgeTimer = std::make_unique<QTimer>();
     m_state.nudgeTimer->setInterval(25);
@@ -130,10 +136,10 @@ void TForm1::FormCreate()
     m_state.nudgeTimer->start();
 }
 
-void TForm1::layOutControls(int windowWidth, int windowHeight)
+LayoutInput TForm1::layoutInput(QSize clientSize)
 {
     // Labels take the width of their caption and edit fields the height of
-    // their font, as Qt measures them; the rules below work from those sizes.
+    // their font, as Qt measures them; the rules work from those sizes.
     for (QLabel *label : {m_ui->csszelFelirat, m_ui->csmagFelirat, m_ui->kepszelFelirat, m_ui->kepmagFelirat,
                           m_ui->racsmFelirat, m_ui->racsszFelirat})
         label->adjustSize();
@@ -142,8 +148,8 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
         edit->resize(edit->width(), edit->sizeHint().height());
 
     LayoutInput in;
-    in.windowWidth = windowWidth;
-    in.windowHeight = windowHeight;
+    in.windowWidth = clientSize.width();
+    in.windowHeight = clientSize.height();
     in.gombKepAd = m_ui->gombKepAd->geometry();
     in.csszelFelirat = m_ui->csszelFelirat->size();
     in.csszelErtek = m_ui->csszelErtek->size();
@@ -161,8 +167,12 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     in.racsmErtek = m_ui->racsmErtek->size();
     in.racsszFelirat = m_ui->racsszFelirat->size();
     in.racsszErtek = m_ui->racsszErtek->size();
-    const WindowLayout layout = computeWindowLayout(in);
+    return in;
+}
 
+void TForm1::placeControls(const WindowLayout &layout)
+{
+    m_layout = layout;
     m_ui->csszelFelirat->setGeometry(layout.csszelFelirat);
     m_ui->csszelErtek->setGeometry(layout.csszelErtek);
     m_ui->csmagFelirat->setGeometry(layout.csmagFelirat);
@@ -170,9 +180,6 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     m_ui->nyelvGomb->setGeometry(layout.nyelvGomb);
     m_ui->mentesGomb->setGeometry(layout.mentesGomb);
     m_ui->tvScrBox->setGeometry(layout.tvScrBox);
-    // The canvas control takes the map's size, so the layout's canvas size goes to the map.
-    m_ui->terepVaszon->move(layout.terepVaszon.topLeft());
-    m_terrainMap.resizeCanvas(layout.terepVaszon.size());
     m_ui->racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
     m_ui->kepszelFelirat->setGeometry(layout.kepszelFelirat);
     m_ui->kepszelErtek->setGeometry(layout.kepszelErtek);
@@ -186,20 +193,30 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     m_ui->forrascsempelista->setGeometry(layout.forrascsempelista);
 }
 
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The desktop decides the client area (a maximised window less its frame), often only
+    // after the window is shown; the layout follows whatever it gives. The window's own size,
+    // not the event's: a resize event held back until the window was shown carries the size
+    // it had then, while the window may already have the size the desktop gave it.
+    placeControls(fitWindowLayout(layoutInput(size())));
+}
+
 void TForm1::nyelvGombClick()
 {
     m_state.window.languageIndex = m_state.window.languageIndex == 0 ? 1 : 0;
     for (const WindowCaption &caption : windowCaptions) {
         const QString text = QString::fromUtf8(m_state.window.languageIndex == 0 ? caption.hungarian : caption.english);
         auto *control = findChild<QWidget *>(QLatin1StringView(caption.control));
-        if (auto *label = qobject_cast<QLabel *>(control)) {
-            // A label fits its new caption but its neighbours stay in place.
+        if (auto *label = qobject_cast<QLabel *>(control))
             label->setText(text);
-            label->adjustSize();
-        } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
             button->setText(text);
-        }
     }
+    // The labels fit their new captions; their neighbours stay in place unless
+    // something would then overlap or leave the window.
+    placeControls(layoutForNewCaptions(m_layout, layoutInput(size())));
 }
 
 void TForm1::undoMapChange()

@@ -3,6 +3,7 @@
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
+#include "layout.h"
 #include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
@@ -24,7 +25,8 @@ class TForm1;
 }
 
 /// The editor's one main window: its controls come from the form, its layout
-/// is computed once at creation, and its handlers work on the editor state and
+/// is worked out from the client area the desktop gives it, and again when the
+/// language changes the captions, and its handlers work on the editor state and
 /// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
@@ -43,10 +45,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
-    void layOutControls(int windowWidth, int windowHeight);
+    // The sizes the layout starts from, with the labels fitted to their captions.
+    LayoutInput layoutInput(QSize clientSize);
+    void placeControls(const WindowLayout &layout);
 
     void nyelvGombClick();
     void undoMapChange();
@@ -56,6 +61,7 @@ private:
 
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
+    WindowLayout m_layout;
     EditorState m_state;
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};

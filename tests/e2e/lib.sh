@@ -55,6 +55,9 @@ start_x_server() {
     rm -f "$fdfile"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
     export QT_QPA_PLATFORM=xcb
+    # Qt's own dialogs speak the session's language: the scripts expect Qt's English titles.
+    unset LANGUAGE LC_ALL LC_MESSAGES
+    export LANG=C.UTF-8
 }
 
 stop_x_server() {
