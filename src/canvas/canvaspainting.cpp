@@ -5,6 +5,7 @@
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "stamppoint.h"
+#include "viewtomap.h"
 
 CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
                                MapHistory &history, const KeyState &keys, ColourDialog &colourDialog, QObject *parent)
@@ -20,12 +21,12 @@ CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &siz
 
 void CanvasPainting::terepVaszonMouseUp(Qt::MouseButton, QPoint position)
 {
-    stampTile(position);
+    stampTile(viewToMap(position));
 }
 
 void CanvasPainting::copyTileStamp(QPoint position)
 {
-    stampTile(position);
+    stampTile(viewToMap(position));
 }
 
 void CanvasPainting::stampTile(QPoint position)
@@ -37,7 +38,8 @@ void CanvasPainting::stampTile(QPoint position)
     if (!corner)
         return;
     const TileBitmap &tile = *m_picked.tileBitmap();
-    m_history.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
+    m_history.stampTiles(tile.pixels, {*corner},
+                         tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
 void CanvasPainting::htszinGombClick()

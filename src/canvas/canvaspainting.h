@@ -25,9 +25,9 @@ public:
     CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
                    const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
 
-    /// A release on the bare canvas: every button stamps.
+    /// A release on the bare canvas, at position in the view: every button stamps.
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
-    /// A left release on the grid overlay, whose coordinates are the canvas's.
+    /// A left release on the grid overlay, which lies exactly over the view.
     void copyTileStamp(QPoint position);
     void htszinGombClick();
 

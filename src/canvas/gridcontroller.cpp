@@ -80,8 +80,8 @@ void GridController::rebuildGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_grid.gridOverlay()->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
-                        m_map.cellValues().columns(), m_map.cellValues().rows());
+    return GridGeometry(m_grid.gridOverlay()->size(), m_map.gridSize(), m_map.cellValues().columns(),
+                        m_map.cellValues().rows());
 }
 
 const NumberSprites &GridController::sprites()
@@ -136,5 +136,5 @@ void GridController::atmenukatt(const QAction &item)
                                                   text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
-    m_history.setCellValue(cell->x(), cell->y(), value);
+    m_history.setCellValues({QRect(*cell, QSize(1, 1))}, value);
 }
