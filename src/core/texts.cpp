@@ -67,6 +67,9 @@ constexpr Translation translations[] = {
      "the grid cannot have %1 column on a canvas %2 px wide."},
     {TextId::CellFileRowsImpossible, "a rácsnak nem lehet %1 cellasora egy %2 képpont magas vásznon.",
      "the grid cannot have %1 rows on a canvas %2 px high.", "the grid cannot have %1 row on a canvas %2 px high."},
+    // Opening over unsaved work, and a text file chosen as a picture.
+    {TextId::SaveBeforeOpeningQuestion, "Menti a térképet megnyitás előtt?", "Save the map before opening another?"},
+    {TextId::TextFileIsNoPicture, "„%1” szövegfájl, nem kép.", "\"%1\" is a text file, not a picture."},
 };
 
 constexpr bool inEnumOrder()
@@ -75,7 +78,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::CellFileRowsImpossible) + 1;
+    return std::size(translations) == std::size_t(TextId::TextFileIsNoPicture) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 
