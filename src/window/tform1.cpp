@@ -10,14 +10,19 @@
 #include "settings/sizefields.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
+#include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -67,6 +72,25 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    // A new sheet lies below the others, perhaps below the column's view:
+    // the column shows its top and as much of it as fits.
+    // The column's contents take their new size from the events of the sheet's
+    // showing, so the scrolling waits for those.
+    connect(m_sourceImageList.get(), &SourceImageList::sourceImageAdded, this, [this](Tcsempek *added) {
+        QScrollArea *column = m_ui->forrascsempelista;
+        QMetaObject::invokeMethod(
+            column,
+            [column, image = QPointer<Tcsempek>(added)] {
+                if (!image)
+                    return;
+                // A point at the view's lower edge counts as shown, so the one just below the sheet's
+                // part that fits goes there.
+                const int shown = std::min(image->height(), column->viewport()->height());
+                column->ensureVisible(0, image->y() + shown, 0, 0);
+                column->ensureVisible(0, image->y(), 0, 0);
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
     connect(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
             &CanvasPainting::htszinGombClick);
@@ -88,6 +112,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
     m_mapOpener =
         std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    auto *quickSave = new QShortcut(QKeySequence::Save, this);
+    connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
     // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.

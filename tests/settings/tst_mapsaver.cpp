@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -183,9 +184,14 @@ void TestMapSaver::flow()
     clickSave();
 
     QCOMPARE(m_dialogs.kinds(), shown);
-    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    // The first save starts anywhere; the cell values are proposed beside the picture, under its name.
+    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
     if (shown.size() > 2)
-        QCOMPARE(m_dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+        QCOMPARE(m_dialogs.shown[2].texts,
+                 (QStringList{QStringLiteral(".txt (.txt)"), QString(),
+                              QFileInfo(pathOf(pictureAnswer))
+                                  .dir()
+                                  .filePath(QFileInfo(pictureAnswer).completeBaseName() + QStringLiteral(".txt"))}));
 
     QStringList expectedFiles;
     if (!pictureFormat.isEmpty()) {

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void clickOnSheetOrCanvasTakesTheFocusFromAField_data();
     void clickOnSheetOrCanvasTakesTheFocusFromAField();
     void pickedTileStaysPickedAcrossUndo();
+    void quickSaveWritesWhatChangedWithoutDialogs();
     void closing_data();
     void closing();
     void closingAsksInTheCurrentLanguage();
@@ -376,6 +377,45 @@ void TestUndoAndClose::clickOnSheetOrCanvasTakesTheFocusFromAField()
     m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(snapshotOf(m_editor->map()), before);
     QCOMPARE(fieldText("kepszelErtek"), QStringLiteral("640"));
+}
+
+void TestUndoAndClose::quickSaveWritesWhatChangedWithoutDialogs()
+{
+    const QString picture = m_dir->filePath(QStringLiteral("map.bmp"));
+    const QString cells = m_dir->filePath(QStringLiteral("map.txt"));
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::mouseClick(m_editor->control("racsmutatoGomb"), Qt::LeftButton);
+    addSheetAndPick();
+
+    // With no file yet, Ctrl+S asks as the save button does; the cell values are proposed beside the picture.
+    m_editor->dialogs.shown.clear();
+    m_editor->dialogs.saveAnswers = {picture, cells};
+    m_editor->dialogs.questionAnswers = {true};
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(),
+             (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
+    QCOMPARE(m_editor->dialogs.shown[2].texts.at(2), cells);
+    const QByteArray cellsSaved = contents(cells);
+
+    // Then each file is written again where it has changes, and nothing is asked.
+    m_editor->dialogs.shown.clear();
+    stampAt(QPoint(10, 10));
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList());
+    QCOMPARE(QImage(picture).convertToFormat(QImage::Format_RGB888), m_editor->map().picture());
+    QCOMPARE(contents(cells), cellsSaved);
+    QVERIFY(!m_editor->history().pictureUnsaved());
+
+    setCell(QPoint(70, 10), 1);
+    QFile::remove(picture);
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList());
+    QVERIFY(!QFile::exists(picture)); // the picture had no changes
+    QVERIFY(contents(cells).startsWith("9\r\n6\r\n(0,1,0"));
+    QVERIFY(!m_editor->history().cellsUnsaved());
 }
 
 void TestUndoAndClose::pickedTileStaysPickedAcrossUndo()
