@@ -72,8 +72,9 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
-    // A new sheet lies below the others, perhaps below the column's view:
-    // the column shows its top and as much of it as fits.
+    // A new sheet lies below the others, perhaps below the column's view: the
+    // column scrolls as little as shows all of it, or its top when it is higher
+    // than the view.
     // The column's contents take their new size from the events of the sheet's
     // showing, so the scrolling waits for those.
     connect(m_sourceImageList.get(), &SourceImageList::sourceImageAdded, this, [this](Tcsempek *added) {
@@ -85,7 +86,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                     return;
                 // A point at the view's lower edge counts as shown, so the one just below the sheet's
                 // part that fits goes there.
-                const int shown = std::min(image->height(), column->viewport()->height());
+                const int shown = image->height() <= column->viewport()->height() ? image->height() : 1;
                 column->ensureVisible(0, image->y() + shown, 0, 0);
                 column->ensureVisible(0, image->y(), 0, 0);
             },

@@ -51,10 +51,10 @@ void TestSourceImageList::newPictureIsScrolledIntoView()
     for (int i = 0; i < 8; ++i) {
         m_editor->addPicture(writePicture(*m_dir, QStringLiteral("sheet%1.png").arg(i), QSize(100, height)));
         const ImageControl *added = m_editor->state().sources.sourceImages().back();
-        // Its top, and as much of it as the view can show.
+        // All of it, or its top when it is higher than the view.
         const auto shown = [&] {
             return QRect(added->mapTo(column->viewport(), QPoint(0, 0)),
-                         QSize(added->width(), std::min(height, column->viewport()->height())));
+                         QSize(added->width(), height <= column->viewport()->height() ? height : 1));
         };
         QTRY_VERIFY2(column->viewport()->rect().contains(shown()), qPrintable(QString::number(i)));
     }

@@ -186,20 +186,25 @@ void TestTileSelection::releaseOnTheMarkerChangesNothing()
 
 void TestTileSelection::tapOfAnArrowMovesOnePixel_data()
 {
-    QTest::addColumn<int>("milliseconds");
-    for (const int held : {0, 12, 30, 45})
-        QTest::addRow("%d ms", held) << held;
+    // Counted in ticks of the nudge timer, which a loaded machine may delay.
+    QTest::addColumn<int>("ticks");
+    for (const int held : {0, 1, 2})
+        QTest::addRow("held over %d ticks", held) << held;
 }
 
 void TestTileSelection::tapOfAnArrowMovesOnePixel()
 {
-    QFETCH(int, milliseconds);
+    QFETCH(int, ticks);
     EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(20, 10));
+    int ticked = 0;
+    const QMetaObject::Connection counting =
+        connect(m_editor->state().nudgeTimer.get(), &QTimer::timeout, this, [&ticked] { ++ticked; });
     m_editor->pressKey(Qt::Key_Right);
-    if (milliseconds > 0)
-        QTest::qWait(milliseconds);
+    QTRY_VERIFY(ticked >= ticks);
     m_editor->releaseKey(Qt::Key_Right);
-    QTest::qWait(60);
+    const int released = ticked;
+    QTRY_VERIFY(ticked >= released + 3);
+    disconnect(counting);
     QCOMPARE(m_editor->state().picked.selectionX, 21);
     QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(21, 10, 64, 64));
 }
