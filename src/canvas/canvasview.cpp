@@ -36,6 +36,11 @@ void CanvasView::paintEvent(QPaintEvent *event)
         shown = exposed & picture.rect();
         if (!shown.isEmpty())
             painter.drawImage(shown.topLeft(), picture, shown);
+        for (const QPoint corner : std::as_const(m_pendingCorners)) {
+            const QRect tile = QRect(corner, m_pendingTile.size()) & shown;
+            if (!tile.isEmpty())
+                painter.drawImage(tile.topLeft(), m_pendingTile, tile.translated(-corner));
+        }
     }
     // Background wherever the picture does not reach.
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
@@ -43,10 +48,32 @@ void CanvasView::paintEvent(QPaintEvent *event)
         painter.fillRect(part, palette().window());
 }
 
+void CanvasView::addPendingTiles(const QImage &tile, const QList<QPoint> &corners)
+{
+    m_pendingTile = tile;
+    m_pendingCorners.append(corners);
+    for (const QPoint corner : corners)
+        update(QRect(corner, tile.size()));
+}
+
+void CanvasView::clearPendingTiles()
+{
+    for (const QPoint corner : std::as_const(m_pendingCorners))
+        update(QRect(corner, m_pendingTile.size()));
+    m_pendingCorners.clear();
+    m_pendingTile = QImage();
+}
+
 void CanvasView::mousePressEvent(QMouseEvent *event)
 {
-    // Taking the press keeps its release coming here, wherever the pointer goes.
+    // Taking the press keeps its motion and release coming here, wherever the pointer goes.
     event->accept();
+    Q_EMIT mousePressed(event->button(), event->position().toPoint());
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseMoved(event->position().toPoint());
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)

@@ -48,6 +48,10 @@ public:
 
     /// The full cell (column, row) under point, or nothing outside the full cells.
     std::optional<QPoint> cellAt(QPoint point) const;
+    /// The full cells (columns and rows) of the rectangle from the cell under
+    /// one point to the cell under another, both included, in any direction;
+    /// a point off the full cells reaches the nearest of them.
+    QRect cellsBetween(QPoint from, QPoint to) const;
 
     QSize area() const { return m_area; }
     QSize cell() const { return m_cell; }

@@ -21,3 +21,10 @@ std::optional<QImage> openPictureFile(const QString &path, const WindowContext &
 /// Why a picture was not read, as the editor says it in Hungarian (language
 /// 0) or English (1); a decoder's own reason is given in its words.
 QString pictureRefusalMessage(const PictureRefusal &refusal, std::uint8_t languageIndex);
+/// user did. A text file (".txt", as cell values are saved) is refused with
+/// a RequestRefused before it is read. Raises a PlatformError when the file cannot be
+/// read or its picture cannot be had in memory.
+std::optional<QImage> openPictureFile(const QString &path, const WindowContext &window, Dialogs &dialogs);
+
+/// Whether path names a ".txt" file, as cell-value files are saved.
+bool isTextFileName(const QString &path);

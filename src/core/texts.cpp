@@ -87,6 +87,9 @@ constexpr Translation translations[] = {
     {TextId::CellFileFoundByte, " A(z) %1 bájtot találtam.", " Found the byte %1."},
     {TextId::CellFileFoundLineEnd, " Sorvéget találtam.", " Found a line end."},
     {TextId::CellFileFoundEnd, " A fájl végét találtam.", " Found the end of the file."},
+    // Opening over unsaved work, and a text file chosen as a picture.
+    {TextId::SaveBeforeOpeningQuestion, "Menti a térképet megnyitás előtt?", "Save the map before opening another?"},
+    {TextId::TextFileIsNoPicture, "„%1” szövegfájl, nem kép.", "\"%1\" is a text file, not a picture."},
 };
 
 constexpr bool inEnumOrder()
@@ -95,7 +98,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::CellFileFoundEnd) + 1;
+    return std::size(translations) == std::size_t(TextId::TextFileIsNoPicture) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

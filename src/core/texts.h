@@ -63,6 +63,9 @@ enum class TextId {
     CellFileFoundByte, // %1 the byte in hexadecimal
     CellFileFoundLineEnd,
     CellFileFoundEnd,
+    // Opening over unsaved work, and a text file chosen as a picture.
+    SaveBeforeOpeningQuestion,
+    TextFileIsNoPicture, // %1 the file
 };
 
 /// The text in the given language, chosen at the moment it is shown.

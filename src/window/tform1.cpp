@@ -10,14 +10,19 @@
 #include "settings/sizefields.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
+#include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,6 +51,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     // The window is known to the state before its creation handler runs.
     m_state.window.Form1 = this;
     m_ui->setupUi(this);
+    // A click on a sheet, on the canvas or anywhere else that takes no focus of
+    // its own takes it from the size fields, so that the window's keys act on
+    // the map again. The window itself scrolls nothing with the arrows.
+    setFocusPolicy(Qt::ClickFocus);
     // The arrows only nudge; the text fields keep them for their cursor.
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb, m_ui->racsmutatoGomb,
@@ -63,6 +72,26 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    // A new sheet lies below the others, perhaps below the column's view: the
+    // column scrolls as little as shows all of it, or its top when it is higher
+    // than the view.
+    // The column's contents take their new size from the events of the sheet's
+    // showing, so the scrolling waits for those.
+    connect(m_sourceImageList.get(), &SourceImageList::sourceImageAdded, this, [this](Tcsempek *added) {
+        QScrollArea *column = m_ui->forrascsempelista;
+        QMetaObject::invokeMethod(
+            column,
+            [column, image = QPointer<Tcsempek>(added)] {
+                if (!image)
+                    return;
+                // A point at the view's lower edge counts as shown, so the one just below the sheet's
+                // part that fits goes there.
+                const int shown = image->height() <= column->viewport()->height() ? image->height() : 1;
+                column->ensureVisible(0, image->y() + shown, 0, 0);
+                column->ensureVisible(0, image->y(), 0, 0);
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
     connect(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
             &CanvasPainting::htszinGombClick);
@@ -84,6 +113,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
     m_mapOpener =
         std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    auto *quickSave = new QShortcut(QKeySequence::Save, this);
+    connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
     // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.
@@ -232,7 +263,7 @@ void TForm1::redoMapChange()
 void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
 {
     const QSize canvasBefore = m_terrainMap.canvasSize();
-    const QSize gridBefore(m_terrainMap.gridWidth(), m_terrainMap.gridHeight());
+    const QSize gridBefore = m_terrainMap.gridSize();
     (m_history.*step)();
     m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
 }
@@ -241,6 +272,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (m_mapSaver->askToSaveChanges())
+    if (m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing))
         event->accept();
 }

@@ -313,7 +313,7 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QCOMPARE(control("terepVaszon")->size(), canvas);
     QCOMPARE(map.picture().size(), canvas);
     QCOMPARE(QSize(state.sizes.tileWidth, state.sizes.tileHeight), tile);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), grid);
+    QCOMPARE(map.gridSize(), grid);
     QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
@@ -331,9 +331,10 @@ void TestMainWindow::saveButtonWritesBothFiles()
 
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
-    // One filter each and no default extension.
-    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
-    QCOMPARE(m_editor->dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+    // One filter each and no default extension; the cell values are proposed beside the picture.
+    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
+    QCOMPARE(m_editor->dialogs.shown[2].texts,
+             (QStringList{QStringLiteral(".txt (.txt)"), QString(), folder.filePath(QStringLiteral("map.txt"))}));
 
     const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
     QCOMPARE(saved.size(), QSize(640, 480));

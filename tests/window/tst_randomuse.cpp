@@ -82,7 +82,7 @@ struct MapContent
 
 MapContent contentOf(const TerrainMap &map)
 {
-    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+    return {map.picture(), map.cellValues(), map.canvasSize(), map.gridSize()};
 }
 
 QString textOf(QSize size)
@@ -568,7 +568,7 @@ QString RandomUser::openMap(bool dropped)
     ScriptedDialogs &dialogs = m_editor.dialogs;
     QStringList answers;
     const QString picture = pictureToOpen();
-    const QSize grid(map.gridWidth(), map.gridHeight());
+    const QSize grid = map.gridSize();
 
     bool goesOn = true;
     bool saves = false;
@@ -646,10 +646,11 @@ QString RandomUser::openMap(bool dropped)
             .arg(dropped ? QStringLiteral("drop onto the canvas") : QStringLiteral("Ctrl+O to open"),
                  QFileInfo(picture).fileName(), readable ? textOf(file.size()) : QStringLiteral("unreadable"),
                  answers.join(QStringLiteral(", ")));
-    if (dialogs.errors().isEmpty() == refused) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         refused ? QStringLiteral("reported nothing")
-                                                 : QStringLiteral("reported: ") + dialogs.errors().join(u' ')));
+    // Errors, and the refusals shown as plain messages.
+    const QStringList reported = dialogs.errors() + dialogs.messages();
+    if (reported.isEmpty() == refused) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, refused ? QStringLiteral("reported nothing") : QStringLiteral("reported: ") + reported.join(u' ')));
         return done;
     }
     if (!opens) {
@@ -763,7 +764,7 @@ QString RandomUser::dropOnCanvas()
         cellFile = cellFileToRead();
     if (roll == 9) {
         dropFiles(target, {pictureToOpen(), *cellFile});
-        if (m_editor.dialogs.errors().isEmpty())
+        if (m_editor.dialogs.messages().isEmpty())
             fail(QStringLiteral("two files dropped onto the canvas were not refused"));
         else if (!differenceBetween(contentOf(map), before).isEmpty() || sizeFieldTexts() != fieldsBefore)
             fail(QStringLiteral("two files dropped onto the canvas changed the map or the fields"));
@@ -773,10 +774,10 @@ QString RandomUser::dropOnCanvas()
     dropFiles(target, {*cellFile});
     QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
     const auto *cells = std::get_if<ReadCellValues>(&read);
-    if (m_editor.dialogs.errors().isEmpty() != (cells != nullptr)) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         cells ? QStringLiteral("reported: ") + m_editor.dialogs.errors().join(u' ')
-                                               : QStringLiteral("reported nothing")));
+    const QStringList reported = m_editor.dialogs.errors() + m_editor.dialogs.messages();
+    if (reported.isEmpty() != (cells != nullptr)) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, cells ? QStringLiteral("reported: ") + reported.join(u' ') : QStringLiteral("reported nothing")));
         return done;
     }
     if (!cells) {

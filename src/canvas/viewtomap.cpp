@@ -1,0 +1,6 @@
+#include "viewtomap.h"
+
+QPoint viewToMap(QPoint viewPosition)
+{
+    return viewPosition;
+}
