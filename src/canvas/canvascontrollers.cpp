@@ -8,7 +8,7 @@ CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, Ca
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
                                      Dialogs &dialogs)
     : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog)
-    , m_grid(state.window, state.grid, history, canvasBoxContents, m_painting, dialogs)
+    , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, dialogs)
 {
     view.showMap(history.map());
     QObject::connect(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);

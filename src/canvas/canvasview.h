@@ -1,29 +1,54 @@
 #pragma once
 
 #include "core/terrainmap.h"
+#include "reducedcanvas.h"
+#include "zoomlevel.h"
 
 #include <QPointer>
 #include <QWidget>
 
-/// The terrain canvas on screen. It paints the map's own picture, unscaled
-/// from its top-left corner, and keeps no copy of it: a copy would share the
-/// pixels, and the map's next stamp would then have to duplicate the whole
-/// canvas. It repaints what each change of the map names and takes the canvas
-/// size when the map is resized. Releases are reported in its own
-/// coordinates, which are the canvas's.
+#include <functional>
+#include <memory>
+
+class Progress;
+
+/// The terrain canvas on screen, at a zoom level. At level 1 it paints the
+/// map's own picture, unscaled from its top-left corner, and keeps no copy of
+/// it: a copy would share the pixels, and the map's next stamp would then have
+/// to duplicate the whole canvas. At other levels it paints the map's pixels
+/// magnified, or their means, from its top-left corner too; below 1/4 from
+/// sums over blocks of the picture, which it keeps current with every change.
+/// It repaints what each change of the map names and takes the canvas size at
+/// its level when the map is resized. Releases are reported as map points.
 class CanvasView : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit CanvasView(QWidget *parent = nullptr);
+    ~CanvasView() override;
 
     /// Shows map, at its size, from now on; called once. The map may go
     /// before the view.
     void showMap(const TerrainMap &map);
 
+    ZoomLevel zoom() const { return m_zoom; }
+    /// Shows the map at zoom, taking the canvas size there.
+    void setZoom(ZoomLevel zoom);
+
+    /// The map point that a pointer at position of the view is over.
+    QPoint mapPoint(QPointF position) const { return m_zoom.toMap(position); }
+
+    /// Where reducing a canvas of longWorkBytes or more shows that it is busy.
+    void setLongWorkProgress(std::function<std::unique_ptr<Progress>()> progress);
+    static constexpr qsizetype longWorkBytes = qsizetype(512) << 20;
+
+    /// The memory the zoom keeps besides the map.
+    std::size_t zoomBytes() const;
+
 Q_SIGNALS:
     void mouseReleased(Qt::MouseButton button, QPoint position);
+    void zoomChanged(ZoomLevel zoom);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -32,6 +57,14 @@ protected:
 
 private:
     void mapChanged(const MapChange &change);
+    bool needsReduced() const;
+    // Builds the block sums for the current picture, busy where that runs long.
+    void reduce();
 
     QPointer<const TerrainMap> m_map;
+    ZoomLevel m_zoom;
+    ReducedCanvas m_reduced;
+    // A few rows of the view at a time, reused from paint to paint.
+    QImage m_band;
+    std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
 };

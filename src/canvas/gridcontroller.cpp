@@ -1,6 +1,7 @@
 #include "gridcontroller.h"
 
 #include "canvaspainting.h"
+#include "canvasview.h"
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
@@ -16,6 +17,7 @@
 #include <QAction>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -26,17 +28,20 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 } // namespace
 
 GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
-                               QWidget &canvasBoxContents, CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
+                               QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
+                               Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_grid(grid)
     , m_history(history)
     , m_map(history.map())
     , m_canvasBoxContents(canvasBoxContents)
+    , m_view(view)
     , m_painting(painting)
     , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
+    connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
 }
 
 GridController::~GridController()
@@ -62,16 +67,27 @@ void GridController::mapChanged(const MapChange &change)
     } else if (!change.cells.isEmpty()) {
         // Of the grid, only the number boxes of the cells set look different.
         const NumberSprites &numbers = sprites();
-        m_grid.gridOverlay()->update(
-            gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
+        const QRect boxes = gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height()));
+        // The screen pixels holding those device pixels.
+        const int scale = deviceScale();
+        m_grid.gridOverlay()->update(QRect(QPoint(boxes.left() / scale, boxes.top() / scale),
+                                           QPoint(boxes.right() / scale, boxes.bottom() / scale)));
     }
+}
+
+void GridController::zoomChanged()
+{
+    if (!m_grid.gridVisible())
+        return;
+    m_grid.gridOverlay()->resize(m_view.size());
+    m_grid.gridOverlay()->update();
 }
 
 void GridController::rebuildGridOverlay()
 {
-    auto *overlay = new GridOverlay(&m_canvasBoxContents);
+    auto *overlay = new GridOverlay(m_view, &m_canvasBoxContents);
     m_grid.show(overlay);
-    overlay->setGeometry(QRect(QPoint(0, 0), m_map.canvasSize()));
+    overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
@@ -80,20 +96,33 @@ void GridController::rebuildGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_grid.gridOverlay()->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
-                        m_map.cellValues().columns(), m_map.cellValues().rows());
+    return GridGeometry(m_map.canvasSize(), QSize(m_map.gridWidth(), m_map.gridHeight()), m_map.cellValues().columns(),
+                        m_map.cellValues().rows(), m_view.zoom(), deviceScale());
+}
+
+int GridController::deviceScale() const
+{
+    // Lines one device pixel wide need a whole number of them to a screen
+    // pixel; on other screens the grid is drawn in screen pixels.
+    const qreal ratio = m_grid.gridOverlay() ? m_grid.gridOverlay()->devicePixelRatioF() : 1.0;
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 0.01 ? whole : 1;
 }
 
 const NumberSprites &GridController::sprites()
 {
-    if (!m_sprites)
-        m_sprites = std::make_unique<NumberSprites>();
+    const int scale = deviceScale();
+    if (!m_sprites || m_sprites->scale() != scale)
+        m_sprites = std::make_unique<NumberSprites>(QFont(), scale);
     return *m_sprites;
 }
 
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
-    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(), exposed);
+    const int scale = deviceScale();
+    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
+                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);
@@ -119,7 +148,8 @@ void GridController::atmenukatt(const QAction &item)
 {
     QWidget *overlay = m_grid.gridOverlay();
     // Where the pointer is now, not where the menu was opened.
-    const std::optional<QPoint> cell = gridGeometry().cellAt(screenToClient(*overlay, pointerScreenPosition()));
+    const std::optional<QPoint> cell =
+        gridGeometry().cellAt(m_view.mapPoint(screenToClient(*overlay, pointerScreenPosition())));
     if (!cell)
         return;
     std::uint8_t value = 0;

@@ -8,6 +8,7 @@
 #include <memory>
 
 class CanvasPainting;
+class CanvasView;
 class Dialogs;
 class GridGeometry;
 class QAction;
@@ -22,14 +23,15 @@ struct MapChange;
 /// and sets a cell's value from the menu that a non-left release on it opens.
 /// Left releases on the grid go on stamping. The grid follows the map: it is
 /// laid anew at the map's size when the map is resized, and repaints the cells
-/// whose value is set. The map and the canvas box must outlive the controller.
+/// whose value is set; it covers the view at the view's zoom. The map, the
+/// view and the canvas box must outlive the controller.
 class GridController : public QObject
 {
     Q_OBJECT
 
 public:
     GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
-                   CanvasPainting &painting, Dialogs &dialogs, QObject *parent = nullptr);
+                   const CanvasView &view, CanvasPainting &painting, Dialogs &dialogs, QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
@@ -37,9 +39,12 @@ public:
 
 private:
     void mapChanged(const MapChange &change);
+    void zoomChanged();
     // Lays a new grid of the map's current size over the canvas, replacing the old one.
     void rebuildGridOverlay();
     GridGeometry gridGeometry() const;
+    // Device pixels to a screen pixel where the grid is shown.
+    int deviceScale() const;
     const NumberSprites &sprites();
 
     void tvracsrajzolas(QPainter &painter, const QRect &exposed);
@@ -51,8 +56,10 @@ private:
     MapHistory &m_history;
     const TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
+    const CanvasView &m_view;
     CanvasPainting &m_painting;
     Dialogs &m_dialogs;
-    // Drawn when the grid first needs them, which keeps 256 texts off the start.
+    // Drawn when the grid first needs them, which keeps 256 texts off the start,
+    // and again for a screen of another scale.
     std::unique_ptr<NumberSprites> m_sprites;
 };
