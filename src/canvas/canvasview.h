@@ -32,6 +32,8 @@ public:
     /// before the view.
     void showMap(const TerrainMap &map);
 
+    /// The size of the map shown, none before there is one.
+    QSize canvasSize() const { return m_map ? m_map->canvasSize() : QSize(); }
     ZoomLevel zoom() const { return m_zoom; }
     /// Shows the map at zoom, taking the canvas size there.
     void setZoom(ZoomLevel zoom);

@@ -67,6 +67,10 @@ constexpr Translation translations[] = {
      "the grid cannot have %1 column on a canvas %2 px wide."},
     {TextId::CellFileRowsImpossible, "a rácsnak nem lehet %1 cellasora egy %2 képpont magas vásznon.",
      "the grid cannot have %1 rows on a canvas %2 px high.", "the grid cannot have %1 row on a canvas %2 px high."},
+    // Zooming the canvas.
+    {TextId::ZoomLevelShown, "%1 %", "%1 %"},
+    {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
+    {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
 };
 
 constexpr bool inEnumOrder()
@@ -75,7 +79,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::CellFileRowsImpossible) + 1;
+    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 
