@@ -133,7 +133,7 @@ public:
         m_map.resizeCanvas(QSize(side, side));
         for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
             for (int r = 0; r < m_map.cellValues().rows(); r += 2)
-                m_map.setCellValue(c, r, std::uint8_t(c + r));
+                m_map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         m_box.resize(952, 994);
         auto *contents = new ScrollContents;
@@ -666,10 +666,10 @@ void measureOpen(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         TerrainMap map;
         map.setGridSize(QSize(4, 4));
         map.resizeCanvas(QSize(side, side));
-        map.stampTile(toPictureFormat(tileSheet(side)), QPoint(0, 0));
+        map.stampTiles(toPictureFormat(tileSheet(side)), {QPoint(0, 0)});
         for (int c = 0; c < map.cellValues().columns(); c += 3) {
             for (int r = 0; r < map.cellValues().rows(); r += 2)
-                map.setCellValue(c, r, std::uint8_t(c + r));
+                map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         PictureSaver::save(map.picture(), picture);
         CellValueFile::save(map.cellValues(), cells);
@@ -852,13 +852,13 @@ public:
 
     void onMap(const QImage &tile, bool show)
     {
-        m_view.terrain().stampTile(tile, next());
+        m_view.terrain().stampTiles(tile, {next()});
         if (show)
             QApplication::processEvents();
     }
     void through(MapHistory &history, const QImage &tile, bool show)
     {
-        history.stampTile(tile, next());
+        history.stampTiles(tile, {next()});
         if (show)
             QApplication::processEvents();
     }
@@ -985,7 +985,7 @@ void measureHistoryStamps(std::vector<TableRow> &rows)
     };
     const std::size_t heapBefore = heap();
     for (int i = 0; i < stamps; ++i)
-        history.stampTile(tile, QPoint((i % 64) * 64, (i / 64 % 64) * 64));
+        history.stampTiles(tile, {QPoint((i % 64) * 64, (i / 64 % 64) * 64)});
     const auto heapGrowth = double(heap() - heapBefore);
     const double raw = double(stamps) * double(tile.width() * tile.height() * 3);
     const double ratio = double(history.byteSize()) / raw;
@@ -1014,7 +1014,7 @@ void paintContent(TerrainMap &map, Content content)
         for (int y = 0; y < side; y += 64) {
             for (int x = 0; x < side; x += 64) {
                 state = state * 1664525 + 1013904223;
-                map.stampTile(tiles[state >> 28], QPoint(x, y));
+                map.stampTiles(tiles[state >> 28], {QPoint(x, y)});
             }
         }
     } else if (content == Content::Noise) {
@@ -1030,7 +1030,7 @@ void paintContent(TerrainMap &map, Content content)
                     bytes[i] = state;
                 }
             }
-            map.stampTile(band, QPoint(0, y));
+            map.stampTiles(band, {QPoint(0, y)});
         }
     }
 }

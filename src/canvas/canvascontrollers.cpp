@@ -7,7 +7,7 @@
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
                                      Dialogs &dialogs)
-    : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog)
+    : m_painting(state.window, state.sizes, state.picked, history, view, keys, colourDialog)
     , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, dialogs)
 {
     view.showMap(history.map());

@@ -1,18 +1,22 @@
 #include "canvaspainting.h"
 
+#include "canvasview.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "stamppoint.h"
+#include "viewtomap.h"
 
 CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
-                               MapHistory &history, const KeyState &keys, ColourDialog &colourDialog, QObject *parent)
+                               MapHistory &history, const CanvasView &view, const KeyState &keys,
+                               ColourDialog &colourDialog, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_sizes(sizes)
     , m_picked(picked)
     , m_history(history)
+    , m_view(view)
     , m_keys(keys)
     , m_colourDialog(colourDialog)
 {
@@ -20,12 +24,12 @@ CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &siz
 
 void CanvasPainting::terepVaszonMouseUp(Qt::MouseButton, QPoint position)
 {
-    stampTile(position);
+    stampTile(viewToMap(position, m_view.zoom()));
 }
 
 void CanvasPainting::copyTileStamp(QPoint position)
 {
-    stampTile(position);
+    stampTile(viewToMap(position, m_view.zoom()));
 }
 
 void CanvasPainting::stampTile(QPoint position)
@@ -37,7 +41,8 @@ void CanvasPainting::stampTile(QPoint position)
     if (!corner)
         return;
     const TileBitmap &tile = *m_picked.tileBitmap();
-    m_history.stampTile(tile.pixels, *corner, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
+    m_history.stampTiles(tile.pixels, {*corner},
+                         tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
 void CanvasPainting::htszinGombClick()

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPoint>
 
+class CanvasView;
 class ColourDialog;
 class KeyState;
 class MapHistory;
@@ -23,11 +24,11 @@ class CanvasPainting : public QObject
 public:
     /// The window's main window owns the colour dialog.
     CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
-                   const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
+                   const CanvasView &view, const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
 
-    /// A release on the bare canvas: every button stamps.
+    /// A release on the bare canvas, at position in the view: every button stamps.
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
-    /// A left release on the grid overlay, whose coordinates are the canvas's.
+    /// A left release on the grid overlay, which lies exactly over the view.
     void copyTileStamp(QPoint position);
     void htszinGombClick();
 
@@ -38,6 +39,7 @@ private:
     const TileSizes &m_sizes;
     const PickedTile &m_picked;
     MapHistory &m_history;
+    const CanvasView &m_view; // whose zoom turns positions into map points
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;
 };

@@ -1,6 +1,7 @@
 #include "canvasview.h"
 
 #include "platform/progress.h"
+#include "viewtomap.h"
 #include "zoomedpicture.h"
 
 #include <QMouseEvent>
@@ -127,5 +128,5 @@ void CanvasView::mousePressEvent(QMouseEvent *event)
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseReleased(event->button(), mapPoint(event->position()));
+    Q_EMIT mouseReleased(event->button(), viewPixelAt(event->position()));
 }

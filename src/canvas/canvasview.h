@@ -19,7 +19,8 @@ class Progress;
 /// magnified, or their means, from its top-left corner too; below 1/4 from
 /// sums over blocks of the picture, which it keeps current with every change.
 /// It repaints what each change of the map names and takes the canvas size at
-/// its level when the map is resized. Releases are reported as map points.
+/// its level when the map is resized. Releases are reported at the view's
+/// screen pixel under the pointer.
 class CanvasView : public QWidget
 {
     Q_OBJECT
@@ -37,9 +38,6 @@ public:
     ZoomLevel zoom() const { return m_zoom; }
     /// Shows the map at zoom, taking the canvas size there.
     void setZoom(ZoomLevel zoom);
-
-    /// The map point that a pointer at position of the view is over.
-    QPoint mapPoint(QPointF position) const { return m_zoom.toMap(position); }
 
     /// Where reducing a canvas of longWorkBytes or more shows that it is busy.
     void setLongWorkProgress(std::function<std::unique_ptr<Progress>()> progress);

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/pointer.h"
 #include "platform/popupmenu.h"
+#include "viewtomap.h"
 
 #include <QAction>
 #include <QPainter>
@@ -85,7 +86,7 @@ void GridController::zoomChanged()
 
 void GridController::rebuildGridOverlay()
 {
-    auto *overlay = new GridOverlay(m_view, &m_canvasBoxContents);
+    auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
     overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
@@ -96,8 +97,8 @@ void GridController::rebuildGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_map.canvasSize(), QSize(m_map.gridWidth(), m_map.gridHeight()), m_map.cellValues().columns(),
-                        m_map.cellValues().rows(), m_view.zoom(), deviceScale());
+    return GridGeometry(m_map.canvasSize(), m_map.gridSize(), m_map.cellValues().columns(), m_map.cellValues().rows(),
+                        m_view.zoom(), deviceScale());
 }
 
 int GridController::deviceScale() const
@@ -149,7 +150,7 @@ void GridController::atmenukatt(const QAction &item)
     QWidget *overlay = m_grid.gridOverlay();
     // Where the pointer is now, not where the menu was opened.
     const std::optional<QPoint> cell =
-        gridGeometry().cellAt(m_view.mapPoint(screenToClient(*overlay, pointerScreenPosition())));
+        gridGeometry().cellAt(viewToMap(screenToClient(*overlay, pointerScreenPosition()), m_view.zoom()));
     if (!cell)
         return;
     std::uint8_t value = 0;
@@ -166,5 +167,5 @@ void GridController::atmenukatt(const QAction &item)
                                                   text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
-    m_history.setCellValue(cell->x(), cell->y(), value);
+    m_history.setCellValues({QRect(*cell, QSize(1, 1))}, value);
 }

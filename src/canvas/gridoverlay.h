@@ -2,25 +2,20 @@
 
 #include "platform/imagecontrol.h"
 
-class CanvasView;
-
 /// The see-through control laid exactly over the canvas while the grid is
 /// shown. It takes the pointer events over the canvas and has no picture of
 /// its own, so the canvas beneath always shows through with whatever was just
 /// stamped or filled; its user paints the lines and numbers. It covers the
-/// view of the canvas at its zoom, and reports presses and releases as the
-/// map points they are over, as the view does.
+/// view of the canvas at its zoom, and reports presses and releases at the
+/// screen pixel under the pointer, as the view does.
 class GridOverlay : public ImageControl
 {
     Q_OBJECT
 
 public:
-    GridOverlay(const CanvasView &view, QWidget *parent = nullptr);
+    explicit GridOverlay(QWidget *parent = nullptr);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    const CanvasView &m_view;
 };

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 namespace {
 
@@ -80,16 +79,6 @@ int ZoomLevel::toView(int mapCoordinate) const
 int ZoomLevel::toMap(int viewCoordinate) const
 {
     return floorDivide(viewCoordinate << reductionShift(), magnification());
-}
-
-QPoint ZoomLevel::toMap(QPointF viewPoint) const
-{
-    // Multiplying by a power of two is exact and the division rounds correctly,
-    // so a quotient that is a whole number stays one.
-    const auto toMapPixel = [this](double view) {
-        return int(std::floor(view * double(1 << reductionShift()) / double(magnification())));
-    };
-    return {toMapPixel(viewPoint.x()), toMapPixel(viewPoint.y())};
 }
 
 int ZoomLevel::firstMapAtOrAfter(int viewCoordinate) const

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPoint>
-#include <QPointF>
 #include <QRect>
 #include <QSize>
 
@@ -42,9 +41,6 @@ public:
     /// floor(viewCoordinate / level).
     int toMap(int viewCoordinate) const;
     QPoint toMap(QPoint viewPoint) const { return {toMap(viewPoint.x()), toMap(viewPoint.y())}; }
-    /// The map pixel under a pointer at viewPoint, which may lie between
-    /// screen pixels on a screen of more device pixels than screen pixels.
-    QPoint toMap(QPointF viewPoint) const;
     /// The smallest map coordinate shown at viewCoordinate or after it.
     int firstMapAtOrAfter(int viewCoordinate) const;
 

@@ -27,7 +27,7 @@ MapChange CanvasSizeStep::undo(TerrainMap &map)
     copyRows(from, to);
     m_right.writeTo(pixelRows(picture, rightOfKept()));
     m_below.writeTo(pixelRows(picture, belowKept()));
-    CellGrid cells = m_cells.restore(m_before, QSize(map.gridWidth(), map.gridHeight()));
+    CellGrid cells = m_cells.restore(m_before, map.gridSize());
     return map.restoreCanvas(m_before, std::move(picture), std::move(cells));
 }
 

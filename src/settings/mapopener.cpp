@@ -61,7 +61,7 @@ void MapOpener::open(const QString &path)
         return;
     const QSize canvas = picture->size();
     const QSize canvasBefore = m_map.canvasSize();
-    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    const QSize gridBefore = m_map.gridSize();
     // Refused before the question about the cell values, which could not help.
     MapMemory::check(m_map, canvas, gridBefore, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
@@ -90,7 +90,7 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    const QSize gridBefore = m_map.gridSize();
     ReadCellValues read = readCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
     m_history.replaceCells(read.cellSize, std::move(read.cells));
@@ -109,13 +109,13 @@ ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize can
         if (path && !path->isEmpty())
             return readCellValues(*path, canvas);
     }
-    const QSize grid(m_map.gridWidth(), m_map.gridHeight());
+    const QSize grid = m_map.gridSize();
     return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
 ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
 {
-    CellValueReader::Result read = CellValueReader::load(path, canvas, QSize(m_map.gridWidth(), m_map.gridHeight()));
+    CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
         throw PlatformError(refused->message(m_window.languageIndex));
     return std::get<ReadCellValues>(std::move(read));

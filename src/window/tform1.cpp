@@ -227,7 +227,7 @@ void TForm1::redoMapChange()
 void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
 {
     const QSize canvasBefore = m_terrainMap.canvasSize();
-    const QSize gridBefore(m_terrainMap.gridWidth(), m_terrainMap.gridHeight());
+    const QSize gridBefore = m_terrainMap.gridSize();
     (m_history.*step)();
     m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
 }

@@ -175,7 +175,7 @@ void TestCanvasPainting::fillCoversCanvasAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.pickTile(numberedTile(QSize(64, 64)));
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
-    rig.map.setCellValue(3, 2, 7);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 7);
     const CellGrid cellsBefore = rig.map.cellValues();
     if (gridShown)
         rig.showGrid();

@@ -1,5 +1,6 @@
 #include "canvas/canvaszoomer.h"
 #include "canvas/gridlayer.h"
+#include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
 #include "canvasrig.h"
 #include "support/popupmenus.h"
@@ -160,9 +161,7 @@ void TestCanvasZoom::levels()
     // A view position shows the map pixel floor(position / level), left of the view too.
     for (const int view : {0, 1, 2, 99, 100, 101, -1, -7}) {
         const int expected = int(std::floor(view * double(1 << level.shift) / level.magnification));
-        QCOMPARE(zoom.toMap(view), expected);
-        QCOMPARE(zoom.toMap(QPointF(view + 0.5, view)),
-                 QPoint(int(std::floor((view + 0.5) * (1 << level.shift) / level.magnification)), expected));
+        QCOMPARE(viewToMap(QPoint(view, view), zoom), QPoint(expected, expected));
     }
     for (const int map : {0, 63, 64, 100, 649})
         QCOMPARE(zoom.toView(map), int(std::floor(map * zoom.factor())));
@@ -202,7 +201,7 @@ void TestCanvasZoom::viewShowsTheMap()
     // Not a multiple of any block, so the right and bottom blocks are partial at every level.
     const QSize canvasSize(250, 170);
     ZoomRig rig(canvasSize);
-    rig.history.stampTile(randomPicture(canvasSize, 7), QPoint(0, 0));
+    rig.history.stampTiles(randomPicture(canvasSize, 7), {QPoint(0, 0)});
     rig.zoomTo(index);
     QCOMPARE(rig.canvas->size(), ZoomLevel::atIndex(index).viewSize(canvasSize));
 
@@ -222,9 +221,9 @@ void TestCanvasZoom::viewShowsTheMap()
     checkView("as zoomed");
 
     // Each change shows at once, also in the sums the smaller levels are made of.
-    rig.history.stampTile(randomPicture(QSize(40, 30), 11), QPoint(101, 57));
+    rig.history.stampTiles(randomPicture(QSize(40, 30), 11), {QPoint(101, 57)});
     checkView("after a stamp");
-    rig.history.stampTile(randomPicture(QSize(9, 5), 13), QPoint(245, 167));
+    rig.history.stampTiles(randomPicture(QSize(9, 5), 13), {QPoint(245, 167)});
     checkView("after a stamp clipped at the corner");
     rig.history.undo();
     rig.history.undo();
@@ -235,7 +234,7 @@ void TestCanvasZoom::viewShowsTheMap()
     rig.history.resizeCanvas(QSize(130, 77));
     QCOMPARE(rig.canvas->zoom(), ZoomLevel::atIndex(index));
     QCOMPARE(rig.canvas->size(), ZoomLevel::atIndex(index).viewSize(QSize(130, 77)));
-    rig.history.stampTile(randomPicture(QSize(130, 77), 17), QPoint(0, 0));
+    rig.history.stampTiles(randomPicture(QSize(130, 77), 17), {QPoint(0, 0)});
     checkView("on a new canvas");
 }
 
@@ -273,8 +272,8 @@ void TestCanvasZoom::gridAtEveryLevel()
     QFETCH(bool, numbers);
 
     ZoomRig rig(canvas, cell);
-    rig.history.setCellValue(0, 1, 1);
-    rig.history.setCellValue(1, 1, 200);
+    rig.history.setCellValues({QRect(0, 1, 1, 1)}, 1);
+    rig.history.setCellValues({QRect(1, 1, 1, 1)}, 200);
     rig.zoomTo(levelIndex(qPrintable(level)));
     rig.showGrid();
     const QRect view = rig.canvas->rect();
@@ -307,7 +306,7 @@ void TestCanvasZoom::gridAtEveryLevel()
         QCOMPARE(grid.pixel(other), cellTint(200));
         QCOMPARE(qAlpha(grid.pixel(empty)), 0);
         // The value of a cell set now tints it at once.
-        rig.history.setCellValue(1, 0, 1);
+        rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();
         QCOMPARE(rig.overlayOnly(QRect(empty, QSize(1, 1))).pixel(0, 0), cellTint(1));
     }
@@ -476,7 +475,7 @@ void TestCanvasZoom::deviceScreen()
     QFETCH(QString, level);
     const Level &shownLevel = allLevels[levelIndex(qPrintable(level))];
     ZoomRig rig(QSize(400, 300), QSize(32, 32));
-    rig.history.stampTile(randomPicture(QSize(400, 300), 5), QPoint(0, 0));
+    rig.history.stampTiles(randomPicture(QSize(400, 300), 5), {QPoint(0, 0)});
     rig.zoomTo(levelIndex(qPrintable(level)));
     const int scale = int(rig.canvas->devicePixelRatio());
 
@@ -508,7 +507,7 @@ void TestCanvasZoom::deviceScreen()
     }
     QCOMPARE(blue, expected);
 
-    // A release between screen pixels lands on the map pixel under the pointer.
+    // A release between device pixels lands in the screen pixel under the pointer.
     const QImage tile = numberedTile(QSize(8, 8));
     rig.pickTile(tile);
     QTest::keyPress(&rig.box, Qt::Key_Control); // placed freely
@@ -517,8 +516,9 @@ void TestCanvasZoom::deviceScreen()
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(rig.state.grid.gridOverlay(), &release);
     QTest::keyRelease(&rig.box, Qt::Key_Control);
-    const QPoint corner(int(std::floor(at.x() * (1 << shownLevel.shift) / shownLevel.magnification)),
-                        int(std::floor(at.y() * (1 << shownLevel.shift) / shownLevel.magnification)));
+    // The screen pixel (10, 20), whose first map pixel is floor(pixel / level).
+    const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,
+                        20 * (1 << shownLevel.shift) / shownLevel.magnification);
     QCOMPARE(rig.map.picture().copy(QRect(corner, tile.size())), tile);
 }
 

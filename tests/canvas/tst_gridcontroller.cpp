@@ -147,8 +147,8 @@ void TestGridController::linesAndNumbersNearFarEdge()
     CanvasRig rig(canvasSize);
     // 40000 div 64 = 625 cells along; the last one starts at 39936.
     const QPoint lastCell = along(624, 0);
-    rig.map.setCellValue(lastCell.x(), lastCell.y(), 7);
-    rig.map.setCellValue(0, 0, 7);
+    rig.map.setCellValues({QRect(lastCell.x(), lastCell.y(), 1, 1)}, 7);
+    rig.map.setCellValues({QRect(0, 0, 1, 1)}, 7);
     rig.showGrid();
 
     const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
@@ -177,10 +177,10 @@ void TestGridController::numbersFollowTheCells()
     CanvasRig rig;
     rig.showGrid();
     const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
-    rig.map.setCellValue(1, 1, 255);
+    rig.map.setCellValues({QRect(1, 1, 1, 1)}, 255);
     const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
     QVERIFY(zero != other);
-    rig.map.setCellValue(2, 1, 255);
+    rig.map.setCellValues({QRect(2, 1, 1, 1)}, 255);
     QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
 }
 
@@ -192,7 +192,7 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
     PaintSpy spy(rig.state.grid.gridOverlay());
     QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
     spy.painted = QRegion();
-    rig.map.setCellValue(3, 2, 255);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 255);
     QTRY_VERIFY(!spy.painted.isEmpty());
     QVERIFY2(QRect(192, 128, 64, 64).contains(spy.painted.boundingRect()),
              qPrintable(QStringLiteral("painted %1 x %2 at %3, %4")
@@ -238,7 +238,7 @@ void TestGridController::otherValue()
 
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(3, 2, 99);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 99);
     rig.showGrid();
     rig.dialogs.inputReplies.push_back(reply);
     chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 2);
@@ -307,7 +307,7 @@ void TestGridController::pointOutsideFullCellsDoesNothing()
     QFETCH(QPoint, chooseAt);
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(0, 1, 9);
+    rig.map.setCellValues({QRect(0, 1, 1, 1)}, 9);
     const CellGrid before = rig.map.cellValues();
     rig.showGrid();
     for (const int tag : {0, 1, 2})
@@ -320,7 +320,7 @@ void TestGridController::togglingKeepsCellValues()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(2, 3, 9);
+    rig.map.setCellValues({QRect(2, 3, 1, 1)}, 9);
     rig.showGrid();
     QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
                        dismissMenu()));

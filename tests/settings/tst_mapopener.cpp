@@ -88,7 +88,7 @@ struct MapSnapshot
         QStringList fields;
         for (const char *name : {"kepszelErtek", "kepmagErtek", "racsszErtek", "racsmErtek"})
             fields.append(editor.control<QLineEdit>(name)->text());
-        return {map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()), rgbBytes(map.picture()),
+        return {map.canvasSize(), map.gridSize(), rgbBytes(map.picture()),
                 QByteArray(reinterpret_cast<const char *>(cells.data()), qsizetype(cells.size())), fields};
     }
 };
@@ -440,7 +440,7 @@ void TestMapOpener::cellValueDialogStartsBesideThePicture()
     QCOMPARE(m_editor->dialogs.shown[2].texts,
              QStringList{startFile.isEmpty() ? QString() : path(startFile)} + cellValueFilters);
     QCOMPARE(m_editor->map().canvasSize(), QSize(192, 128));
-    QCOMPARE(QSize(m_editor->map().gridWidth(), m_editor->map().gridHeight()), QSize(64, 64));
+    QCOMPARE(m_editor->map().gridSize(), QSize(64, 64));
     QVERIFY(!m_editor->map().cellValues().hasValues());
     QCOMPARE(QSize(m_editor->map().cellValues().columns(), m_editor->map().cellValues().rows()), QSize(3, 2));
 }
@@ -468,7 +468,7 @@ void TestMapOpener::openingDropsTheTileAndLaysTheGridAnew()
     QVERIFY(state.grid.gridVisible());
     QCOMPARE(state.grid.gridOverlay()->geometry(), QRect(0, 0, 300, 100));
     QCOMPARE(m_editor->control("terepVaszon")->geometry(), QRect(0, 0, 300, 100));
-    QCOMPARE(QSize(m_editor->map().gridWidth(), m_editor->map().gridHeight()), QSize(10, 20));
+    QCOMPARE(m_editor->map().gridSize(), QSize(10, 20));
     QCOMPARE(m_editor->control<QLineEdit>("racsszErtek")->text(), QStringLiteral("10"));
     QCOMPARE(m_editor->control<QLineEdit>("racsmErtek")->text(), QStringLiteral("20"));
     QCOMPARE(int(m_editor->map().cellValues()[0][4]), 7);
@@ -611,7 +611,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     TerrainMap map;
     map.setGridSize(QSize(64, 64));
     map.resizeCanvas(QSize(640, 480));
-    map.setCellValue(2, 3, 4);
+    map.setCellValues({QRect(2, 3, 1, 1)}, 4);
     MapHistory history(map);
     SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (.bmp)"));
     SaveDialog cellDialog(dialogs, QStringLiteral(".txt (.txt)"));
@@ -654,7 +654,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     QCOMPARE(map.canvasSize(), QSize(640, 480));
     QCOMPARE(map.picture().constBits(), pictureBefore.constBits());
     QVERIFY(map.cellValues() == cellsBefore);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QCOMPARE(fields.kepszelErtek->text(), QString());
 }
 

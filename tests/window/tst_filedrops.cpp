@@ -266,7 +266,7 @@ void TestFileDrops::pictureDroppedOnTheCanvasOpensTheMap()
     const TerrainMap &map = m_editor->map();
     QCOMPARE(map.canvasSize(), QSize(300, 200));
     QCOMPARE(map.picture().pixel(299, 199), qRgb(299 % 256, 199, 99));
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(100, 200));
+    QCOMPARE(map.gridSize(), QSize(100, 200));
     QCOMPARE(int(map.cellValues()[2][0]), 7);
     QCOMPARE(m_editor->control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("300"));
     QVERIFY(!m_editor->window->history().pictureUnsaved());
@@ -282,7 +282,7 @@ void TestFileDrops::cellFileDroppedOnTheCanvasSetsTheCells()
     QCOMPARE(m_editor->dialogs.kinds(), QStringList());
     const TerrainMap &map = m_editor->map();
     QCOMPARE(map.picture().constBits(), pictureBefore.constBits());
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(320, 240));
+    QCOMPARE(map.gridSize(), QSize(320, 240));
     const auto bytes = map.cellValues().bytes();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
              QByteArray("\x01\x03\x02\x04"));
@@ -295,7 +295,7 @@ void TestFileDrops::cellFileDroppedOnTheCanvasSetsTheCells()
     m_editor->window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor->window.get()));
     QTest::keyClick(m_editor->window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());
     QCOMPARE(m_editor->control<QLineEdit>("racsszErtek")->text(), QStringLiteral("64"));
     QVERIFY(!history.canUndo());
@@ -312,7 +312,7 @@ void TestFileDrops::refusedCellFileDroppedOnTheCanvasChangesNothing()
     QCOMPARE(m_editor->dialogs.errors(),
              QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.")});
     const TerrainMap &map = m_editor->map();
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());
     QVERIFY(!m_editor->window->history().canUndo());
 }

@@ -297,7 +297,7 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QCOMPARE(control("terepVaszon")->size(), canvas);
     QCOMPARE(map.picture().size(), canvas);
     QCOMPARE(QSize(state.sizes.tileWidth, state.sizes.tileHeight), tile);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), grid);
+    QCOMPARE(map.gridSize(), grid);
     QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);

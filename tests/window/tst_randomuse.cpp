@@ -82,7 +82,7 @@ struct MapContent
 
 MapContent contentOf(const TerrainMap &map)
 {
-    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+    return {map.picture(), map.cellValues(), map.canvasSize(), map.gridSize()};
 }
 
 QString textOf(QSize size)
@@ -568,7 +568,7 @@ QString RandomUser::openMap(bool dropped)
     ScriptedDialogs &dialogs = m_editor.dialogs;
     QStringList answers;
     const QString picture = pictureToOpen();
-    const QSize grid(map.gridWidth(), map.gridHeight());
+    const QSize grid = map.gridSize();
 
     bool goesOn = true;
     bool saves = false;

@@ -28,7 +28,7 @@ struct MapSnapshot
 
 MapSnapshot snapshotOf(const TerrainMap &map)
 {
-    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+    return {map.picture(), map.cellValues(), map.canvasSize(), map.gridSize()};
 }
 
 char *describe(const MapSnapshot &snapshot)
