@@ -44,7 +44,9 @@ CanvasZoomer::CanvasZoomer(const WindowContext &window, CanvasView &view, QAbstr
         shortcut->setKeys(QList<QKeySequence>(keys));
         connect(shortcut, &QShortcut::activated, this, action);
     };
+    // Plus is a shifted key on many keyboards, which not every platform matches to Ctrl++.
     bind({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Plus),
           QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Plus)},
          &CanvasZoomer::zoomIn);
     bind({QKeySequence(Qt::CTRL | Qt::Key_Minus),
