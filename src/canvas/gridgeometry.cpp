@@ -31,12 +31,15 @@ GridGeometry::GridGeometry(QSize canvas, QSize cell, int columns, int rows, Zoom
     , m_rows(cell.height() > 0 ? rows : 0)
     , m_zoom(zoom)
     , m_scale(std::max(1, deviceScale))
+    , m_identity(zoom.isOne() && m_scale == 1)
     , m_area(zoom.viewSize(canvas) * m_scale)
 {
 }
 
 std::pair<int, int> GridGeometry::mapSpan(int low, int high) const
 {
+    if (m_identity)
+        return {low, high};
     // The screen pixels from low to high, of which the map shows what starts there.
     const int firstPixel = -floorDivide(-low, m_scale);
     const int lastPixel = floorDivide(high, m_scale);

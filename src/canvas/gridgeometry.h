@@ -80,7 +80,7 @@ public:
 
 private:
     // The device position of map coordinate m.
-    int onScreen(int m) const { return m_scale * m_zoom.toView(m); }
+    int onScreen(int m) const { return m_identity ? m : m_scale * m_zoom.toView(m); }
     // The map coordinates shown from device position low to high.
     std::pair<int, int> mapSpan(int low, int high) const;
     IndexRange linesIn(int low, int high, int step, int extent) const;
@@ -93,5 +93,6 @@ private:
     int m_rows;
     ZoomLevel m_zoom;
     int m_scale;
+    bool m_identity; // level 1 on a screen of one device pixel a pixel
     QSize m_area;
 };

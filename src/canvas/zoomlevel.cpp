@@ -40,6 +40,13 @@ int floorDivide(int value, int divisor)
 
 } // namespace
 
+ZoomLevel::ZoomLevel(int index)
+    : m_index(index)
+    , m_magnification(levels[std::size_t(index)].magnification)
+    , m_shift(levels[std::size_t(index)].shift)
+{
+}
+
 ZoomLevel ZoomLevel::atIndex(int index)
 {
     return ZoomLevel(std::clamp(index, 0, count - 1));
@@ -55,25 +62,9 @@ ZoomLevel ZoomLevel::fitting(QSize canvas, QSize available)
     return ZoomLevel(0);
 }
 
-int ZoomLevel::magnification() const
-{
-    return levels[std::size_t(m_index)].magnification;
-}
-
-int ZoomLevel::reductionShift() const
-{
-    return levels[std::size_t(m_index)].shift;
-}
-
 double ZoomLevel::factor() const
 {
     return double(magnification()) / double(1 << reductionShift());
-}
-
-int ZoomLevel::toView(int mapCoordinate) const
-{
-    // An arithmetic shift rounds toward minus infinity.
-    return mapCoordinate * magnification() >> reductionShift();
 }
 
 int ZoomLevel::toMap(int viewCoordinate) const

@@ -29,15 +29,15 @@ public:
     ZoomLevel smaller() const { return atIndex(m_index - 1); }
 
     /// n when zoomed in, else 1.
-    int magnification() const;
+    int magnification() const { return m_magnification; }
     /// k when zoomed out by 2^k, else 0.
-    int reductionShift() const;
+    int reductionShift() const { return m_shift; }
     bool isOne() const { return m_index == oneIndex; }
     /// The level as a number: 0.25 for 1/4.
     double factor() const;
 
-    /// floor(mapCoordinate x level).
-    int toView(int mapCoordinate) const;
+    /// floor(mapCoordinate x level); an arithmetic shift rounds toward minus infinity.
+    int toView(int mapCoordinate) const { return mapCoordinate * m_magnification >> m_shift; }
     /// floor(viewCoordinate / level).
     int toMap(int viewCoordinate) const;
     QPoint toMap(QPoint viewPoint) const { return {toMap(viewPoint.x()), toMap(viewPoint.y())}; }
@@ -51,14 +51,13 @@ public:
     /// The screen pixels that show some pixel of mapRect.
     QRect viewRect(const QRect &mapRect) const;
 
-    bool operator==(const ZoomLevel &) const = default;
+    bool operator==(const ZoomLevel &other) const { return m_index == other.m_index; }
 
 private:
     static constexpr int oneIndex = 6;
-    constexpr explicit ZoomLevel(int index)
-        : m_index(index)
-    {
-    }
+    explicit ZoomLevel(int index);
 
     int m_index = oneIndex;
+    int m_magnification = 1;
+    int m_shift = 0;
 };
