@@ -160,8 +160,8 @@ void TestCanvasWindow::zoomKeysWhereverTheFocusIs()
     m_editor->typeKey(Qt::Key_Slash, Qt::ControlModifier);
     QCOMPARE(canvas->zoom(), ZoomLevel::fitting(QSize(640, 480), view));
     QVERIFY(canvas->width() <= view.width() && canvas->height() <= view.height());
-    QVERIFY(canvas->zoom().larger().viewSize(QSize(640, 480)).width() > view.width() ||
-            canvas->zoom().larger().viewSize(QSize(640, 480)).height() > view.height());
+    QVERIFY(canvas->zoom().larger().viewSize(QSize(640, 480)).width() > view.width()
+            || canvas->zoom().larger().viewSize(QSize(640, 480)).height() > view.height());
     // The size fields take digits only; the keys leave their text alone.
     QCOMPARE(field->text(), QStringLiteral("640"));
     QCOMPARE(QApplication::focusWidget(), control(qPrintable(focus)));
