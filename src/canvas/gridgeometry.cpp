@@ -87,12 +87,6 @@ IndexRange GridGeometry::horizontalLinesIn(const QRect &exposed) const
     return linesIn(part.top(), part.bottom(), m_cell.height(), m_canvas.height());
 }
 
-int GridGeometry::lastRowStartingBy(int y) const
-{
-    const int lastMap = mapSpan(0, y).second;
-    return std::min(lastMap / m_cell.height(), m_rows - 1);
-}
-
 bool GridGeometry::showsNumbers(QSize box) const
 {
     if (m_zoom.isOne())

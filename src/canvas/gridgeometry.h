@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QSize>
 
+#include <algorithm>
 #include <optional>
 
 /// A run of indices from first to last, both included; empty when last < first.
@@ -49,7 +50,10 @@ public:
     int cellLeft(int column) const { return onScreen(column * m_cell.width()); }
     int cellTop(int row) const { return onScreen(row * m_cell.height()); }
     /// The last row of cells starting at y or above it.
-    int lastRowStartingBy(int y) const;
+    int lastRowStartingBy(int y) const
+    {
+        return std::min((m_identity ? y : mapSpan(0, y).second) / m_cell.height(), m_rows - 1);
+    }
 
     /// Whether the cells show their numbers in boxes of box, device pixels:
     /// always at level 1, else while the box fits inside every cell.
