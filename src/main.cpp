@@ -20,6 +20,7 @@ int main(int argc, char *argv[])
     application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
 
     TForm1 window(dialogs);
+    application.setRefusalReporter([&dialogs, &window](const QString &text) { dialogs.inform(&window, text); });
     window.show();
     // Decoding the icons, and the picture plugins it loads, waits until the window is up.
     QTimer::singleShot(0, &application, [] {

@@ -113,6 +113,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
                 painter.drawImage(band.topLeft(), m_band, QRect(QPoint(0, 0), band.size()));
             }
         }
+        paintPendingTiles(painter, shown);
     }
     // Background wherever the picture does not reach.
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
@@ -120,10 +121,51 @@ void CanvasView::paintEvent(QPaintEvent *event)
         painter.fillRect(part, palette().window());
 }
 
+void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const
+{
+    for (const QPoint corner : std::as_const(m_pendingCorners)) {
+        const QRect tile = m_zoom.viewRect(QRect(corner, m_pendingTile.size()));
+        if (!tile.intersects(shown))
+            continue;
+        if (m_zoom.isOne()) {
+            const QRect part = tile & shown;
+            painter.drawImage(part.topLeft(), m_pendingTile, part.translated(-corner));
+        } else {
+            // Only a preview until the stroke is made: scaled, not averaged.
+            painter.save();
+            painter.setClipRect(shown);
+            painter.drawImage(tile, m_pendingTile);
+            painter.restore();
+        }
+    }
+}
+
+void CanvasView::addPendingTiles(const QImage &tile, const QList<QPoint> &corners)
+{
+    m_pendingTile = tile;
+    m_pendingCorners.append(corners);
+    for (const QPoint corner : corners)
+        update(m_zoom.viewRect(QRect(corner, tile.size())));
+}
+
+void CanvasView::clearPendingTiles()
+{
+    for (const QPoint corner : std::as_const(m_pendingCorners))
+        update(m_zoom.viewRect(QRect(corner, m_pendingTile.size())));
+    m_pendingCorners.clear();
+    m_pendingTile = QImage();
+}
+
 void CanvasView::mousePressEvent(QMouseEvent *event)
 {
-    // Taking the press keeps its release coming here, wherever the pointer goes.
+    // Taking the press keeps its motion and release coming here, wherever the pointer goes.
     event->accept();
+    Q_EMIT mousePressed(event->button(), viewPixelAt(event->position()));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseMoved(viewPixelAt(event->position()));
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)

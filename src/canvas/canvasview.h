@@ -19,8 +19,10 @@ class Progress;
 /// magnified, or their means, from its top-left corner too; below 1/4 from
 /// sums over blocks of the picture, which it keeps current with every change.
 /// It repaints what each change of the map names and takes the canvas size at
-/// its level when the map is resized. Releases are reported at the view's
-/// screen pixel under the pointer.
+/// its level when the map is resized. Presses, the motion of a pressed button
+/// and releases are reported at the view's screen pixel under the pointer.
+/// Over the map it can show tiles not stamped yet, as a stroke being drawn
+/// looks before it is made.
 class CanvasView : public QWidget
 {
     Q_OBJECT
@@ -46,17 +48,26 @@ public:
     /// The memory the zoom keeps besides the map.
     std::size_t zoomBytes() const;
 
+    /// Shows tile, which may be partly transparent, at each of corners (map
+    /// points) too.
+    void addPendingTiles(const QImage &tile, const QList<QPoint> &corners);
+    void clearPendingTiles();
+
 Q_SIGNALS:
+    void mousePressed(Qt::MouseButton button, QPoint position);
+    void mouseMoved(QPoint position);
     void mouseReleased(Qt::MouseButton button, QPoint position);
     void zoomChanged(ZoomLevel zoom);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void mapChanged(const MapChange &change);
+    void paintPendingTiles(QPainter &painter, const QRect &shown) const;
     bool needsReduced() const;
     // Builds the block sums for the current picture, busy where that runs long.
     void reduce();
@@ -67,4 +78,6 @@ private:
     // A few rows of the view at a time, reused from paint to paint.
     QImage m_band;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
+    QImage m_pendingTile;
+    QList<QPoint> m_pendingCorners;
 };

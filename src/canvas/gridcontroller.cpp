@@ -7,11 +7,12 @@
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
+#include "core/tiledareas.h"
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
 #include "platform/dialogs.h"
-#include "platform/pointer.h"
+#include "platform/keystate.h"
 #include "platform/popupmenu.h"
 #include "viewtomap.h"
 
@@ -30,7 +31,7 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
                                QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
-                               Dialogs &dialogs, QObject *parent)
+                               const KeyState &keys, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_grid(grid)
@@ -39,6 +40,7 @@ GridController::GridController(const WindowContext &window, GridDisplay &grid, M
     , m_canvasBoxContents(canvasBoxContents)
     , m_view(view)
     , m_painting(painting)
+    , m_keys(keys)
     , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
@@ -89,6 +91,8 @@ void GridController::rebuildGridOverlay()
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
     overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
+    connect(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
+    connect(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
@@ -129,12 +133,43 @@ void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
     painter.drawImage(QPoint(0, 0), layer);
 }
 
+void GridController::tvracsegerkattDown(Qt::MouseButton button, QPoint position)
+{
+    if (button == Qt::LeftButton) {
+        m_painting.terepVaszonMouseDown(button, position);
+        return;
+    }
+    if (button != Qt::RightButton || m_cellDrag || !m_keys.isDown(Qt::Key_Shift))
+        return;
+    const QPoint point = viewToMap(position, m_view.zoom());
+    m_cellDrag.emplace();
+    m_cellDrag->press = point;
+    if (!m_keys.isDown(Qt::Key_Control)) {
+        const GridGeometry geometry = gridGeometry();
+        m_cellDrag->stroke.emplace(point, [geometry](QPoint at) { return geometry.cellAt(at); });
+    }
+}
+
+void GridController::tvracsegerkattMove(QPoint position)
+{
+    m_painting.terepVaszonMouseMove(position);
+    if (m_cellDrag && m_cellDrag->stroke)
+        m_cellDrag->stroke->extendTo(viewToMap(position, m_view.zoom()));
+}
+
 void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
 {
     if (button == Qt::LeftButton) {
         m_painting.copyTileStamp(position);
         return;
     }
+    const QPoint point = viewToMap(position, m_view.zoom());
+    if (m_cellDrag && button == Qt::RightButton) {
+        finishCellDrag(point);
+        return;
+    }
+    // The item goes to the cell under this release, wherever the pointer is when it is chosen.
+    const std::optional<QPoint> cell = gridGeometry().cellAt(point);
     const std::uint8_t language = m_window.languageIndex;
     popUpMenuAtPointer(*m_grid.gridOverlay(),
                        {
@@ -142,18 +177,14 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
                            {text(TextId::CellObstacle, language), SetObstacle},
                            {text(TextId::CellOtherValue, language), AskValue},
                        },
-                       [this](const QAction &item) { atmenukatt(item); });
+                       [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
 
-void GridController::atmenukatt(const QAction &item)
+void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
 {
-    QWidget *overlay = m_grid.gridOverlay();
-    // Where the pointer is now, not where the menu was opened.
-    const std::optional<QPoint> cell =
-        gridGeometry().cellAt(viewToMap(screenToClient(*overlay, pointerScreenPosition()), m_view.zoom()));
     if (!cell)
         return;
-    std::uint8_t value = 0;
+    std::optional<std::uint8_t> value;
     switch (item.data().toInt()) {
     case SetEmpty:
         value = 0;
@@ -162,10 +193,31 @@ void GridController::atmenukatt(const QAction &item)
         value = 1;
         break;
     case AskValue:
-        value =
-            cellValueFromText(m_dialogs.inputText(overlay, text(TextId::OtherValueTitle, m_window.languageIndex),
-                                                  text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
+        value = cellValueFromText(
+            m_dialogs.inputText(m_grid.gridOverlay(), text(TextId::OtherValueTitle, m_window.languageIndex),
+                                text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
-    m_history.setCellValues({QRect(*cell, QSize(1, 1))}, value);
+    // Cancel, and a text that is no value, change nothing.
+    if (!value)
+        return;
+    m_currentCellValue = *value;
+    setCells({QRect(*cell, QSize(1, 1))}, *value);
+}
+
+void GridController::finishCellDrag(QPoint point)
+{
+    const CellDrag drag = *std::exchange(m_cellDrag, std::nullopt);
+    if (drag.stroke) {
+        StrokePath stroke = *drag.stroke;
+        stroke.extendTo(point);
+        setCells(tiledAreas(stroke.positions(), QSize(1, 1)), m_currentCellValue);
+    } else {
+        setCells({gridGeometry().cellsBetween(drag.press, point)}, m_currentCellValue);
+    }
+}
+
+void GridController::setCells(const QList<QRect> &areas, std::uint8_t value)
+{
+    m_history.setCellValues(areas, value);
 }

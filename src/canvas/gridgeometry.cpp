@@ -152,3 +152,16 @@ std::optional<QPoint> GridGeometry::cellAt(QPoint point) const
         return std::nullopt;
     return QPoint(column, row);
 }
+
+QRect GridGeometry::cellsBetween(QPoint from, QPoint to) const
+{
+    if (m_columns == 0 || m_rows == 0)
+        return {};
+    const auto index = [](int coordinate, int step, int count) {
+        return std::clamp(coordinate < 0 ? -1 : coordinate / step, 0, count - 1);
+    };
+    const QPoint a(index(from.x(), m_cell.width(), m_columns), index(from.y(), m_cell.height(), m_rows));
+    const QPoint b(index(to.x(), m_cell.width(), m_columns), index(to.y(), m_cell.height(), m_rows));
+    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}

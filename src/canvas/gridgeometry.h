@@ -75,6 +75,10 @@ public:
 
     /// The full cell (column, row) under point of the map, or nothing outside the full cells.
     std::optional<QPoint> cellAt(QPoint point) const;
+    /// The full cells (columns and rows) of the rectangle from the cell under
+    /// one point to the cell under another, both included, in any direction;
+    /// a point off the full cells reaches the nearest of them.
+    QRect cellsBetween(QPoint from, QPoint to) const;
 
     /// The view's size in device pixels.
     QSize area() const { return m_area; }

@@ -15,6 +15,11 @@ void GridOverlay::mousePressEvent(QMouseEvent *event)
     Q_EMIT mousePressed(event->button(), viewPixelAt(event->position()));
 }
 
+void GridOverlay::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseMoved(viewPixelAt(event->position()));
+}
+
 void GridOverlay::mouseReleaseEvent(QMouseEvent *event)
 {
     Q_EMIT mouseReleased(event->button(), viewPixelAt(event->position()));

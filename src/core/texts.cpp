@@ -67,6 +67,9 @@ constexpr Translation translations[] = {
      "the grid cannot have %1 column on a canvas %2 px wide."},
     {TextId::CellFileRowsImpossible, "a rácsnak nem lehet %1 cellasora egy %2 képpont magas vásznon.",
      "the grid cannot have %1 rows on a canvas %2 px high.", "the grid cannot have %1 row on a canvas %2 px high."},
+    // Opening over unsaved work, and a text file chosen as a picture.
+    {TextId::SaveBeforeOpeningQuestion, "Menti a térképet megnyitás előtt?", "Save the map before opening another?"},
+    {TextId::TextFileIsNoPicture, "„%1” szövegfájl, nem kép.", "\"%1\" is a text file, not a picture."},
     // Zooming the canvas.
     {TextId::ZoomLevelShown, "%1 %", "%1 %"},
     {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},

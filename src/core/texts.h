@@ -50,6 +50,9 @@ enum class TextId {
     CellFileRows, // %1 the number of rows
     CellFileColumnsImpossible, // %1 the number of columns, %2 the canvas width
     CellFileRowsImpossible, // %1 the number of rows, %2 the canvas height
+    // Opening over unsaved work, and a text file chosen as a picture.
+    SaveBeforeOpeningQuestion,
+    TextFileIsNoPicture, // %1 the file
     // Zooming the canvas: the level shown after each change (%1 the percentage),
     // and the busy dialog while a large canvas is first reduced.
     ZoomLevelShown,

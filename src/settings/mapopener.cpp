@@ -45,7 +45,7 @@ MapOpener::MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &d
 
 void MapOpener::openMap()
 {
-    if (!m_saver.askToSaveChanges())
+    if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const std::optional<QString> path = m_dialogs.openFile(m_window.Form1, mapPictureNameFilters(), QString());
     if (!path || path->isEmpty())
@@ -77,13 +77,13 @@ void MapOpener::open(const QString &path)
 void MapOpener::openDroppedFiles(const QStringList &paths)
 {
     if (paths.size() != 1)
-        throw PlatformError(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
+        throw RequestRefused(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
     const QString &path = paths.constFirst();
-    if (QFileInfo(path).suffix().compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0) {
+    if (isTextFileName(path)) {
         loadCellValues(path);
         return;
     }
-    if (m_saver.askToSaveChanges())
+    if (m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         open(path);
 }
 
@@ -117,6 +117,6 @@ ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) cons
 {
     CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
-        throw PlatformError(refused->message(m_window.languageIndex));
+        throw RequestRefused(refused->message(m_window.languageIndex));
     return std::get<ReadCellValues>(std::move(read));
 }

@@ -53,11 +53,13 @@ std::unique_ptr<Progress> MapSaver::progress(TextId label) const
                               text(TextId::CancelButton, language));
 }
 
-bool MapSaver::askToSaveChanges()
+bool MapSaver::askToSaveChanges(Leaving leaving)
 {
     if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved())
         return true;
-    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(TextId::SaveBeforeClosingQuestion, m_window.languageIndex),
+    const TextId question =
+        leaving == Leaving::Closing ? TextId::SaveBeforeClosingQuestion : TextId::SaveBeforeOpeningQuestion;
+    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(question, m_window.languageIndex),
                                      text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
     case Answer::Yes:
         return saveMap();

@@ -30,11 +30,13 @@ public:
     /// were written too or not wanted, false when a dialog or a writing was
     /// cancelled.
     bool saveMap();
+    /// Why the map is about to go.
+    enum class Leaving { Closing, Opening };
     /// Before the map is closed or another one opened: when the picture or the
-    /// cell values are unsaved, asks whether to save the map first. True when
-    /// the caller may go on: nothing was unsaved, the answer was No, or it was
-    /// Yes and saveMap completed.
-    bool askToSaveChanges();
+    /// cell values are unsaved, asks whether to save the map first, in the
+    /// words for leaving. True when the caller may go on: nothing was unsaved,
+    /// the answer was No, or it was Yes and saveMap completed.
+    bool askToSaveChanges(Leaving leaving);
 
 private:
     // The progress of one file's writing, in the current language.

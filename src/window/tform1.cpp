@@ -49,6 +49,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     // The window is known to the state before its creation handler runs.
     m_state.window.Form1 = this;
     m_ui->setupUi(this);
+    // A click on a sheet, on the canvas or anywhere else that takes no focus of
+    // its own takes it from the size fields, so that the window's keys act on
+    // the map again. The window itself scrolls nothing with the arrows.
+    setFocusPolicy(Qt::ClickFocus);
     // The arrows only nudge; the text fields keep them for their cursor.
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb, m_ui->racsmutatoGomb,
@@ -236,6 +240,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (m_mapSaver->askToSaveChanges())
+    if (m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing))
         event->accept();
 }

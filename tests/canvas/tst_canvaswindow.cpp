@@ -107,7 +107,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     QWidget *overlay = state().grid.gridOverlay();
-    m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
+    m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("77"));
     QString caption;
     QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },
                        [&](QMenu &menu) {
@@ -115,7 +115,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(caption, QStringLiteral("Egyéb érték"));
-    QCOMPARE(m_editor->map().cellValues()[3][2], 44);
+    QCOMPARE(m_editor->map().cellValues()[3][2], 77);
 }
 
 void TestCanvasWindow::zoomKeysWhereverTheFocusIs_data()

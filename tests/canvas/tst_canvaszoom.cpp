@@ -132,6 +132,7 @@ private Q_SLOTS:
     void tintsOfTheValues();
     void stampAndCellAtLevels_data();
     void stampAndCellAtLevels();
+    void strokeAtAQuarter();
     void wheelKeepsThePointUnderThePointer();
     void spaceDragPansWithoutStamping();
     void levelShowsAndFades();
@@ -369,6 +370,25 @@ void TestCanvasZoom::stampAndCellAtLevels()
             QVERIFY(rig.map.cellValues().hasValues());
         }
     }
+}
+
+void TestCanvasZoom::strokeAtAQuarter()
+{
+    ZoomRig rig(QSize(1024, 768));
+    const QImage tile = numberedTile(QSize(64, 64));
+    rig.pickTile(tile);
+    rig.zoomTo(levelIndex("1/4"));
+    // Shift and a left drag from view (20, 20) to (60, 20): map (80, 80) to (240, 80).
+    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    QTest::mousePress(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QTest::mouseMove(rig.canvas, QPoint(40, 20));
+    QTest::mouseMove(rig.canvas, QPoint(60, 20));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, 20));
+    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    for (const int x : {64, 128, 192})
+        QCOMPARE(rig.map.picture().copy(QRect(QPoint(x, 64), tile.size())), tile);
+    QCOMPARE(rig.map.picture().pixelColor(256, 64), QColor(Qt::black));
+    QCOMPARE(rig.map.picture().pixelColor(63, 64), QColor(Qt::black));
 }
 
 void TestCanvasZoom::wheelKeepsThePointUnderThePointer()

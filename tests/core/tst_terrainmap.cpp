@@ -102,7 +102,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("cell right of the grid") << canvas << cell(10, 0) << MapChange{};
     QTest::newRow("cell in the bottom strip") << canvas << cell(0, 7) << MapChange{};
     QTest::newRow("cell left of the grid") << canvas << cell(-1, 0) << MapChange{};
-    const auto stamps = [](QList<QPoint> corners) {
+    const auto stamps = [](const QList<QPoint> &corners) {
         return Edit([corners](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), corners); });
     };
     QTest::newRow("stamps along a diagonal: all they drew on")
@@ -110,7 +110,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("stamps partly off the canvas")
         << canvas << stamps({QPoint(576, 0), QPoint(640, 0)}) << drawn(QRect(576, 0, 64, 64));
     QTest::newRow("no stamps") << canvas << stamps({}) << MapChange{};
-    const auto cells = [](QList<QRect> areas) {
+    const auto cells = [](const QList<QRect> &areas) {
         return Edit([areas](TerrainMap &map) { return map.setCellValues(areas, 7); });
     };
     QTest::newRow("cells of a rectangle") << canvas << cells({QRect(1, 1, 3, 2)}) << cellsSet(QRect(1, 1, 3, 2));

@@ -125,6 +125,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void textFileIsRefusedAsAPicture_data();
+    void textFileIsRefusedAsAPicture();
     void savedMapOpensAndSavesAlike_data();
     void savedMapOpensAndSavesAlike();
     void picturesOfOtherProgramsOpenWithTheirPixels_data();
@@ -521,8 +523,8 @@ void TestMapOpener::refusedCellValueFileChangesNothing()
 
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("choice"), QStringLiteral("open"), QStringLiteral("question"),
-                          QStringLiteral("open"), QStringLiteral("error")}));
-    QCOMPARE(m_editor->dialogs.errors(), QStringList{error});
+                          QStringLiteral("open"), QStringLiteral("inform")}));
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{error});
     compareSnapshots(MapSnapshot::of(*m_editor), before);
     QCOMPARE(history.canUndo(), couldUndo);
     QVERIFY(history.pictureUnsaved());
@@ -650,7 +652,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
         QCOMPARE(fields.kepszelErtek->text(), QStringLiteral("1000"));
         return;
     }
-    QCOMPARE(dialogs.errors(), QStringList{error});
+    QCOMPARE(dialogs.errors() + dialogs.messages(), QStringList{error});
     QCOMPARE(map.canvasSize(), QSize(640, 480));
     QCOMPARE(map.picture().constBits(), pictureBefore.constBits());
     QVERIFY(map.cellValues() == cellsBefore);
@@ -711,7 +713,7 @@ void TestMapOpener::changedMapIsOfferedToBeSavedFirst()
     QCOMPARE(m_editor->dialogs.kinds(), shown);
     if (changed)
         QCOMPARE(m_editor->dialogs.shown[0].texts,
-                 (QStringList{QStringLiteral("Menti a térképet bezárás előtt?"),
+                 (QStringList{QStringLiteral("Menti a térképet megnyitás előtt?"),
                               QStringLiteral("Mentés nélkül a változtatások elvesznek.")}));
     QCOMPARE(m_editor->map().canvasSize(), opened ? QSize(100, 50) : QSize(640, 480));
     const QImage savedPicture(path(QStringLiteral("saved.bmp")));
@@ -720,6 +722,32 @@ void TestMapOpener::changedMapIsOfferedToBeSavedFirst()
         QCOMPARE(savedPicture.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(m_editor->dialogs.choiceAnswers.size(), std::size_t(changed ? 0 : 1));
     m_editor->dialogs.choiceAnswers.clear();
+}
+
+void TestMapOpener::textFileIsRefusedAsAPicture_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Hungarian") << 0 << QStringLiteral("„%1” szövegfájl, nem kép.");
+    QTest::newRow("English") << 1 << QStringLiteral("\"%1\" is a text file, not a picture.");
+}
+
+void TestMapOpener::textFileIsRefusedAsAPicture()
+{
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    if (language == 1)
+        QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton);
+    const QString cells = path(QStringLiteral("map.txt"));
+    writeFile(cells, QByteArray("0\r\n0\r\n(1)"));
+    m_editor->dialogs.openAnswers = {cells};
+
+    pressOpen();
+
+    // A plain message in the window's language, not the error report.
+    QCOMPARE(m_editor->dialogs.kinds(), (QStringList{QStringLiteral("open"), QStringLiteral("inform")}));
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{message.arg(QDir::toNativeSeparators(cells))});
+    QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
 }
 
 void TestMapOpener::undoTakesTheOpeningBackWhole()

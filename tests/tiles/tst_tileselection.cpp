@@ -23,6 +23,8 @@ private Q_SLOTS:
     void focusFrame();
     void otherButtonDropsTheTileAndOpensTheMenu();
     void releaseOnTheMarkerChangesNothing();
+    void tapOfAnArrowMovesOnePixel_data();
+    void tapOfAnArrowMovesOnePixel();
     void heldArrowNudgesTileAndMarker();
     void transparencyIsFixedAtThePick();
     void scrolledColumnFindsTheLowerPicture();
@@ -180,6 +182,26 @@ void TestTileSelection::releaseOnTheMarkerChangesNothing()
     QCOMPARE(m_editor->state().picked.selectionMarker(), marker);
     QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(10, 10));
     QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, tile);
+}
+
+void TestTileSelection::tapOfAnArrowMovesOnePixel_data()
+{
+    QTest::addColumn<int>("milliseconds");
+    for (const int held : {0, 12, 30, 45})
+        QTest::addRow("%d ms", held) << held;
+}
+
+void TestTileSelection::tapOfAnArrowMovesOnePixel()
+{
+    QFETCH(int, milliseconds);
+    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(20, 10));
+    m_editor->pressKey(Qt::Key_Right);
+    if (milliseconds > 0)
+        QTest::qWait(milliseconds);
+    m_editor->releaseKey(Qt::Key_Right);
+    QTest::qWait(60);
+    QCOMPARE(m_editor->state().picked.selectionX, 21);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(21, 10, 64, 64));
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()

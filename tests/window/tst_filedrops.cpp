@@ -156,9 +156,10 @@ void TestFileDrops::onlyLocalFilesToCopyAreTaken()
 
     for (QWidget *target : {column(), canvas()}) {
         QCOMPARE(drag(target, carried, Qt::DropActions(actions)), taken);
-        // A drop taken is refused in the end: the files are not there.
+        // A drop taken is refused in the end: the files are not there, or more than one came.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(m_editor->dialogs.kinds().contains(QStringLiteral("error")), taken);
+        const QStringList kinds = m_editor->dialogs.kinds();
+        QCOMPARE(kinds.contains(QStringLiteral("error")) || kinds.contains(QStringLiteral("inform")), taken);
         m_editor->dialogs.shown.clear();
     }
     QCOMPARE(m_editor->state().sources.imageCount(), 0);
@@ -309,8 +310,10 @@ void TestFileDrops::refusedCellFileDroppedOnTheCanvasChangesNothing()
 
     drop(canvas(), {path(QStringLiteral("cells.txt"))});
 
-    QCOMPARE(m_editor->dialogs.errors(),
+    // A plain message, not the error report.
+    QCOMPARE(m_editor->dialogs.messages(),
              QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.")});
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
     const TerrainMap &map = m_editor->map();
     QCOMPARE(map.gridSize(), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());
@@ -341,7 +344,8 @@ void TestFileDrops::severalFilesOnTheCanvasAreRefused()
     drop(canvas(),
          {writePicture(*m_dir, QStringLiteral("map.bmp"), QSize(10, 10), "bmp"), path(QStringLiteral("map.txt"))});
 
-    QCOMPARE(m_editor->dialogs.errors(), QStringList{error});
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{error});
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
     QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
     QVERIFY(!m_editor->map().cellValues().hasValues());
 }

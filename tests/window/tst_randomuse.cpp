@@ -649,10 +649,11 @@ QString RandomUser::openMap(bool dropped)
             .arg(dropped ? QStringLiteral("drop onto the canvas") : QStringLiteral("Ctrl+O to open"),
                  QFileInfo(picture).fileName(), readable ? textOf(file.size()) : QStringLiteral("unreadable"),
                  answers.join(QStringLiteral(", ")));
-    if (dialogs.errors().isEmpty() == refused) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         refused ? QStringLiteral("reported nothing")
-                                                 : QStringLiteral("reported: ") + dialogs.errors().join(u' ')));
+    // Errors, and the refusals shown as plain messages.
+    const QStringList reported = dialogs.errors() + dialogs.messages();
+    if (reported.isEmpty() == refused) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, refused ? QStringLiteral("reported nothing") : QStringLiteral("reported: ") + reported.join(u' ')));
         return done;
     }
     if (!opens) {
@@ -766,7 +767,7 @@ QString RandomUser::dropOnCanvas()
         cellFile = cellFileToRead();
     if (roll == 9) {
         dropFiles(target, {pictureToOpen(), *cellFile});
-        if (m_editor.dialogs.errors().isEmpty())
+        if (m_editor.dialogs.messages().isEmpty())
             fail(QStringLiteral("two files dropped onto the canvas were not refused"));
         else if (!differenceBetween(contentOf(map), before).isEmpty() || sizeFieldTexts() != fieldsBefore)
             fail(QStringLiteral("two files dropped onto the canvas changed the map or the fields"));
@@ -776,10 +777,10 @@ QString RandomUser::dropOnCanvas()
     dropFiles(target, {*cellFile});
     QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
     const auto *cells = std::get_if<ReadCellValues>(&read);
-    if (m_editor.dialogs.errors().isEmpty() != (cells != nullptr)) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         cells ? QStringLiteral("reported: ") + m_editor.dialogs.errors().join(u' ')
-                                               : QStringLiteral("reported nothing")));
+    const QStringList reported = m_editor.dialogs.errors() + m_editor.dialogs.messages();
+    if (reported.isEmpty() != (cells != nullptr)) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, cells ? QStringLiteral("reported: ") + reported.join(u' ') : QStringLiteral("reported nothing")));
         return done;
     }
     if (!cells) {

@@ -70,6 +70,10 @@ private Q_SLOTS:
     void keysTakeBackAndRedoEachChange();
     void newChangeDiscardsWhatCouldBeRedone();
     void focusedTextFieldKeepsItsOwnUndo();
+    void bothRedoKeysStayInAFocusedField_data();
+    void bothRedoKeysStayInAFocusedField();
+    void clickOnSheetOrCanvasTakesTheFocusFromAField_data();
+    void clickOnSheetOrCanvasTakesTheFocusFromAField();
     void pickedTileStaysPickedAcrossUndo();
     void closing_data();
     void closing();
@@ -310,6 +314,68 @@ void TestUndoAndClose::focusedTextFieldKeepsItsOwnUndo()
 
     pressUndo();
     QVERIFY(snapshotOf(m_editor->map()) != stamped);
+}
+
+void TestUndoAndClose::bothRedoKeysStayInAFocusedField_data()
+{
+    QTest::addColumn<QKeyCombination>("redo");
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+void TestUndoAndClose::bothRedoKeysStayInAFocusedField()
+{
+    QFETCH(QKeyCombination, redo);
+    // A stamp taken back, which a redo of the map would do again.
+    addSheetAndPick();
+    const MapSnapshot blank = snapshotOf(m_editor->map());
+    stampAt(QPoint(10, 10));
+    pressUndo();
+    QCOMPARE(snapshotOf(m_editor->map()), blank);
+
+    auto *field = m_editor->control<QLineEdit>("csszelErtek");
+    field->setFocus();
+    field->end(false);
+    const QString typedBefore = field->text();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), typedBefore);
+    m_editor->typeKey(redo.key(), redo.keyboardModifiers());
+    QCOMPARE(field->text(), typedBefore + QStringLiteral("12"));
+    QCOMPARE(snapshotOf(m_editor->map()), blank);
+}
+
+void TestUndoAndClose::clickOnSheetOrCanvasTakesTheFocusFromAField_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("bare canvas") << false;
+    QTest::newRow("grid over the canvas") << true;
+}
+
+void TestUndoAndClose::clickOnSheetOrCanvasTakesTheFocusFromAField()
+{
+    QFETCH(bool, grid);
+    if (grid)
+        QTest::mouseClick(m_editor->control("racsmutatoGomb"), Qt::LeftButton);
+    addSheetAndPick();
+    enterInField("kepszelErtek", QStringLiteral("640"));
+    const MapSnapshot before = snapshotOf(m_editor->map());
+    QWidget *field = m_editor->control("kepszelErtek");
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // Picking the tile again, then stamping it, each take the focus from the field.
+    const ImageControl *picture = m_editor->state().sources.sourceImages().at(0);
+    EditorWindow::releaseAt(const_cast<ImageControl *>(picture), Qt::LeftButton, QPoint(10, 10));
+    QVERIFY(QApplication::focusWidget() != field);
+    field->setFocus();
+    stampAt(QPoint(10, 10));
+    QVERIFY(QApplication::focusWidget() != field);
+    QVERIFY(snapshotOf(m_editor->map()) != before);
+
+    // So Ctrl+Z takes the stamp back, not the field's text.
+    m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshotOf(m_editor->map()), before);
+    QCOMPARE(fieldText("kepszelErtek"), QStringLiteral("640"));
 }
 
 void TestUndoAndClose::pickedTileStaysPickedAcrossUndo()
