@@ -8,7 +8,7 @@ CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, Ca
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
                                      Dialogs &dialogs)
     : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog, view)
-    , m_grid(state.window, state.grid, history, canvasBoxContents, m_painting, keys, dialogs)
+    , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, keys, dialogs)
 {
     view.showMap(history.map());
     QObject::connect(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);

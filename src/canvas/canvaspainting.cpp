@@ -27,7 +27,7 @@ void CanvasPainting::terepVaszonMouseDown(Qt::MouseButton button, QPoint positio
 {
     if (button != Qt::LeftButton || m_drag || !m_picked.tileSelected() || !m_keys.isDown(Qt::Key_Shift))
         return;
-    m_pressPoint = viewToMap(position);
+    m_pressPoint = viewToMap(position, m_view.zoom());
     if (m_keys.isDown(Qt::Key_Control)) {
         m_drag = Drag::Rectangle;
         return;
@@ -44,13 +44,13 @@ void CanvasPainting::terepVaszonMouseMove(QPoint position)
 {
     if (m_drag != Drag::Stroke)
         return;
-    m_stroke->extendTo(viewToMap(position));
+    m_stroke->extendTo(viewToMap(position, m_view.zoom()));
     showStroke();
 }
 
 void CanvasPainting::terepVaszonMouseUp(Qt::MouseButton button, QPoint position)
 {
-    const QPoint point = viewToMap(position);
+    const QPoint point = viewToMap(position, m_view.zoom());
     if (m_drag && button == Qt::LeftButton)
         finishDrag(point);
     else

@@ -1,6 +1,7 @@
 #include "gridcontroller.h"
 
 #include "canvaspainting.h"
+#include "canvasview.h"
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -28,19 +30,21 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 } // namespace
 
 GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
-                               QWidget &canvasBoxContents, CanvasPainting &painting, const KeyState &keys,
-                               Dialogs &dialogs, QObject *parent)
+                               QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
+                               const KeyState &keys, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_grid(grid)
     , m_history(history)
     , m_map(history.map())
     , m_canvasBoxContents(canvasBoxContents)
+    , m_view(view)
     , m_painting(painting)
     , m_keys(keys)
     , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
+    connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
 }
 
 GridController::~GridController()
@@ -66,16 +70,27 @@ void GridController::mapChanged(const MapChange &change)
     } else if (!change.cells.isEmpty()) {
         // Of the grid, only the number boxes of the cells set look different.
         const NumberSprites &numbers = sprites();
-        m_grid.gridOverlay()->update(
-            gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
+        const QRect boxes = gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height()));
+        // The screen pixels holding those device pixels.
+        const int scale = deviceScale();
+        m_grid.gridOverlay()->update(QRect(QPoint(boxes.left() / scale, boxes.top() / scale),
+                                           QPoint(boxes.right() / scale, boxes.bottom() / scale)));
     }
+}
+
+void GridController::zoomChanged()
+{
+    if (!m_grid.gridVisible())
+        return;
+    m_grid.gridOverlay()->resize(m_view.size());
+    m_grid.gridOverlay()->update();
 }
 
 void GridController::rebuildGridOverlay()
 {
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
-    overlay->setGeometry(QRect(QPoint(0, 0), m_map.canvasSize()));
+    overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
     connect(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
     connect(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
@@ -86,20 +101,33 @@ void GridController::rebuildGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_grid.gridOverlay()->size(), m_map.gridSize(), m_map.cellValues().columns(),
-                        m_map.cellValues().rows());
+    return GridGeometry(m_map.canvasSize(), m_map.gridSize(), m_map.cellValues().columns(), m_map.cellValues().rows(),
+                        m_view.zoom(), deviceScale());
+}
+
+int GridController::deviceScale() const
+{
+    // Lines one device pixel wide need a whole number of them to a screen
+    // pixel; on other screens the grid is drawn in screen pixels.
+    const qreal ratio = m_grid.gridOverlay() ? m_grid.gridOverlay()->devicePixelRatioF() : 1.0;
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 0.01 ? whole : 1;
 }
 
 const NumberSprites &GridController::sprites()
 {
-    if (!m_sprites)
-        m_sprites = std::make_unique<NumberSprites>();
+    const int scale = deviceScale();
+    if (!m_sprites || m_sprites->scale() != scale)
+        m_sprites = std::make_unique<NumberSprites>(QFont(), scale);
     return *m_sprites;
 }
 
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
-    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(), exposed);
+    const int scale = deviceScale();
+    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
+                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);
@@ -113,7 +141,7 @@ void GridController::tvracsegerkattDown(Qt::MouseButton button, QPoint position)
     }
     if (button != Qt::RightButton || m_cellDrag || !m_keys.isDown(Qt::Key_Shift))
         return;
-    const QPoint point = viewToMap(position);
+    const QPoint point = viewToMap(position, m_view.zoom());
     m_cellDrag.emplace();
     m_cellDrag->press = point;
     if (!m_keys.isDown(Qt::Key_Control)) {
@@ -126,7 +154,7 @@ void GridController::tvracsegerkattMove(QPoint position)
 {
     m_painting.terepVaszonMouseMove(position);
     if (m_cellDrag && m_cellDrag->stroke)
-        m_cellDrag->stroke->extendTo(viewToMap(position));
+        m_cellDrag->stroke->extendTo(viewToMap(position, m_view.zoom()));
 }
 
 void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
@@ -135,7 +163,7 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
         m_painting.copyTileStamp(position);
         return;
     }
-    const QPoint point = viewToMap(position);
+    const QPoint point = viewToMap(position, m_view.zoom());
     if (m_cellDrag && button == Qt::RightButton) {
         finishCellDrag(point);
         return;

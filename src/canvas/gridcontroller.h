@@ -11,6 +11,7 @@
 #include <optional>
 
 class CanvasPainting;
+class CanvasView;
 class Dialogs;
 class GridGeometry;
 class KeyState;
@@ -30,15 +31,17 @@ struct MapChange;
 /// the release) sets without a menu when begun with Shift held; each is one
 /// step of the map's history. Left presses, motion and releases on the grid go
 /// on stamping. The grid follows the map: it is laid anew at the map's size
-/// when the map is resized, and repaints the cells whose value is set. The map
-/// and the canvas box must outlive the controller.
+/// when the map is resized, and repaints the cells whose value is set; it
+/// covers the view at the view's zoom. The map, the view and the canvas box
+/// must outlive the controller.
 class GridController : public QObject
 {
     Q_OBJECT
 
 public:
     GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
-                   CanvasPainting &painting, const KeyState &keys, Dialogs &dialogs, QObject *parent = nullptr);
+                   const CanvasView &view, CanvasPainting &painting, const KeyState &keys, Dialogs &dialogs,
+                   QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
@@ -48,9 +51,12 @@ public:
 
 private:
     void mapChanged(const MapChange &change);
+    void zoomChanged();
     // Lays a new grid of the map's current size over the canvas, replacing the old one.
     void rebuildGridOverlay();
     GridGeometry gridGeometry() const;
+    // Device pixels to a screen pixel where the grid is shown.
+    int deviceScale() const;
     const NumberSprites &sprites();
 
     void tvracsrajzolas(QPainter &painter, const QRect &exposed);
@@ -74,11 +80,13 @@ private:
     MapHistory &m_history;
     const TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
+    const CanvasView &m_view;
     CanvasPainting &m_painting;
     const KeyState &m_keys;
     Dialogs &m_dialogs;
     std::uint8_t m_currentCellValue = 1;
     std::optional<CellDrag> m_cellDrag;
-    // Drawn when the grid first needs them, which keeps 256 texts off the start.
+    // Drawn when the grid first needs them, which keeps 256 texts off the start,
+    // and again for a screen of another scale.
     std::unique_ptr<NumberSprites> m_sprites;
 };

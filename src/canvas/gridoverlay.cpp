@@ -1,5 +1,7 @@
 #include "gridoverlay.h"
 
+#include "viewtomap.h"
+
 #include <QMouseEvent>
 
 GridOverlay::GridOverlay(QWidget *parent)
@@ -8,7 +10,17 @@ GridOverlay::GridOverlay(QWidget *parent)
     setOpaque(false);
 }
 
+void GridOverlay::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT mousePressed(event->button(), viewPixelAt(event->position()));
+}
+
 void GridOverlay::mouseMoveEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseMoved(event->position().toPoint());
+    Q_EMIT mouseMoved(viewPixelAt(event->position()));
+}
+
+void GridOverlay::mouseReleaseEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseReleased(event->button(), viewPixelAt(event->position()));
 }

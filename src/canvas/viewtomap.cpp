@@ -1,6 +1,13 @@
 #include "viewtomap.h"
 
-QPoint viewToMap(QPoint viewPosition)
+#include <cmath>
+
+QPoint viewToMap(QPoint viewPosition, ZoomLevel zoom)
 {
-    return viewPosition;
+    return zoom.toMap(viewPosition);
+}
+
+QPoint viewPixelAt(QPointF position)
+{
+    return {int(std::floor(position.x())), int(std::floor(position.y()))};
 }

@@ -1,9 +1,16 @@
 #pragma once
 
-#include <QPoint>
+#include "zoomlevel.h"
 
-/// The point of the map under a position in the canvas view, or in the grid
-/// laid exactly over it. Every pointer position on the canvas goes through
-/// here before a rule sees it; the view shows the map unscaled from its
-/// top-left corner, so the two are the same.
-QPoint viewToMap(QPoint viewPosition);
+#include <QPoint>
+#include <QPointF>
+
+/// The point of the map under a position in the canvas view at zoom, or in
+/// the grid laid exactly over it: floor(position / level). Every pointer
+/// position on the canvas goes through here before a rule sees it.
+QPoint viewToMap(QPoint viewPosition, ZoomLevel zoom);
+
+/// The screen pixel of the view that a pointer at position is over. Qt gives
+/// positions between pixels on screens of more device pixels than pixels;
+/// the pixel is the one they lie in, not the nearest.
+QPoint viewPixelAt(QPointF position);

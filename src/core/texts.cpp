@@ -90,6 +90,10 @@ constexpr Translation translations[] = {
     // Opening over unsaved work, and a text file chosen as a picture.
     {TextId::SaveBeforeOpeningQuestion, "Menti a térképet megnyitás előtt?", "Save the map before opening another?"},
     {TextId::TextFileIsNoPicture, "„%1” szövegfájl, nem kép.", "\"%1\" is a text file, not a picture."},
+    // Zooming the canvas.
+    {TextId::ZoomLevelShown, "%1 %", "%1 %"},
+    {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
+    {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
 };
 
 constexpr bool inEnumOrder()
@@ -98,7 +102,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::TextFileIsNoPicture) + 1;
+    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

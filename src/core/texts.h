@@ -66,6 +66,11 @@ enum class TextId {
     // Opening over unsaved work, and a text file chosen as a picture.
     SaveBeforeOpeningQuestion,
     TextFileIsNoPicture, // %1 the file
+    // Zooming the canvas: the level shown after each change (%1 the percentage),
+    // and the busy dialog while a large canvas is first reduced.
+    ZoomLevelShown,
+    ZoomProgressTitle,
+    ReducingCanvas,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

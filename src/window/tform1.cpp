@@ -3,8 +3,11 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
+#include "canvas/canvaszoomer.h"
+#include "core/texts.h"
 #include "layout.h"
 #include "platform/filedroptarget.h"
+#include "platform/progressdialog.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -70,6 +73,15 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                         *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
     m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon,
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
+
+    // Zoom: the keys act wherever the focus is in the window.
+    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
+    m_ui->terepVaszon->setLongWorkProgress([this]() -> std::unique_ptr<Progress> {
+        const std::uint8_t language = m_state.window.languageIndex;
+        return std::make_unique<ProgressDialog>(this, text(TextId::ZoomProgressTitle, language),
+                                                text(TextId::ReducingCanvas, language),
+                                                text(TextId::CancelButton, language));
+    });
 
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
     // A new sheet lies below the others, perhaps below the column's view: the

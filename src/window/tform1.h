@@ -13,6 +13,7 @@
 #include <memory>
 
 class CanvasControllers;
+class CanvasZoomer;
 class Dialogs;
 class MapOpener;
 class MapSaver;
@@ -30,7 +31,8 @@ class TForm1;
 /// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
-/// changes not saved asks first.
+/// changes not saved asks first. The canvas zooms and pans with the keys and
+/// gestures of CanvasZoomer.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -78,6 +80,7 @@ private:
     std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
     std::unique_ptr<TileSelection> m_tileSelection;
     std::unique_ptr<CanvasControllers> m_canvasControllers;
+    std::unique_ptr<CanvasZoomer> m_canvasZoomer;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
     std::unique_ptr<MapOpener> m_mapOpener;
