@@ -21,7 +21,10 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# Only the editor and the libraries it links; the tests and benchmarks are
+# built by the targets that run them.
+run: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target platko
 	$(BUILD_DIR)/platko
 
 # The format and lint checks, every test, then the unit, widget and end-to-end
