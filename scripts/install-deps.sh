@@ -12,6 +12,10 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
+  # The end-to-end tests give the editor a session bus of its own. With dbus-x11
+  # a program that finds no session bus starts one that writes into the home
+  # folder, so its presence lets the tests see that they never leave it to do so.
+  dbus-daemon dbus-x11
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
