@@ -18,6 +18,10 @@ packages=(
   # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
   # Qt's own translations and the locale definitions the end-to-end tests compile
   weston qt6-wayland openbox x11-utils qt6-translations-l10n locales
+  # The end-to-end tests give the editor a session bus of its own. With dbus-x11
+  # a program that finds no session bus starts one that writes into the home
+  # folder, so its presence lets the tests see that they never leave it to do so.
+  dbus-daemon dbus-x11
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
