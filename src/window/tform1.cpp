@@ -19,8 +19,8 @@
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QResizeEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
