@@ -4,6 +4,7 @@
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -200,7 +201,13 @@ void TestTileSelection::tapOfAnArrowMovesOnePixel()
     const QMetaObject::Connection counting =
         connect(m_editor->state().nudgeTimer.get(), &QTimer::timeout, this, [&ticked] { ++ticked; });
     m_editor->pressKey(Qt::Key_Right);
-    QTRY_VERIFY(ticked >= ticks);
+    // One pass of the event loop at a time, so that no tick beyond the counted
+    // ones is handled while the key is down: QTRY_VERIFY's waits of 50 ms would
+    // let two ticks by between its looks.
+    const QDeadlineTimer deadline(10000);
+    while (ticked < ticks && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(ticked, ticks);
     m_editor->releaseKey(Qt::Key_Right);
     const int released = ticked;
     QTRY_VERIFY(ticked >= released + 3);
