@@ -7,6 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_TARGETS ?= pictureloader mapopening cellvaluereader
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
 
@@ -21,7 +22,10 @@ configure:
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
 
-run: build
+# Only the editor and the libraries it links; the tests and benchmarks are
+# built by the targets that run them.
+run: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target platko
 	$(BUILD_DIR)/platko
 
 # The format and lint checks, every test, then the unit, widget and end-to-end
@@ -29,10 +33,15 @@ run: build
 test: lint unit-test sanitize-test
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
-# compile commands and generated headers.
+# compile commands and generated headers. It reads each file without the
+# precompiled headers (which clang could not read, as gcc wrote them), so a file
+# that does not include what it uses fails here.
 lint: build
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	@run-clang-tidy -p $(BUILD_DIR) -quiet -j $(JOBS) "^$(CURDIR)/(src|tests|bench|fuzz)/" >$(BUILD_DIR)/clang-tidy.log 2>&1 \
+	@mkdir -p $(BUILD_DIR)/lint
+	@sed 's# -Winvalid-pch -include [^ ]*/cmake_pch\.hxx##' $(BUILD_DIR)/compile_commands.json \
+	  >$(BUILD_DIR)/lint/compile_commands.json
+	@run-clang-tidy -p $(BUILD_DIR)/lint -quiet -j $(JOBS) "^$(CURDIR)/(src|tests|bench|fuzz)/" >$(BUILD_DIR)/clang-tidy.log 2>&1 \
 	  || { grep -E '(warning|error): ' $(BUILD_DIR)/clang-tidy.log; exit 1; }
 	@echo "format and lint: clean"
 
@@ -47,9 +56,16 @@ unit-test: build
 # object freed under it instead of reading its stale contents unnoticed. Ten
 # frames of each allocation are kept, enough for the leak suppressions, which
 # makes the slow but exact unwinding they need affordable.
+#
+# Until the sanitized tests have run once, ctest orders them by the times of
+# the normal run, if there was one, so that the longest start first and no
+# core idles at the end while one long test finishes.
 sanitize-test:
 	@cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Debug -DPLATKO_SANITIZE=ON >/dev/null
 	@cmake --build $(SANITIZE_DIR) --parallel $(JOBS)
+	@costs=Testing/Temporary/CTestCostData.txt; \
+	  if [ -f $(BUILD_DIR)/$$costs ] && [ ! -f $(SANITIZE_DIR)/$$costs ]; then \
+	    mkdir -p $(SANITIZE_DIR)/Testing/Temporary && cp $(BUILD_DIR)/$$costs $(SANITIZE_DIR)/$$costs; fi
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
 	  ASAN_OPTIONS=allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0:malloc_context_size=10:max_free_fill_size=65536 \
 	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
@@ -64,18 +80,23 @@ package-test: build
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
 
-# Feeds random bytes to the picture loader with libFuzzer; what crashes or hangs
-# lands in $(FUZZ_DIR)/artifacts and belongs in tests/data/bad-pictures.
+# Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
+# the picture loader, the reading of a map's picture and the cell-value
+# reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
+# belongs in tests/data/bad-pictures (or a test of the cell-value reader).
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
 	  -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) --target fuzz_pictureloader
-	@fuzz/make-seeds.sh $(FUZZ_DIR)/seeds
-	@mkdir -p $(FUZZ_DIR)/corpus $(FUZZ_DIR)/artifacts
-	cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_pictureloader \
-	  -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
-	  -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts/ corpus seeds
+	@cmake --build $(FUZZ_DIR) --parallel $(JOBS) $(addprefix --target fuzz_,$(FUZZ_TARGETS))
+	@for target in $(FUZZ_TARGETS); do \
+	  fuzz/make-seeds.sh $$target $(FUZZ_DIR)/seeds-$$target && \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$target $(FUZZ_DIR)/artifacts-$$target && \
+	  (cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_$$target \
+	    -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
+	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
+	  || exit 1; \
+	done
 
 # The README's picture of the editor at work, as the end-to-end test leaves it.
 screenshot: build

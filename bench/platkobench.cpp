@@ -2,12 +2,14 @@
 // pair in the same run, since absolute times drift between machines and runs.
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
-// names (overlay, stamp, nudge, bmp, cell, resize, load, memory, big,
+// names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big,
 // history, startup) measure only those paths.
 #include "harness.h"
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
+#include "canvas/reducedcanvas.h"
+#include "canvas/viewtomap.h"
 #include "core/canvassizestep.h"
 #include "core/cellgrid.h"
 #include "core/editorstate.h"
@@ -138,7 +140,7 @@ public:
         m_map.resizeCanvas(QSize(side, side));
         for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
             for (int r = 0; r < m_map.cellValues().rows(); r += 2)
-                m_map.setCellValue(c, r, std::uint8_t(c + r));
+                m_map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         m_box.resize(952, 994);
         auto *contents = new ScrollContents;
@@ -270,6 +272,200 @@ void measureStamp(std::vector<TableRow> &rows)
             }
         }
     }
+}
+
+// --- zoom ---------------------------------------------------------------------
+
+// The canvas box as the window lays it out at 1920 x 1080, scrolled to the
+// middle of a square canvas at a zoom level, with the grid of cell pixels
+// shown when cell is not 0.
+class ZoomedCanvas
+{
+public:
+    ZoomedCanvas(int side, int cell = 0)
+    {
+        const QSize cellSize(cell != 0 ? cell : 64, cell != 0 ? cell : 64);
+        m_map.replaceMap(QSize(side, side), patternedPicture(side, side), cellSize,
+                         CellGrid::zeroed(side, side, cellSize.width(), cellSize.height()));
+        if (cell != 0) {
+            // A value in every third column of cells.
+            QList<QRect> areas;
+            for (int c = 0; c < m_map.cellValues().columns(); c += 3)
+                areas.append(QRect(c, 0, 1, m_map.cellValues().rows()));
+            m_map.setCellValues(areas, 5);
+        }
+        m_box.resize(952, 994);
+        auto *contents = new ScrollContents;
+        m_box.setWidget(contents);
+        m_view = new CanvasView(contents);
+        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
+                                                            m_colourDialog, m_dialogs);
+        if (cell != 0)
+            m_controllers->grid().racsmutatoGombMouseUp();
+        m_box.show();
+        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    ~ZoomedCanvas() { m_controllers.reset(); }
+
+    /// Goes to level, and scrolls to the middle of the canvas.
+    void zoomTo(ZoomLevel level)
+    {
+        m_view->setZoom(level);
+        QApplication::processEvents();
+        m_box.horizontalScrollBar()->setValue(m_box.horizontalScrollBar()->maximum() / 2);
+        m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->maximum() / 2);
+    }
+    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+    QSize viewSize() const { return m_box.maximumViewportSize(); }
+    /// A map point in the middle of what the view shows.
+    QPoint middle() const { return viewToMap(m_view->mapFrom(m_box.viewport(), QPoint(400, 400)), m_view->zoom()); }
+
+    TerrainMap &terrain() { return m_map; }
+    MapHistory &history() { return m_history; }
+    const CanvasView &view() const { return *m_view; }
+
+private:
+    ScriptedDialogs m_dialogs;
+    KeyState m_keys;
+    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
+    EditorState m_state;
+    TerrainMap m_map;
+    MapHistory m_history{m_map};
+    QScrollArea m_box;
+    CanvasView *m_view = nullptr;
+    QImage m_screen;
+    std::unique_ptr<CanvasControllers> m_controllers;
+};
+
+QString levelName(ZoomLevel level)
+{
+    return level.reductionShift() > 0 ? QStringLiteral("1/%1").arg(1 << level.reductionShift())
+                                      : QString::number(level.magnification());
+}
+
+void measureZoom(std::vector<TableRow> &rows)
+{
+    const int large = smoke ? 2048 : 16384;
+    const QList<ZoomLevel> levels = {ZoomLevel::atIndex(0), ZoomLevel::atIndex(3), ZoomLevel(), ZoomLevel::atIndex(11),
+                                     ZoomLevel::atIndex(15)};
+    progress(QStringLiteral("zoomed repaint"));
+    ZoomedCanvas small(1024);
+    ZoomedCanvas big(large);
+    small.zoomTo(ZoomLevel());
+    const double oneToOne = medianSeconds([&] { small.repaintView(); }, quick());
+    for (const ZoomLevel level : levels) {
+        small.zoomTo(level);
+        big.zoomTo(level);
+        const std::vector<double> times =
+            interleavedMedians({[&] { small.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
+        const double flat = times[1] / times[0];
+        rows.push_back({QStringLiteral("zoomed repaint"),
+                        QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
+                        milliseconds(times[1]), QStringLiteral("same over 1024²"), milliseconds(times[0]), flat,
+                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / oneToOne, 0, 'f', 2),
+                        flat < 1.2 && times[1] < 2 * oneToOne});
+    }
+    // Every level at the full view, against the 1:1 repaint.
+    for (int index = 0; index < ZoomLevel::count; ++index) {
+        const ZoomLevel level = ZoomLevel::atIndex(index);
+        if (levels.contains(level))
+            continue;
+        big.zoomTo(level);
+        const double time = medianSeconds([&] { big.repaintView(); }, quick());
+        rows.push_back({QStringLiteral("zoomed repaint"),
+                        QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
+                        milliseconds(time), QStringLiteral("1:1 over 1024²"), milliseconds(oneToOne), time / oneToOne,
+                        QStringLiteral("< 2"), time < 2 * oneToOne});
+    }
+
+    // The first repaint at a level below 1/4 makes the block sums: one pass, on all cores.
+    progress(QStringLiteral("first zoomed-out repaint"));
+    const QImage &picture = big.terrain().picture();
+    const double pass = medianSeconds(
+        [&] {
+            std::uint64_t sum = 0;
+            for (int y = 0; y < picture.height(); ++y) {
+                const auto *row = reinterpret_cast<const std::uint64_t *>(picture.constScanLine(y));
+                for (qsizetype i = 0; i < picture.bytesPerLine() / 8; ++i)
+                    sum += row[i];
+            }
+            touchMemory(&sum);
+        },
+        slow());
+    big.zoomTo(ZoomLevel::atIndex(3));
+    const double first = medianSeconds(
+        [&] {
+            ReducedCanvas reduced;
+            reduced.rebuild(picture);
+            touchMemory(&reduced);
+            big.repaintView();
+        },
+        slow());
+    rows.push_back({QStringLiteral("first zoomed-out repaint"),
+                    QStringLiteral("the sums of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
+                    QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
+                    QStringLiteral("≤ 1"), first <= pass});
+
+    // What the zoom keeps: the block sums and one band of the view.
+    big.zoomTo(ZoomLevel::atIndex(0));
+    const auto kept = double(big.view().zoomBytes());
+    const auto canvasBytes = double(picture.sizeInBytes());
+    rows.push_back({QStringLiteral("zoom memory"), QStringLiteral("kept at 1/64 on %1").arg(square(large)),
+                    QStringLiteral("%1 MB").arg(kept / 1048576, 0, 'f', 1), QStringLiteral("the canvas's bytes"),
+                    QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
+                    QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
+
+    // Edits keep the sums current: a stamp and a cell set at 1/8 against the same at 1.
+    progress(QStringLiteral("edits at 1/8"));
+    ZoomedCanvas edited(large, 64);
+    const QImage tile = benchTile();
+    const auto stampCost = [&](ZoomLevel level) {
+        edited.zoomTo(level);
+        const QPoint at = edited.middle();
+        int step = 0;
+        return medianSeconds(
+            [&] {
+                edited.history().stampTiles(tile, {at + QPoint((step++ % 5) * 64, 0)});
+                QApplication::processEvents();
+            },
+            quick());
+    };
+    const auto cellCost = [&](ZoomLevel level) {
+        edited.zoomTo(level);
+        const QPoint cell = edited.middle() / 64;
+        int step = 0;
+        return medianSeconds(
+            [&] {
+                edited.history().setCellValues({QRect(cell + QPoint(step % 5, 0), QSize(1, 1))},
+                                               std::uint8_t(1 + step++ % 2));
+                QApplication::processEvents();
+            },
+            quick());
+    };
+    for (const auto &[what, cost] : {std::pair{QStringLiteral("64 x 64 stamp"), std::function(stampCost)},
+                                     {QStringLiteral("cell set"), std::function(cellCost)}}) {
+        const double atOne = cost(ZoomLevel());
+        const double zoomedOut = cost(ZoomLevel::atIndex(3));
+        rows.push_back({QStringLiteral("edit when zoomed out"),
+                        QStringLiteral("%1 at 1/8 on %2, grid shown, with repaint").arg(what, square(large)),
+                        milliseconds(zoomedOut), QStringLiteral("same at 1"), milliseconds(atOne), zoomedOut / atOne,
+                        QStringLiteral("≤ 1.3"), zoomedOut <= 1.3 * atOne});
+    }
+
+    // The grid of 4-px cells, tinted, with the canvas fitted in the view.
+    progress(QStringLiteral("fitted 4-px grid"));
+    ZoomedCanvas gridded(large, 4);
+    gridded.zoomTo(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()));
+    const double fitted = medianSeconds([&] { gridded.repaintView(); }, quick());
+    rows.push_back({QStringLiteral("fitted grid"),
+                    QStringLiteral("%1 fitted (%2), 4 px grid tinted")
+                        .arg(square(large), levelName(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()))),
+                    milliseconds(fitted), QStringLiteral("1:1 view over 1024²"), milliseconds(oneToOne),
+                    fitted / oneToOne, QStringLiteral("< 2"), fitted < 2 * oneToOne});
 }
 
 // --- nudge tick ---------------------------------------------------------------
@@ -673,10 +869,10 @@ void measureOpen(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         TerrainMap map;
         map.setGridSize(QSize(4, 4));
         map.resizeCanvas(QSize(side, side));
-        map.stampTile(toPictureFormat(tileSheet(side)), QPoint(0, 0));
+        map.stampTiles(toPictureFormat(tileSheet(side)), {QPoint(0, 0)});
         for (int c = 0; c < map.cellValues().columns(); c += 3) {
             for (int r = 0; r < map.cellValues().rows(); r += 2)
-                map.setCellValue(c, r, std::uint8_t(c + r));
+                map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         PictureSaver::save(map.picture(), picture);
         CellValueFile::save(map.cellValues(), cells);
@@ -1197,13 +1393,13 @@ public:
 
     void onMap(const QImage &tile, bool show)
     {
-        m_view.terrain().stampTile(tile, next());
+        m_view.terrain().stampTiles(tile, {next()});
         if (show)
             QApplication::processEvents();
     }
     void through(MapHistory &history, const QImage &tile, bool show)
     {
-        history.stampTile(tile, next());
+        history.stampTiles(tile, {next()});
         if (show)
             QApplication::processEvents();
     }
@@ -1330,7 +1526,7 @@ void measureHistoryStamps(std::vector<TableRow> &rows)
     };
     const std::size_t heapBefore = heap();
     for (int i = 0; i < stamps; ++i)
-        history.stampTile(tile, QPoint((i % 64) * 64, (i / 64 % 64) * 64));
+        history.stampTiles(tile, {QPoint((i % 64) * 64, (i / 64 % 64) * 64)});
     const auto heapGrowth = double(heap() - heapBefore);
     const double raw = double(stamps) * double(tile.width() * tile.height() * 3);
     const double ratio = double(history.byteSize()) / raw;
@@ -1359,7 +1555,7 @@ void paintContent(TerrainMap &map, Content content)
         for (int y = 0; y < side; y += 64) {
             for (int x = 0; x < side; x += 64) {
                 state = state * 1664525 + 1013904223;
-                map.stampTile(tiles[state >> 28], QPoint(x, y));
+                map.stampTiles(tiles[state >> 28], {QPoint(x, y)});
             }
         }
     } else if (content == Content::Noise) {
@@ -1375,7 +1571,7 @@ void paintContent(TerrainMap &map, Content content)
                     bytes[i] = state;
                 }
             }
-            map.stampTile(band, QPoint(0, y));
+            map.stampTiles(band, {QPoint(0, y)});
         }
     }
 }
@@ -1650,6 +1846,8 @@ int main(int argc, char *argv[])
         measureRepaint(rows);
     if (picked("stamp"))
         measureStamp(rows);
+    if (picked("zoom"))
+        measureZoom(rows);
     if (picked("nudge"))
         measureNudge(rows, dir);
     if (picked("bmp"))

@@ -1,18 +1,50 @@
 #!/usr/bin/env bash
-# Writes a seed corpus of small valid pictures, one of every supported kind,
-# each prefixed by the byte that makes the fuzz target read it with its extension.
+# Writes a seed corpus for one fuzz target: small valid files, each prefixed by
+# the bytes that the target reads first.
+# Usage: make-seeds.sh pictureloader|mapopening|cellvaluereader OUT
 set -euo pipefail
-out=$1
+target=$1
+out=$2
 mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 convert -size 7x5 gradient:red-blue "$work/base.png"
-# The indices follow the extension table of the fuzz target.
-declare -A index=([png]=1 [xpm]=2 [bmp]=3 [ico]=5 [jpg]=7 [tif]=10 [gif]=11 [pbm]=12 [pgm]=13 [ppm]=14 [webp]=15 [tga]=16)
-for extension in "${!index[@]}"; do
-    if convert "$work/base.png" "$work/seed.$extension" 2>/dev/null; then
-        { printf "\\x$(printf %02x "${index[$extension]}")"; cat "$work/seed.$extension"; } >"$out/$extension"
-    fi
-done
-# Recognised by content, without an extension.
-{ printf '\x00'; cat "$work/base.png"; } >"$out/by-content"
+
+# seed NAME PREFIX-BYTE FILE
+seed() { { printf "\\x$(printf %02x "$2")"; cat "$3"; } >"$out/$1"; }
+
+case $target in
+pictureloader)
+    # The indices follow the extension table of the fuzz target.
+    declare -A index=([png]=1 [xpm]=2 [bmp]=3 [ico]=5 [jpg]=7 [tif]=10 [gif]=11 [pbm]=12 [pgm]=13 [ppm]=14 [webp]=15 [tga]=16)
+    for extension in "${!index[@]}"; do
+        if convert "$work/base.png" "$work/seed.$extension" 2>/dev/null; then
+            seed "$extension" "${index[$extension]}" "$work/seed.$extension"
+        fi
+    done
+    # Recognised by content, without an extension.
+    seed by-content 0 "$work/base.png"
+    ;;
+mapopening)
+    # bmp 0, png 1, tif 2, ppm 3, pgm 4, none 5, as in the target's table.
+    convert "$work/base.png" bmp3:"$work/a.bmp" && seed bmp3 0 "$work/a.bmp"
+    convert "$work/base.png" -define bmp:subtype=RGB565 bmp:"$work/b.bmp" && seed rgb565 0 "$work/b.bmp"
+    convert "$work/base.png" -colors 16 -compress RLE bmp3:"$work/c.bmp" && seed rle 0 "$work/c.bmp"
+    convert "$work/base.png" bmp2:"$work/d.bmp" && seed os2 0 "$work/d.bmp"
+    convert "$work/base.png" -alpha on png:"$work/a.png" && seed png 1 "$work/a.png"
+    convert "$work/base.png" -interlace PNG -depth 16 png:"$work/b.png" && seed png16 1 "$work/b.png"
+    convert "$work/base.png" -define tiff:alpha=unassociated -alpha on tiff:"$work/a.tif" && seed tif 2 "$work/a.tif"
+    convert "$work/base.png" ppm:"$work/a.ppm" && seed ppm 3 "$work/a.ppm"
+    convert "$work/base.png" -compress none pgm:"$work/a.pgm" && seed pgm 4 "$work/a.pgm"
+    seed by-content 5 "$work/a.bmp"
+    ;;
+cellvaluereader)
+    # Canvas 192 x 128 (bytes 192 and 128), current cells 64 x 64 (bytes 23 and 23, kept modulo 40, plus 1).
+    printf '2\r\n1\r\n(0,1,0),\r\n(5,1,255)' >"$work/a.txt"
+    printf '\xef\xbb\xbf002\n01\n(000,1,0),\n(5,01,007)\n' >"$work/b.txt"
+    printf '2\r\n-1' >"$work/c.txt"
+    for name in a b c; do
+        { printf '\xc0\x80\x17\x17'; cat "$work/$name.txt"; } >"$out/$name"
+    done
+    ;;
+esac

@@ -12,6 +12,16 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
+  # Pictures: libpng and libtiff read PNG and TIFF; the picture test compares
+  # Go's image test data and other programs' files with Pillow's readings.
+  libpng-dev libtiff-dev golang-1.19-src python3-pil netpbm
+  # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
+  # Qt's own translations and the locale definitions the end-to-end tests compile
+  weston qt6-wayland openbox x11-utils qt6-translations-l10n locales
+  # The end-to-end tests give the editor a session bus of its own. With dbus-x11
+  # a program that finds no session bus starts one that writes into the home
+  # folder, so its presence lets the tests see that they never leave it to do so.
+  dbus-daemon dbus-x11
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.

@@ -1,7 +1,9 @@
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
 #include "platform/qtdialogs.h"
+#include "platform/qttranslations.h"
 #include "platform/reportingapplication.h"
+#include "platform/runtimefolder.h"
 #include "window/tform1.h"
 
 #include <QIcon>
@@ -9,17 +11,20 @@
 
 int main(int argc, char *argv[])
 {
+    provideRuntimeFolder();
     // Qt 6 scales windows to the screen's pixel density; keep the exact factor.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
     keepNoSettingsBetweenRuns();
+    translateQtTexts(application, QLocale::system());
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
 
     QtDialogs dialogs;
     application.setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
 
     TForm1 window(dialogs);
+    application.setRefusalReporter([&dialogs, &window](const QString &text) { dialogs.inform(&window, text); });
     window.show();
     // Decoding the icons, and the picture plugins it loads, waits until the window is up.
     QTimer::singleShot(0, &application, [] {

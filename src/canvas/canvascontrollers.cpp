@@ -7,9 +7,11 @@
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
                                      Dialogs &dialogs)
-    : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog)
-    , m_grid(state.window, state.grid, history, canvasBoxContents, m_painting, dialogs)
+    : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog, view)
+    , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, keys, dialogs)
 {
     view.showMap(history.map());
+    QObject::connect(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
+    QObject::connect(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
     QObject::connect(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
 }

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "strokepath.h"
+
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 
+#include <optional>
+
+class CanvasView;
 class ColourDialog;
 class KeyState;
 class MapHistory;
@@ -14,8 +20,11 @@ struct WindowContext;
 /// released over the canvas, and fills the whole canvas with a chosen
 /// background colour. Both stamping routes draw the tile alike, leaving out its
 /// transparent colour, so the picture never depends on whether the grid was
-/// shown. Each stamp and fill is one step of the map's history; what is drawn
-/// is repainted by those who show the map.
+/// shown. A left drag begun with Shift held is a stroke: the tile goes to every
+/// whole-tile place the pointer passes, and shows there while the drag goes
+/// on; begun with Ctrl and Shift held it is a rectangle of tiles from the
+/// press to the release. Each stamp, stroke, rectangle and fill is one step of
+/// the map's history; what is drawn is repainted by those who show the map.
 class CanvasPainting : public QObject
 {
     Q_OBJECT
@@ -23,16 +32,27 @@ class CanvasPainting : public QObject
 public:
     /// The window's main window owns the colour dialog.
     CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
-                   const KeyState &keys, ColourDialog &colourDialog, QObject *parent = nullptr);
+                   const KeyState &keys, ColourDialog &colourDialog, CanvasView &view, QObject *parent = nullptr);
 
-    /// A release on the bare canvas: every button stamps.
+    /// A press, the motion of a pressed button and a release, at a position in
+    /// the view, on the bare canvas or on the grid over it. A release that
+    /// ends no drag stamps once, whatever the button.
+    void terepVaszonMouseDown(Qt::MouseButton button, QPoint position);
+    void terepVaszonMouseMove(QPoint position);
     void terepVaszonMouseUp(Qt::MouseButton button, QPoint position);
-    /// A left release on the grid overlay, whose coordinates are the canvas's.
+    /// A left release on the grid overlay, which lies exactly over the view.
     void copyTileStamp(QPoint position);
     void htszinGombClick();
 
 private:
-    void stampTile(QPoint position);
+    enum class Drag { Stroke, Rectangle };
+
+    void stampTile(QPoint point);
+    void finishDrag(QPoint point);
+    void showStroke();
+    // The tile as the canvas shows it while a stroke is drawn: transparent where stamping leaves it out.
+    QImage pendingTile() const;
+    QSize tileSize() const;
 
     const WindowContext &m_window;
     const TileSizes &m_sizes;
@@ -40,4 +60,11 @@ private:
     MapHistory &m_history;
     const KeyState &m_keys;
     ColourDialog &m_colourDialog;
+    CanvasView &m_view;
+
+    std::optional<Drag> m_drag;
+    QPoint m_pressPoint;
+    std::optional<StrokePath> m_stroke;
+    qsizetype m_shownPositions = 0;
+    QImage m_pendingTile;
 };

@@ -1,8 +1,22 @@
 #include "canvasview.h"
 
+#include "platform/progress.h"
+#include "viewtomap.h"
+#include "zoomedpicture.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+
+namespace {
+
+// The band the view paints at once: about 64 KB, whatever the view's width.
+constexpr int bandPixels = 16384;
+
+// A change of this many pixels or more has its sums recomputed on all cores.
+constexpr qint64 largeChange = qint64(1) << 20;
+
+} // namespace
 
 CanvasView::CanvasView(QWidget *parent)
     : QWidget(parent)
@@ -10,20 +24,71 @@ CanvasView::CanvasView(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+CanvasView::~CanvasView() = default;
+
 void CanvasView::showMap(const TerrainMap &map)
 {
     m_map = &map;
     connect(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
-    resize(map.canvasSize());
+    resize(m_zoom.viewSize(map.canvasSize()));
     update();
+}
+
+void CanvasView::setZoom(ZoomLevel zoom)
+{
+    if (zoom == m_zoom)
+        return;
+    m_zoom = zoom;
+    if (needsReduced() && !m_reduced.isBuilt())
+        reduce();
+    if (m_map)
+        resize(m_zoom.viewSize(m_map->canvasSize()));
+    update();
+    Q_EMIT zoomChanged(m_zoom);
+}
+
+void CanvasView::setLongWorkProgress(std::function<std::unique_ptr<Progress>()> progress)
+{
+    m_longWorkProgress = std::move(progress);
+}
+
+std::size_t CanvasView::zoomBytes() const
+{
+    return m_reduced.bytes() + std::size_t(m_band.sizeInBytes());
+}
+
+bool CanvasView::needsReduced() const
+{
+    return m_zoom.reductionShift() >= m_reduced.eighths().shift;
+}
+
+void CanvasView::reduce()
+{
+    if (!m_map)
+        return;
+    const QImage &picture = m_map->picture();
+    std::unique_ptr<Progress> progress;
+    if (picture.sizeInBytes() >= longWorkBytes && m_longWorkProgress) {
+        progress = m_longWorkProgress();
+        progress->showBusy();
+    }
+    m_reduced.rebuild(picture);
 }
 
 void CanvasView::mapChanged(const MapChange &change)
 {
-    if (change.resized)
-        resize(m_map->canvasSize());
+    if (change.resized) {
+        // The sums of the old picture are of no use; a zoomed-out view needs new ones.
+        m_reduced.clear();
+        if (needsReduced())
+            reduce();
+        resize(m_zoom.viewSize(m_map->canvasSize()));
+    } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
+        const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
+        m_reduced.update(m_map->picture(), change.pixels, area >= largeChange);
+    }
     if (!change.pixels.isEmpty())
-        update(change.pixels);
+        update(m_zoom.viewRect(change.pixels));
 }
 
 void CanvasView::paintEvent(QPaintEvent *event)
@@ -33,9 +98,22 @@ void CanvasView::paintEvent(QPaintEvent *event)
     QRect shown;
     if (m_map) {
         const QImage &picture = m_map->picture();
-        shown = exposed & picture.rect();
-        if (!shown.isEmpty())
+        shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
+        if (shown.isEmpty()) {
+            // Nothing of the picture to paint.
+        } else if (m_zoom.isOne()) {
             painter.drawImage(shown.topLeft(), picture, shown);
+        } else {
+            const int bandHeight = std::max(1, bandPixels / shown.width());
+            if (m_band.width() < shown.width() || m_band.height() < bandHeight)
+                m_band = QImage(shown.width(), bandHeight, QImage::Format_RGB32);
+            for (int top = shown.top(); top <= shown.bottom(); top += bandHeight) {
+                const QRect band(shown.left(), top, shown.width(), std::min(bandHeight, shown.bottom() - top + 1));
+                paintZoomed(picture, m_reduced, m_zoom, band, m_band);
+                painter.drawImage(band.topLeft(), m_band, QRect(QPoint(0, 0), band.size()));
+            }
+        }
+        paintPendingTiles(painter, shown);
     }
     // Background wherever the picture does not reach.
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
@@ -43,13 +121,54 @@ void CanvasView::paintEvent(QPaintEvent *event)
         painter.fillRect(part, palette().window());
 }
 
+void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const
+{
+    for (const QPoint corner : std::as_const(m_pendingCorners)) {
+        const QRect tile = m_zoom.viewRect(QRect(corner, m_pendingTile.size()));
+        if (!tile.intersects(shown))
+            continue;
+        if (m_zoom.isOne()) {
+            const QRect part = tile & shown;
+            painter.drawImage(part.topLeft(), m_pendingTile, part.translated(-corner));
+        } else {
+            // Only a preview until the stroke is made: scaled, not averaged.
+            painter.save();
+            painter.setClipRect(shown);
+            painter.drawImage(tile, m_pendingTile);
+            painter.restore();
+        }
+    }
+}
+
+void CanvasView::addPendingTiles(const QImage &tile, const QList<QPoint> &corners)
+{
+    m_pendingTile = tile;
+    m_pendingCorners.append(corners);
+    for (const QPoint corner : corners)
+        update(m_zoom.viewRect(QRect(corner, tile.size())));
+}
+
+void CanvasView::clearPendingTiles()
+{
+    for (const QPoint corner : std::as_const(m_pendingCorners))
+        update(m_zoom.viewRect(QRect(corner, m_pendingTile.size())));
+    m_pendingCorners.clear();
+    m_pendingTile = QImage();
+}
+
 void CanvasView::mousePressEvent(QMouseEvent *event)
 {
-    // Taking the press keeps its release coming here, wherever the pointer goes.
+    // Taking the press keeps its motion and release coming here, wherever the pointer goes.
     event->accept();
+    Q_EMIT mousePressed(event->button(), viewPixelAt(event->position()));
+}
+
+void CanvasView::mouseMoveEvent(QMouseEvent *event)
+{
+    Q_EMIT mouseMoved(viewPixelAt(event->position()));
 }
 
 void CanvasView::mouseReleaseEvent(QMouseEvent *event)
 {
-    Q_EMIT mouseReleased(event->button(), event->position().toPoint());
+    Q_EMIT mouseReleased(event->button(), viewPixelAt(event->position()));
 }

@@ -2,8 +2,10 @@
 
 #include "platform/textconversion.h"
 
-std::uint8_t cellValueFromText(QStringView text)
+std::optional<std::uint8_t> cellValueFromText(QStringView text)
 {
-    // Conversion to an unsigned type keeps the value modulo 256, two's complement.
-    return static_cast<std::uint8_t>(textToIntOr(text, 0));
+    const std::optional<std::int32_t> number = parseInt32(text);
+    if (!number || *number < 0 || *number > 255)
+        return std::nullopt;
+    return std::uint8_t(*number);
 }

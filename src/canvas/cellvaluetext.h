@@ -3,8 +3,9 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <optional>
 
-/// The cell value for a typed number: its low 8 bits, so "300" is 44 and "-1"
-/// is 255. Text that is not a 32-bit decimal number counts as 0. The range the
-/// dialog asks for is not enforced.
-std::uint8_t cellValueFromText(QStringView text);
+/// The cell value for a typed number: a whole decimal number from 0 to 255.
+/// Any other text, out-of-range numbers included, gives none, so that the
+/// cell keeps its value, as out-of-range sizes are ignored.
+std::optional<std::uint8_t> cellValueFromText(QStringView text);

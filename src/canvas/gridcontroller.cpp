@@ -1,21 +1,25 @@
 #include "gridcontroller.h"
 
 #include "canvaspainting.h"
+#include "canvasview.h"
 #include "cellvaluetext.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
+#include "core/tiledareas.h"
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
 #include "platform/dialogs.h"
-#include "platform/pointer.h"
+#include "platform/keystate.h"
 #include "platform/popupmenu.h"
+#include "viewtomap.h"
 
 #include <QAction>
 #include <QPainter>
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -26,17 +30,21 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 } // namespace
 
 GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
-                               QWidget &canvasBoxContents, CanvasPainting &painting, Dialogs &dialogs, QObject *parent)
+                               QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
+                               const KeyState &keys, Dialogs &dialogs, QObject *parent)
     : QObject(parent)
     , m_window(window)
     , m_grid(grid)
     , m_history(history)
     , m_map(history.map())
     , m_canvasBoxContents(canvasBoxContents)
+    , m_view(view)
     , m_painting(painting)
+    , m_keys(keys)
     , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
+    connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
 }
 
 GridController::~GridController()
@@ -62,16 +70,29 @@ void GridController::mapChanged(const MapChange &change)
     } else if (!change.cells.isEmpty()) {
         // Of the grid, only the number boxes of the cells set look different.
         const NumberSprites &numbers = sprites();
-        m_grid.gridOverlay()->update(
-            gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height())));
+        const QRect boxes = gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height()));
+        // The screen pixels holding those device pixels.
+        const int scale = deviceScale();
+        m_grid.gridOverlay()->update(QRect(QPoint(boxes.left() / scale, boxes.top() / scale),
+                                           QPoint(boxes.right() / scale, boxes.bottom() / scale)));
     }
+}
+
+void GridController::zoomChanged()
+{
+    if (!m_grid.gridVisible())
+        return;
+    m_grid.gridOverlay()->resize(m_view.size());
+    m_grid.gridOverlay()->update();
 }
 
 void GridController::rebuildGridOverlay()
 {
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
-    overlay->setGeometry(QRect(QPoint(0, 0), m_map.canvasSize()));
+    overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
+    connect(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
+    connect(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
     connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
@@ -80,23 +101,60 @@ void GridController::rebuildGridOverlay()
 
 GridGeometry GridController::gridGeometry() const
 {
-    return GridGeometry(m_grid.gridOverlay()->size(), QSize(m_map.gridWidth(), m_map.gridHeight()),
-                        m_map.cellValues().columns(), m_map.cellValues().rows());
+    return GridGeometry(m_map.canvasSize(), m_map.gridSize(), m_map.cellValues().columns(), m_map.cellValues().rows(),
+                        m_view.zoom(), deviceScale());
+}
+
+int GridController::deviceScale() const
+{
+    // Lines one device pixel wide need a whole number of them to a screen
+    // pixel; on other screens the grid is drawn in screen pixels.
+    const qreal ratio = m_grid.gridOverlay() ? m_grid.gridOverlay()->devicePixelRatioF() : 1.0;
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 0.01 ? whole : 1;
 }
 
 const NumberSprites &GridController::sprites()
 {
-    if (!m_sprites)
-        m_sprites = std::make_unique<NumberSprites>();
+    const int scale = deviceScale();
+    if (!m_sprites || m_sprites->scale() != scale)
+        m_sprites = std::make_unique<NumberSprites>(QFont(), scale);
     return *m_sprites;
 }
 
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
-    const QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(), exposed);
+    const int scale = deviceScale();
+    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
+                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
     painter.drawImage(QPoint(0, 0), layer);
+}
+
+void GridController::tvracsegerkattDown(Qt::MouseButton button, QPoint position)
+{
+    if (button == Qt::LeftButton) {
+        m_painting.terepVaszonMouseDown(button, position);
+        return;
+    }
+    if (button != Qt::RightButton || m_cellDrag || !m_keys.isDown(Qt::Key_Shift))
+        return;
+    const QPoint point = viewToMap(position, m_view.zoom());
+    m_cellDrag.emplace();
+    m_cellDrag->press = point;
+    if (!m_keys.isDown(Qt::Key_Control)) {
+        const GridGeometry geometry = gridGeometry();
+        m_cellDrag->stroke.emplace(point, [geometry](QPoint at) { return geometry.cellAt(at); });
+    }
+}
+
+void GridController::tvracsegerkattMove(QPoint position)
+{
+    m_painting.terepVaszonMouseMove(position);
+    if (m_cellDrag && m_cellDrag->stroke)
+        m_cellDrag->stroke->extendTo(viewToMap(position, m_view.zoom()));
 }
 
 void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
@@ -105,6 +163,13 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
         m_painting.copyTileStamp(position);
         return;
     }
+    const QPoint point = viewToMap(position, m_view.zoom());
+    if (m_cellDrag && button == Qt::RightButton) {
+        finishCellDrag(point);
+        return;
+    }
+    // The item goes to the cell under this release, wherever the pointer is when it is chosen.
+    const std::optional<QPoint> cell = gridGeometry().cellAt(point);
     const std::uint8_t language = m_window.languageIndex;
     popUpMenuAtPointer(*m_grid.gridOverlay(),
                        {
@@ -112,17 +177,14 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
                            {text(TextId::CellObstacle, language), SetObstacle},
                            {text(TextId::CellOtherValue, language), AskValue},
                        },
-                       [this](const QAction &item) { atmenukatt(item); });
+                       [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
 
-void GridController::atmenukatt(const QAction &item)
+void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
 {
-    QWidget *overlay = m_grid.gridOverlay();
-    // Where the pointer is now, not where the menu was opened.
-    const std::optional<QPoint> cell = gridGeometry().cellAt(screenToClient(*overlay, pointerScreenPosition()));
     if (!cell)
         return;
-    std::uint8_t value = 0;
+    std::optional<std::uint8_t> value;
     switch (item.data().toInt()) {
     case SetEmpty:
         value = 0;
@@ -131,10 +193,31 @@ void GridController::atmenukatt(const QAction &item)
         value = 1;
         break;
     case AskValue:
-        value =
-            cellValueFromText(m_dialogs.inputText(overlay, text(TextId::OtherValueTitle, m_window.languageIndex),
-                                                  text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
+        value = cellValueFromText(
+            m_dialogs.inputText(m_grid.gridOverlay(), text(TextId::OtherValueTitle, m_window.languageIndex),
+                                text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
         break;
     }
-    m_history.setCellValue(cell->x(), cell->y(), value);
+    // Cancel, and a text that is no value, change nothing.
+    if (!value)
+        return;
+    m_currentCellValue = *value;
+    setCells({QRect(*cell, QSize(1, 1))}, *value);
+}
+
+void GridController::finishCellDrag(QPoint point)
+{
+    const CellDrag drag = *std::exchange(m_cellDrag, std::nullopt);
+    if (drag.stroke) {
+        StrokePath stroke = *drag.stroke;
+        stroke.extendTo(point);
+        setCells(tiledAreas(stroke.positions(), QSize(1, 1)), m_currentCellValue);
+    } else {
+        setCells({gridGeometry().cellsBetween(drag.press, point)}, m_currentCellValue);
+    }
+}
+
+void GridController::setCells(const QList<QRect> &areas, std::uint8_t value)
+{
+    m_history.setCellValues(areas, value);
 }

@@ -4,8 +4,12 @@
 #include "gridgeometry.h"
 #include "numbersprites.h"
 
+#include <QColor>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -21,7 +25,43 @@ void copySpriteSpan(const QRgb *spriteRow, int spriteLeft, int from, int to, QRg
         std::memcpy(layerRow + from, spriteRow + (from - spriteLeft), std::size_t(to - from) * sizeof(QRgb));
 }
 
+// Tints every device pixel of part by the value of the cell there.
+void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin, QImage &layer)
+{
+    std::vector<int> columnAt(std::size_t(part.width()));
+    for (int x = part.left(); x <= part.right(); ++x)
+        columnAt[std::size_t(x - part.left())] = grid.tintColumnAt(x);
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        const int row = grid.tintRowAt(y);
+        if (row < 0)
+            continue;
+        auto *out = reinterpret_cast<QRgb *>(layer.scanLine(y - origin.y())) + (part.left() - origin.x());
+        for (const int column : columnAt) {
+            if (column >= 0) {
+                if (const std::uint8_t value = cells[column][row])
+                    *out = cellTint(value);
+            }
+            ++out;
+        }
+    }
+}
+
 } // namespace
+
+QRgb cellTint(std::uint8_t value)
+{
+    static const std::array<QRgb, 256> tints = [] {
+        std::array<QRgb, 256> colours{};
+        for (int value = 1; value < 256; ++value) {
+            // Red for obstacles; the other values spread round the colour wheel
+            // by a step prime to its length, away from red, so each has its own hue.
+            const int hue = value == 1 ? 0 : 20 + (value - 2) * 139 % 320;
+            colours[std::size_t(value)] = qPremultiply(QColor::fromHsv(hue, 255, 255, 110).rgba());
+        }
+        return colours;
+    }();
+    return tints[value];
+}
 
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
                       const QRect &exposed)
@@ -35,6 +75,10 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
     const QPoint origin = exposed.topLeft();
     const QRect local = part.translated(-origin);
 
+    const bool numbers = grid.showsNumbers(QSize(sprites.maxWidth(), sprites.height()));
+    if (!numbers)
+        paintTints(grid, cells, part, origin, layer);
+
     const IndexRange vertical = grid.verticalLinesIn(part);
     for (int y = local.top(); y <= local.bottom(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(layer.scanLine(y));
@@ -47,17 +91,17 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
         std::fill(row + local.left(), row + local.right() + 1, lineColour);
     }
 
-    const int cellWidth = grid.cell().width();
-    const int cellHeight = grid.cell().height();
+    if (!numbers)
+        return layer;
     const int boxHeight = sprites.height();
     const IndexRange columns = grid.numberColumnsIn(part, sprites.maxWidth());
     const IndexRange rows = grid.numberRowsIn(part, boxHeight);
-    // Of the boxes of one column that reach canvas row y, the last one drawn.
-    auto lastRowAt = [&](int y) { return std::min(y / cellHeight, grid.rows() - 1); };
+    // Of the boxes of one column that reach layer row y, the last one drawn.
+    auto lastRowAt = [&](int y) { return grid.lastRowStartingBy(y); };
 
     for (int column = columns.first; column <= columns.last; ++column) {
-        const int left = column * cellWidth;
-        const int nextLeft = left + cellWidth;
+        const int left = grid.cellLeft(column);
+        const int nextLeft = grid.cellLeft(column + 1);
         const bool hasNextColumn = column + 1 < grid.columns();
         for (int row = rows.first; row <= rows.last; ++row) {
             const std::uint8_t value = cells[column][row];
@@ -65,7 +109,7 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
             if (right <= part.left())
                 continue;
             const QImage &sprite = sprites.sprite(value);
-            const int top = row * cellHeight;
+            const int top = grid.cellTop(row);
             const int firstLine = std::max(0, part.top() - top);
             const int lastLine = std::min(boxHeight - 1, part.bottom() - top);
             for (int line = firstLine; line <= lastLine; ++line) {
@@ -75,7 +119,7 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
                 const int coveredTo = laterRow > row ? left + sprites.width(cells[column][laterRow]) : left;
                 // The last box of the next column reaching this row covers [nextLeft, nextCoveredTo).
                 int nextCoveredTo = nextLeft;
-                if (hasNextColumn && y - laterRow * cellHeight < boxHeight)
+                if (hasNextColumn && y - grid.cellTop(laterRow) < boxHeight)
                     nextCoveredTo = nextLeft + sprites.width(cells[column + 1][laterRow]);
 
                 const auto *spriteRow = reinterpret_cast<const QRgb *>(sprite.constScanLine(line));

@@ -31,3 +31,10 @@ using ConstByteRows = BasicByteRows<const std::uint8_t>;
 /// are one run of bytes.
 ConstByteRows pixelRows(const QImage &picture, const QRect &rect);
 ByteRows pixelRows(QImage &picture, const QRect &rect);
+
+class CellGrid;
+
+/// The bytes of the cells of area (columns and rows), which lies on the grid:
+/// one row of bytes down each column, since the grid keeps its cells so.
+ConstByteRows cellRows(const CellGrid &cells, const QRect &area);
+ByteRows cellRows(CellGrid &cells, const QRect &area);

@@ -21,7 +21,7 @@ MapChange CanvasSizeStep::undo(TerrainMap &map)
     copySharedPart(map.picture(), picture);
     m_cutOff.writeTo(0, pixelRows(picture, rightOfKept()));
     m_cutOff.writeTo(1, pixelRows(picture, belowKept()));
-    CellGrid cells = m_cells.restore(m_before, QSize(map.gridWidth(), map.gridHeight()));
+    CellGrid cells = m_cells.restore(m_before, map.gridSize());
     return map.restoreCanvas(m_before, std::move(picture), std::move(cells));
 }
 

@@ -2,20 +2,13 @@
 
 #include "terrainmap.h"
 
-CellStep::CellStep(int column, int row, std::uint8_t before, std::uint8_t after)
-    : m_column(column)
-    , m_row(row)
-    , m_before(before)
-    , m_after(after)
+CellStep::CellStep(const CellGrid &cells, QList<QRect> areas, std::size_t budget)
+    : m_values(
+        std::move(areas), [&cells](const QRect &area) { return cellRows(cells, area); }, budget)
 {
 }
 
-MapChange CellStep::undo(TerrainMap &map)
+MapChange CellStep::swap(TerrainMap &map)
 {
-    return map.setCellValue(m_column, m_row, m_before);
-}
-
-MapChange CellStep::redo(TerrainMap &map)
-{
-    return map.setCellValue(m_column, m_row, m_after);
+    return map.rewriteCells(m_values.areas(), [this](const TerrainMap::RowsOf &rowsOf) { m_values.swapWith(rowsOf); });
 }

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "keptareas.h"
 #include "mapstep.h"
 
-#include <cstdint>
+class CellGrid;
 
-/// A cell's value set: the cell, the value it had and the one it got.
+/// Cells set: the values of the areas of cells that were set, which are
+/// swapped with the map's own each way, so the step always holds the ones the
+/// map does not show.
 class CellStep : public MapStep
 {
 public:
-    CellStep(int column, int row, std::uint8_t before, std::uint8_t after);
+    /// Keeps the values of areas (columns and rows), which lie on the grid and
+    /// do not overlap, before they are set.
+    CellStep(const CellGrid &cells, QList<QRect> areas, std::size_t budget);
 
-    MapChange undo(TerrainMap &map) override;
-    MapChange redo(TerrainMap &map) override;
-    std::size_t byteSize() const override { return sizeof(*this); }
+    MapChange undo(TerrainMap &map) override { return swap(map); }
+    MapChange redo(TerrainMap &map) override { return swap(map); }
+    std::size_t byteSize() const override { return sizeof(*this) + m_values.byteSize(); }
 
 private:
-    int m_column;
-    int m_row;
-    std::uint8_t m_before;
-    std::uint8_t m_after;
+    MapChange swap(TerrainMap &map);
+
+    KeptAreas m_values;
 };

@@ -10,7 +10,8 @@ FillStep::FillStep(const QImage &picture, const QColor &colour, std::size_t budg
 
 MapChange FillStep::undo(TerrainMap &map)
 {
-    return map.rewritePixels(map.picture().rect(), [this](const ByteRows &rows) { m_before.writeTo(rows); });
+    const QRect whole = map.picture().rect();
+    return map.rewritePixels({whole}, [&](const TerrainMap::RowsOf &rowsOf) { m_before.writeTo(rowsOf(whole)); });
 }
 
 MapChange FillStep::redo(TerrainMap &map)

@@ -3,7 +3,7 @@
 #include "terrainmap.h"
 
 GridStep::GridStep(const TerrainMap &map, QSize cell, std::size_t budget)
-    : m_before(map.gridWidth(), map.gridHeight())
+    : m_before(map.gridSize())
     , m_after(cell)
     , m_cells(KeptCells::take(map.cellValues(), budget))
 {

@@ -31,14 +31,16 @@ MapHistory::MapHistory(TerrainMap &map, std::size_t byteCap, QObject *parent)
 
 MapHistory::~MapHistory() = default;
 
-MapChange MapHistory::stampTile(const QImage &tile, QPoint corner, std::optional<std::uint32_t> transparentColour)
+MapChange MapHistory::stampTiles(const QImage &tile, const QList<QPoint> &corners,
+                                 std::optional<std::uint32_t> transparentColour)
 {
-    const auto stamp = [&] { return m_map.stampTile(tile, corner, transparentColour); };
-    const QRect drawn = QRect(corner, tile.size()) & m_map.picture().rect();
+    const auto stamp = [&] { return m_map.stampTiles(tile, corners, transparentColour); };
+    QList<QRect> drawn = m_map.stampArea(corners, tile.size());
     if (drawn.isEmpty())
         return stamp();
     return perform(
-        {true, false}, [&] { return std::make_unique<StampStep>(m_map.picture(), drawn, m_byteCap); }, stamp);
+        {true, false}, [&] { return std::make_unique<StampStep>(m_map.picture(), std::move(drawn), m_byteCap); },
+        stamp);
 }
 
 MapChange MapHistory::fill(const QColor &colour)
@@ -50,15 +52,15 @@ MapChange MapHistory::fill(const QColor &colour)
         {true, false}, [&] { return std::make_unique<FillStep>(m_map.picture(), colour, m_byteCap); }, fill);
 }
 
-MapChange MapHistory::setCellValue(int column, int row, std::uint8_t value)
+MapChange MapHistory::setCellValues(const QList<QRect> &areas, std::uint8_t value)
 {
-    const auto set = [&] { return m_map.setCellValue(column, row, value); };
-    const CellGrid &cells = m_map.cellValues();
-    if (column < 0 || row < 0 || column >= cells.columns() || row >= cells.rows() || cells[column][row] == value)
+    const auto set = [&] { return m_map.setCellValues(areas, value); };
+    QList<QRect> cells = m_map.cellArea(areas);
+    if (cells.isEmpty() || m_map.cellsHold(cells, value))
         return set();
-    const std::uint8_t before = cells[column][row];
     return perform(
-        {false, true}, [&] { return std::make_unique<CellStep>(column, row, before, value); }, set);
+        {false, true}, [&] { return std::make_unique<CellStep>(m_map.cellValues(), std::move(cells), m_byteCap); },
+        set);
 }
 
 MapChange MapHistory::resizeCanvas(QSize size)
@@ -75,7 +77,7 @@ MapChange MapHistory::resizeCanvas(QSize size)
 MapChange MapHistory::setGridSize(QSize cell)
 {
     const bool cellsSet = m_map.cellValues().hasValues();
-    if (cell == QSize(m_map.gridWidth(), m_map.gridHeight()) && !cellsSet)
+    if (cell == m_map.gridSize() && !cellsSet)
         return m_map.setGridSize(cell);
     return perform(
         {false, cellsSet}, [&] { return std::make_unique<GridStep>(m_map, cell, m_byteCap); },
@@ -85,7 +87,7 @@ MapChange MapHistory::setGridSize(QSize cell)
 MapChange MapHistory::replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells)
 {
     const bool pictureChanged = size != m_map.canvasSize() || !samePictures(picture, m_map.picture());
-    const bool cellsChanged = cell != QSize(m_map.gridWidth(), m_map.gridHeight()) || cells != m_map.cellValues();
+    const bool cellsChanged = cell != m_map.gridSize() || cells != m_map.cellValues();
     const auto replace = [&] { return m_map.replaceMap(size, std::move(picture), cell, std::move(cells)); };
     if (!pictureChanged && !cellsChanged)
         return replace();
@@ -96,7 +98,7 @@ MapChange MapHistory::replaceMap(QSize size, QImage picture, QSize cell, CellGri
 
 MapChange MapHistory::replaceCells(QSize cell, CellGrid cells)
 {
-    const bool cellsChanged = cell != QSize(m_map.gridWidth(), m_map.gridHeight()) || cells != m_map.cellValues();
+    const bool cellsChanged = cell != m_map.gridSize() || cells != m_map.cellValues();
     const auto replace = [&] { return m_map.restoreGrid(cell, std::move(cells)); };
     if (!cellsChanged)
         return replace();

@@ -2,8 +2,10 @@
 
 #include "mapchange.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 
 #include <array>
@@ -52,10 +54,10 @@ public:
     /// picture or cells cannot be had is tried once more with the history
     /// cleared; when it fails again, the error is raised and the map stays as
     /// it was.
-    MapChange stampTile(const QImage &tile, QPoint corner,
-                        std::optional<std::uint32_t> transparentColour = std::nullopt);
+    MapChange stampTiles(const QImage &tile, const QList<QPoint> &corners,
+                         std::optional<std::uint32_t> transparentColour = std::nullopt);
     MapChange fill(const QColor &colour);
-    MapChange setCellValue(int column, int row, std::uint8_t value);
+    MapChange setCellValues(const QList<QRect> &areas, std::uint8_t value);
     MapChange resizeCanvas(QSize size);
     MapChange setGridSize(QSize cell);
     /// TerrainMap::replaceMap, and the grid and cells alone as restoreGrid

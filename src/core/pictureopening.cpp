@@ -7,14 +7,56 @@
 #include "platform/progress.h"
 #include "texts.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 std::optional<QImage> openPictureFile(const QString &path, const WindowContext &window, Dialogs &dialogs)
 {
     const std::uint8_t language = window.languageIndex;
+    if (isTextFileName(path))
+        throw RequestRefused(text(TextId::TextFileIsNoPicture, language).arg(QDir::toNativeSeparators(path)));
     const std::unique_ptr<Progress> progress =
         dialogs.progress(window.Form1, text(TextId::OpenProgressTitle, language),
                          text(TextId::OpeningPicture, language), text(TextId::CancelButton, language));
-    std::optional<QImage> picture = loadPictureFileInBackground(path, *progress);
+    std::optional<QImage> picture;
+    try {
+        picture = loadPictureFileInBackground(path, *progress);
+    } catch (const PictureError &error) {
+        throw PlatformError(pictureRefusalMessage(error.refusal(), language));
+    }
     if (picture && picture->isNull())
-        throw PlatformError(QStringLiteral("Not enough memory for the picture \"%1\"").arg(path));
+        throw PlatformError(pictureRefusalMessage({PictureRefusal::Kind::NoMemory, path, {}, {}, 0}, language));
     return picture;
+}
+
+QString pictureRefusalMessage(const PictureRefusal &refusal, std::uint8_t languageIndex)
+{
+    using Kind = PictureRefusal::Kind;
+    const QString &name = refusal.name;
+    const QString width = QString::number(refusal.size.width());
+    const QString height = QString::number(refusal.size.height());
+    switch (refusal.kind) {
+    case Kind::CannotOpen:
+        return text(TextId::PictureCannotOpen, languageIndex).arg(name, refusal.reason);
+    case Kind::UnknownExtension:
+        return text(TextId::PictureUnknownExtension, languageIndex).arg(name, refusal.reason);
+    case Kind::UnknownContent:
+        return text(TextId::PictureUnknownContent, languageIndex).arg(name);
+    case Kind::TooWideOrHigh:
+        return text(TextId::PictureTooWideOrHigh, languageIndex)
+            .arg(name, width, height, QString::number(largestPictureSide));
+    case Kind::TooLarge:
+        return text(TextId::PictureTooLarge, languageIndex)
+            .arg(name, width, height, QString::number(refusal.mebibytes), QString::number(pictureAllocationLimitMiB));
+    case Kind::Damaged:
+        return text(TextId::PictureDamaged, languageIndex).arg(name, refusal.reason);
+    case Kind::NoMemory:
+        return text(TextId::PictureNoMemory, languageIndex).arg(name);
+    }
+    return {};
+}
+
+bool isTextFileName(const QString &path)
+{
+    return QFileInfo(path).suffix().compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0;
 }

@@ -17,7 +17,7 @@ ReplaceStep::Content ReplaceStep::take(const TerrainMap &map, Replaced replaced,
 {
     Content content;
     content.canvas = map.canvasSize();
-    content.cell = QSize(map.gridWidth(), map.gridHeight());
+    content.cell = map.gridSize();
     if (replaced == Replaced::Map)
         content.pixels = KeptParts(map.picture(), {map.picture().rect()}, budget);
     content.cells = KeptCells::take(map.cellValues(), budget - std::min(budget, content.pixels.byteSize()));

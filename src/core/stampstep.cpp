@@ -2,13 +2,13 @@
 
 #include "terrainmap.h"
 
-StampStep::StampStep(const QImage &picture, const QRect &rect, std::size_t budget)
-    : m_rect(rect)
-    , m_pixels(KeptBytes::take(pixelRows(picture, rect), budget))
+StampStep::StampStep(const QImage &picture, QList<QRect> areas, std::size_t budget)
+    : m_pixels(
+        std::move(areas), [&picture](const QRect &area) { return pixelRows(picture, area); }, budget)
 {
 }
 
 MapChange StampStep::swap(TerrainMap &map)
 {
-    return map.rewritePixels(m_rect, [this](const ByteRows &rows) { m_pixels.swapWith(rows); });
+    return map.rewritePixels(m_pixels.areas(), [this](const TerrainMap::RowsOf &rowsOf) { m_pixels.swapWith(rowsOf); });
 }

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "keptbytes.h"
+#include "keptareas.h"
 #include "mapstep.h"
-
-#include <QRect>
 
 class QImage;
 
-/// A stamp: the pixels of the rectangle it drew on, which are swapped with the
-/// map's own each way, so the step always holds the ones the map does not show.
+/// Tiles stamped: the pixels of the areas they drew on, which are swapped with
+/// the map's own each way, so the step always holds the ones the map does not
+/// show.
 class StampStep : public MapStep
 {
 public:
-    /// Keeps the pixels of rect, inside picture, before the stamp draws there.
-    StampStep(const QImage &picture, const QRect &rect, std::size_t budget);
+    /// Keeps the pixels of areas, which lie inside picture and do not overlap,
+    /// before the stamps draw there.
+    StampStep(const QImage &picture, QList<QRect> areas, std::size_t budget);
 
     MapChange undo(TerrainMap &map) override { return swap(map); }
     MapChange redo(TerrainMap &map) override { return swap(map); }
@@ -22,6 +22,5 @@ public:
 private:
     MapChange swap(TerrainMap &map);
 
-    QRect m_rect;
-    KeptBytes m_pixels;
+    KeptAreas m_pixels;
 };

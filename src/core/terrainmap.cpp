@@ -3,7 +3,10 @@
 #include "rowworkers.h"
 
 #include "platform/bitmap.h"
+#include "tiledareas.h"
 
+#include <algorithm>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -12,13 +15,60 @@ TerrainMap::TerrainMap(QObject *parent)
 {
 }
 
-MapChange TerrainMap::stampTile(const QImage &tile, QPoint corner, std::optional<std::uint32_t> transparentColour)
+bool TerrainMap::hasCell(QPoint cell) const
 {
-    if (transparentColour)
-        copyPixelsExcept(tile, tile.rect(), m_picture, corner, *transparentColour);
-    else
-        copyPixels(tile, tile.rect(), m_picture, corner);
-    return announce({.pixels = QRect(corner, tile.size()) & m_picture.rect(), .cells = QRect(), .resized = false});
+    return cell.x() >= 0 && cell.y() >= 0 && cell.x() < m_cellValues.columns() && cell.y() < m_cellValues.rows();
+}
+
+QList<QRect> TerrainMap::stampArea(const QList<QPoint> &corners, QSize tile) const
+{
+    QList<QRect> areas;
+    for (const QRect &area : tiledAreas(corners, tile)) {
+        const QRect drawn = area & m_picture.rect();
+        if (!drawn.isEmpty())
+            areas.append(drawn);
+    }
+    return areas;
+}
+
+QList<QRect> TerrainMap::cellArea(const QList<QRect> &areas) const
+{
+    QList<QRect> onGrid;
+    for (const QRect &area : areas) {
+        const QRect cells = area & allCells();
+        if (!cells.isEmpty())
+            onGrid.append(cells);
+    }
+    return onGrid;
+}
+
+bool TerrainMap::cellsHold(const QList<QRect> &areas, std::uint8_t value) const
+{
+    return std::all_of(areas.cbegin(), areas.cend(), [&](const QRect &area) {
+        const ConstByteRows rows = cellRows(m_cellValues, area);
+        for (std::size_t row = 0; row < rows.count; ++row) {
+            const std::uint8_t *bytes = rows.row(row);
+            if (std::any_of(bytes, bytes + rows.length, [value](std::uint8_t cell) { return cell != value; }))
+                return false;
+        }
+        return true;
+    });
+}
+
+MapChange TerrainMap::stampTiles(const QImage &tile, const QList<QPoint> &corners,
+                                 std::optional<std::uint32_t> transparentColour)
+{
+    if (!onOneLattice(corners, tile.size()))
+        throw std::invalid_argument("tiles that overlap");
+    QRect drawn;
+    for (const QPoint corner : corners) {
+        if (transparentColour)
+            copyPixelsExcept(tile, tile.rect(), m_picture, corner, *transparentColour);
+        else
+            copyPixels(tile, tile.rect(), m_picture, corner);
+        drawn |= QRect(corner, tile.size()) & m_picture.rect();
+    }
+    return announce({.pixels = drawn, .cells = QRect(), .resized = false});
 }
 
 MapChange TerrainMap::fill(const QColor &colour)
@@ -27,12 +77,15 @@ MapChange TerrainMap::fill(const QColor &colour)
     return announce({.pixels = m_picture.rect(), .cells = QRect(), .resized = false});
 }
 
-MapChange TerrainMap::setCellValue(int column, int row, std::uint8_t value)
+MapChange TerrainMap::setCellValues(const QList<QRect> &areas, std::uint8_t value)
 {
-    if (column < 0 || row < 0 || column >= m_cellValues.columns() || row >= m_cellValues.rows())
-        return {};
-    m_cellValues[column][row] = value;
-    return announce({.pixels = QRect(), .cells = QRect(column, row, 1, 1), .resized = false});
+    const QList<QRect> cells = cellArea(areas);
+    for (const QRect &area : cells) {
+        const ByteRows rows = cellRows(m_cellValues, area);
+        for (std::size_t row = 0; row < rows.count; ++row)
+            std::memset(rows.row(row), value, rows.length);
+    }
+    return announce({.pixels = QRect(), .cells = boundingRect(cells), .resized = false});
 }
 
 MapChange TerrainMap::resizeCanvas(QSize size)
@@ -58,17 +111,20 @@ MapChange TerrainMap::setGridSize(QSize cell)
     return announce({.pixels = QRect(), .cells = allCells(), .resized = true});
 }
 
-MapChange TerrainMap::rewritePixels(const QRect &rect, const std::function<void(const ByteRows &)> &rewrite)
+MapChange TerrainMap::rewritePixels(const QList<QRect> &areas, const std::function<void(const RowsOf &)> &rewrite)
 {
-    const QRect area = rect & m_picture.rect();
-    if (area.isEmpty())
-        return {};
     {
         // Written in place, so the canvas does not paint until it is done.
         const NoPaintingWhileWorkersRun inPlace;
-        rewrite(pixelRows(m_picture, area));
+        rewrite([this](const QRect &area) { return pixelRows(m_picture, area & m_picture.rect()); });
     }
-    return announce({.pixels = area, .cells = QRect(), .resized = false});
+    return announce({.pixels = boundingRect(areas) & m_picture.rect(), .cells = QRect(), .resized = false});
+}
+
+MapChange TerrainMap::rewriteCells(const QList<QRect> &areas, const std::function<void(const RowsOf &)> &rewrite)
+{
+    rewrite([this](const QRect &area) { return cellRows(m_cellValues, area & allCells()); });
+    return announce({.pixels = QRect(), .cells = boundingRect(areas) & allCells(), .resized = false});
 }
 
 MapChange TerrainMap::restoreCanvas(QSize size, QImage picture, CellGrid cells)

@@ -5,6 +5,7 @@
 #include "mapchange.h"
 
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QSize>
 
@@ -35,16 +36,31 @@ public:
     QSize canvasSize() const { return m_canvasSize; }
     int gridWidth() const { return m_gridSize.width(); }
     int gridHeight() const { return m_gridSize.height(); }
+    QSize gridSize() const { return m_gridSize; }
 
-    /// Copies tile onto the picture with its top-left corner at corner, leaving
-    /// out the pixels of transparentColour (0x00BBGGRR) when one is given.
-    /// Whatever falls off the canvas is left out.
-    MapChange stampTile(const QImage &tile, QPoint corner,
-                        std::optional<std::uint32_t> transparentColour = std::nullopt);
+    /// Whether cell (column, row) is one of the grid's whole cells.
+    bool hasCell(QPoint cell) const;
+    /// What of the picture tiles of size tile with their top-left corners at
+    /// corners would draw on: rectangles inside it that do not overlap, as
+    /// tiledAreas joins them; none when the tiles fall off the canvas.
+    QList<QRect> stampArea(const QList<QPoint> &corners, QSize tile) const;
+    /// The parts of areas of cells (columns and rows) that lie on the grid.
+    QList<QRect> cellArea(const QList<QRect> &areas) const;
+    /// Whether every cell of areas, which lie on the grid, holds value.
+    bool cellsHold(const QList<QRect> &areas, std::uint8_t value) const;
+
+    /// Copies tile onto the picture with its top-left corner at each of
+    /// corners, leaving out the pixels of transparentColour (0x00BBGGRR) when
+    /// one is given. Whatever falls off the canvas is left out. The corners
+    /// differ by whole tiles, so the tiles do not overlap; else
+    /// std::invalid_argument is raised and nothing is drawn.
+    MapChange stampTiles(const QImage &tile, const QList<QPoint> &corners,
+                         std::optional<std::uint32_t> transparentColour = std::nullopt);
     /// Fills the whole picture with colour.
     MapChange fill(const QColor &colour);
-    /// Sets the cell at column, row to value; there is no cell outside the grid.
-    MapChange setCellValue(int column, int row, std::uint8_t value);
+    /// Sets every cell of areas (columns and rows) to value; there are no
+    /// cells outside the grid.
+    MapChange setCellValues(const QList<QRect> &areas, std::uint8_t value);
 
     /// Gives the canvas a new size: the part of the picture that still fits is
     /// kept, the rest is black, and every cell is 0. The new picture and cells
@@ -56,11 +72,15 @@ public:
     /// changes nothing when the cells cannot be had.
     MapChange setGridSize(QSize cell);
 
+    /// The rows of bytes of an area of the picture or of the cells.
+    using RowsOf = std::function<ByteRows(const QRect &area)>;
     /// Writes pixels back, for taking an edit back: rewrite is handed the rows
-    /// of rect clipped to the picture and changes only those bytes; it either
-    /// raises an error having written nothing or writes all it means to. The
-    /// clipped rect is then announced as drawn.
-    MapChange rewritePixels(const QRect &rect, const std::function<void(const ByteRows &)> &rewrite);
+    /// of any of areas, which lie inside the picture, and changes only those
+    /// bytes; it either raises an error having written nothing or writes all
+    /// it means to. What holds the areas is then announced as drawn.
+    MapChange rewritePixels(const QList<QRect> &areas, const std::function<void(const RowsOf &rowsOf)> &rewrite);
+    /// The same for areas of cells (columns and rows), which lie on the grid.
+    MapChange rewriteCells(const QList<QRect> &areas, const std::function<void(const RowsOf &rowsOf)> &rewrite);
     /// Puts back a canvas size with the picture and cells it had, for taking a
     /// resize back. The picture must be 24-bit and exactly size, or none when a
     /// dimension is 0, and the cells dimensioned for size and the grid; when

@@ -72,6 +72,33 @@ constexpr Translation translations[] = {
     {TextId::UndoingStep, "A lépés visszavonása…", "Taking the step back…"},
     {TextId::RedoProgressTitle, "Újra", "Redo"},
     {TextId::RedoingStep, "A lépés újbóli elvégzése…", "Doing the step again…"},
+    // Pictures that are not read.
+    {TextId::PictureCannotOpen, "Nem nyitható meg: „%1”: %2", "Cannot open \"%1\": %2"},
+    {TextId::PictureUnknownExtension, "A(z) „%1” kép nem olvasható be: a „.%2” kiterjesztés nem ismert képformátumé.",
+     R"(Cannot read the picture "%1": its extension ".%2" names no supported format)"},
+    {TextId::PictureUnknownContent, "A(z) „%1” fájl nem ismert formátumú képet tartalmaz.",
+     "\"%1\" holds no picture of a supported format"},
+    {TextId::PictureTooWideOrHigh,
+     "A(z) „%1” kép nem olvasható be: %2 x %3 képpontos, de egy kép legfeljebb %4 képpont széles és %4 magas lehet.",
+     "Cannot read the picture \"%1\": it is %2 x %3 pixels; a picture may be at most %4 pixels wide and %4 high"},
+    {TextId::PictureTooLarge,
+     "A(z) „%1” kép nem olvasható be: %2 x %3 képpontos, és %4 MiB memóriát foglalna; egy kép legfeljebb %5 MiB-ot "
+     "foglalhat.",
+     "Cannot read the picture \"%1\": it is %2 x %3 pixels and would take %4 MiB; a picture may take at most %5 MiB"},
+    {TextId::PictureDamaged, "A(z) „%1” kép nem olvasható be: %2", "Cannot read the picture \"%1\": %2"},
+    {TextId::PictureNoMemory, "Nincs elég memória a(z) „%1” képhez.", "Not enough memory for the picture \"%1\""},
+    // What a refused cell-value file holds where it was refused.
+    {TextId::CellFileFoundText, " Ezt találtam: „%1”.", " Found \"%1\"."},
+    {TextId::CellFileFoundByte, " A(z) %1 bájtot találtam.", " Found the byte %1."},
+    {TextId::CellFileFoundLineEnd, " Sorvéget találtam.", " Found a line end."},
+    {TextId::CellFileFoundEnd, " A fájl végét találtam.", " Found the end of the file."},
+    // Opening over unsaved work, and a text file chosen as a picture.
+    {TextId::SaveBeforeOpeningQuestion, "Menti a térképet megnyitás előtt?", "Save the map before opening another?"},
+    {TextId::TextFileIsNoPicture, "„%1” szövegfájl, nem kép.", "\"%1\" is a text file, not a picture."},
+    // Zooming the canvas.
+    {TextId::ZoomLevelShown, "%1 %", "%1 %"},
+    {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
+    {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
 };
 
 constexpr bool inEnumOrder()
@@ -80,7 +107,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::RedoingStep) + 1;
+    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

@@ -55,6 +55,27 @@ enum class TextId {
     UndoingStep,
     RedoProgressTitle,
     RedoingStep,
+    // Pictures that are not read: %1 the file, then what the kind names.
+    PictureCannotOpen, // %2 the system's reason
+    PictureUnknownExtension, // %2 the extension
+    PictureUnknownContent,
+    PictureTooWideOrHigh, // %2 x %3 the size, %4 the largest side
+    PictureTooLarge, // %2 x %3 the size, %4 the MiB it would take, %5 the most
+    PictureDamaged, // %2 the decoder's reason
+    PictureNoMemory,
+    // What a refused cell-value file holds where it was refused.
+    CellFileFoundText, // %1 the text
+    CellFileFoundByte, // %1 the byte in hexadecimal
+    CellFileFoundLineEnd,
+    CellFileFoundEnd,
+    // Opening over unsaved work, and a text file chosen as a picture.
+    SaveBeforeOpeningQuestion,
+    TextFileIsNoPicture, // %1 the file
+    // Zooming the canvas: the level shown after each change (%1 the percentage),
+    // and the busy dialog while a large canvas is first reduced.
+    ZoomLevelShown,
+    ZoomProgressTitle,
+    ReducingCanvas,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -3,14 +3,22 @@
 #include "bitmap.h"
 #include "pictureloader.h"
 
+#include <QFileInfo>
+
 OpenPictureDialog::OpenPictureDialog(Dialogs &dialogs)
     : m_dialogs(dialogs)
 {
 }
 
+// The folder of the file at path, or nothing for no path.
+QString folderOf(const QString &path)
+{
+    return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
+}
+
 bool OpenPictureDialog::execute(QWidget *parent)
 {
-    const std::optional<QString> chosen = m_dialogs.openFile(parent, pictureNameFilters(), QString());
+    const std::optional<QString> chosen = m_dialogs.openFile(parent, pictureNameFilters(), folderOf(m_fileName));
     if (!chosen)
         return false;
     m_fileName = *chosen;
@@ -24,9 +32,10 @@ SaveDialog::SaveDialog(Dialogs &dialogs, QString nameFilter, QString defaultSuff
 {
 }
 
-bool SaveDialog::execute(QWidget *parent)
+bool SaveDialog::execute(QWidget *parent, const QString &startFile)
 {
-    const std::optional<QString> chosen = m_dialogs.saveFile(parent, m_nameFilter, m_defaultSuffix);
+    const std::optional<QString> chosen = m_dialogs.saveFile(parent, m_nameFilter, m_defaultSuffix,
+                                                             startFile.isEmpty() ? folderOf(m_fileName) : startFile);
     if (!chosen)
         return false;
     m_fileName = *chosen;

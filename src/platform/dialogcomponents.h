@@ -3,7 +3,8 @@
 #include "dialogs.h"
 
 /// The open-picture dialog of the window, offering every readable picture
-/// format; the last confirmed name is kept in fileName.
+/// format; the last confirmed name is kept in fileName, and the dialog starts
+/// in its folder the next time.
 class OpenPictureDialog
 {
 public:
@@ -24,8 +25,10 @@ class SaveDialog
 public:
     SaveDialog(Dialogs &dialogs, QString nameFilter, QString defaultSuffix = {});
 
-    /// Runs the dialog; true when the user confirmed a name.
-    bool execute(QWidget *parent);
+    /// Runs the dialog, starting at startFile when one is given (a folder, or
+    /// a name proposed in its folder), else in the folder of the last name
+    /// confirmed; true when the user confirmed a name.
+    bool execute(QWidget *parent, const QString &startFile = {});
     const QString &fileName() const { return m_fileName; }
 
 private:
@@ -49,6 +52,9 @@ private:
     QColor m_colour;
     QList<QColor> m_customColours;
 };
+
+/// The folder of the file at path, or nothing for no path.
+QString folderOf(const QString &path);
 
 /// A colour written as six hexadecimal digits in blue-green-red order, as in
 /// "0000FF" for red. An invalid colour for text that is not such a value.

@@ -25,14 +25,17 @@ public:
 
     /// A file to open, or nothing when cancelled. nameFilters in the order they
     /// are offered, each as "Description (*.ext1 *.ext2)"; the dialog starts
-    /// with startFile chosen, in its folder, when one is given.
+    /// in startFile when it is a folder, else with startFile chosen in its
+    /// folder, when one is given.
     virtual std::optional<QString> openFile(QWidget *parent, const QStringList &nameFilters,
                                             const QString &startFile) = 0;
 
     /// A path to save to, or nothing when cancelled. The name comes back as
     /// typed; defaultSuffix, when not empty, is added to a name without one.
-    virtual std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter,
-                                            const QString &defaultSuffix) = 0;
+    /// The dialog starts in startFile when it is a folder, else with startFile
+    /// proposed in its folder, when one is given.
+    virtual std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix,
+                                            const QString &startFile) = 0;
 
     /// A colour, or nothing when cancelled.
     virtual std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,

@@ -30,6 +30,8 @@ int KeyState::slotOf(int key)
         return 3;
     case Qt::Key_Down:
         return 4;
+    case Qt::Key_Shift:
+        return 5;
     default:
         return -1;
     }
@@ -48,8 +50,13 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyRelease: {
         const auto *keyEvent = static_cast<QKeyEvent *>(event);
         const int slot = slotOf(keyEvent->key());
-        if (slot >= 0 && !keyEvent->isAutoRepeat())
-            m_down[slot] = event->type() == QEvent::KeyPress;
+        if (slot >= 0 && !keyEvent->isAutoRepeat()) {
+            const bool down = event->type() == QEvent::KeyPress;
+            const bool pressedNow = down && !m_down[slot];
+            m_down[slot] = down;
+            if (pressedNow)
+                Q_EMIT pressed(Qt::Key(keyEvent->key()));
+        }
         break;
     }
     case QEvent::ApplicationDeactivate:

@@ -2,15 +2,18 @@
 
 #include "backgroundwork.h"
 #include "bitmap.h"
-#include "platformerror.h"
+#include "bmpreader.h"
+#include "picturedecoders.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -86,25 +89,167 @@ std::int64_t decodedBytes(QSize size, QImage::Format format)
     return rowBytes * size.height();
 }
 
+PictureError refused(PictureRefusal::Kind kind, const QString &name, const QString &reason = {}, QSize size = {},
+                     std::int64_t mebibytes = 0)
+{
+    return PictureError({kind, name, reason, size, mebibytes});
+}
+
 // Raises the error for a picture whose size the editor cannot keep.
 void checkPictureSize(QSize size, QImage::Format format, const QString &name)
 {
     if (size.width() > largestPictureSide || size.height() > largestPictureSide)
-        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": it is %2 x %3 pixels; a picture may be "
-                                           "at most %4 pixels wide and %4 high")
-                                .arg(name)
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg(largestPictureSide));
+        throw refused(PictureRefusal::Kind::TooWideOrHigh, name, {}, size);
     const std::int64_t bytes = decodedBytes(size, format);
     if (bytes > std::int64_t(pictureAllocationLimitMiB) << 20)
-        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": it is %2 x %3 pixels and would take %4 "
-                                           "MiB; a picture may take at most %5 MiB")
-                                .arg(name)
-                                .arg(size.width())
-                                .arg(size.height())
-                                .arg((bytes + (1 << 20) - 1) >> 20)
-                                .arg(pictureAllocationLimitMiB));
+        throw refused(PictureRefusal::Kind::TooLarge, name, {}, size, (bytes + (1 << 20) - 1) >> 20);
+}
+
+// The readers that decide a format's pixels. Qt's are kept for the formats
+// where they give every pixel's stored colour; the others are read by the
+// decoders in picturedecoders.h.
+enum class Decoder { Qt, Bmp, Pnm, Png, Tiff };
+
+Decoder decoderForExtension(const QString &extension)
+{
+    const QString lower = extension.toLower();
+    if (lower == QLatin1StringView("bmp"))
+        return Decoder::Bmp;
+    if (lower == QLatin1StringView("png"))
+        return Decoder::Png;
+    if (lower == QLatin1StringView("pbm") || lower == QLatin1StringView("pgm") || lower == QLatin1StringView("ppm"))
+        return Decoder::Pnm;
+    if (lower == QLatin1StringView("tif") || lower == QLatin1StringView("tiff"))
+        return Decoder::Tiff;
+    return Decoder::Qt;
+}
+
+// The format of a file without extension, told by its first bytes where one
+// of our own decoders reads it.
+Decoder decoderForContent(QIODevice &device)
+{
+    const QByteArray start = device.peek(8);
+    if (start.startsWith("\x89PNG\r\n\x1a\n"))
+        return Decoder::Png;
+    if (start.startsWith("BM"))
+        return Decoder::Bmp;
+    if (start.size() >= 3 && start[0] == 'P' && start[1] >= '1' && start[1] <= '6'
+        && QByteArrayView(" \t\r\n#").contains(start[2]))
+        return Decoder::Pnm;
+    if (start.startsWith("II*") || start.startsWith("MM\0*") || start.startsWith("II+") || start.startsWith("MM\0+"))
+        return Decoder::Tiff;
+    return Decoder::Qt;
+}
+
+QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &name)
+{
+    const PictureAllocation allocate = [&name](QSize size) {
+        checkPictureSize(size, pictureFormat, name);
+        try {
+            return newPicture(size.width(), size.height());
+        } catch (const PlatformError &) {
+            throw refused(PictureRefusal::Kind::NoMemory, name);
+        }
+    };
+    try {
+        switch (decoder) {
+        case Decoder::Bmp:
+            return readBmpPicture(device, allocate);
+        case Decoder::Pnm:
+            return readPnmPicture(device, allocate);
+        case Decoder::Png:
+            return readPngPicture(device, allocate);
+        case Decoder::Tiff:
+            return readTiffPicture(device, allocate);
+        case Decoder::Qt:
+            break;
+        }
+    } catch (const DecodingRefusal &refusal) {
+        throw refused(PictureRefusal::Kind::Damaged, name, QString::fromUtf8(refusal.what()));
+    } catch (const std::bad_alloc &) {
+        throw refused(PictureRefusal::Kind::NoMemory, name);
+    }
+    return {};
+}
+
+// Qt's readers tell the reason of a refusal only as a warning (libjpeg's
+// "Corrupt JPEG data", "Image type not supported"), and report the failure as
+// "Unable to read image data". The warnings of a reading are kept here, on
+// its own thread, for its refusal.
+thread_local QStringList *warningsOfThisReading = nullptr;
+QtMessageHandler handlerBefore = nullptr;
+
+void keepReadersWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (warningsOfThisReading && type == QtWarningMsg && !warningsOfThisReading->contains(message))
+        warningsOfThisReading->append(message);
+    if (handlerBefore)
+        handlerBefore(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+// Keeps the warnings of Qt's readers while it lives.
+class ReadersWarnings
+{
+public:
+    ReadersWarnings()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { handlerBefore = qInstallMessageHandler(keepReadersWarnings); });
+        warningsOfThisReading = &m_warnings;
+    }
+    ~ReadersWarnings() { warningsOfThisReading = nullptr; }
+    ReadersWarnings(const ReadersWarnings &) = delete;
+    ReadersWarnings &operator=(const ReadersWarnings &) = delete;
+
+    // Qt's reason, with the reader's warnings after it.
+    QString reason(const QString &qtReason) const
+    {
+        return m_warnings.isEmpty() ? qtReason
+                                    : QStringLiteral("%1 (%2)").arg(qtReason, m_warnings.join(QStringLiteral("; ")));
+    }
+
+private:
+    QStringList m_warnings;
+};
+
+QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const QString &name)
+{
+    // Most readers know the size from the header: a picture too large is then
+    // refused before anything is decoded, with its size rather than the
+    // decoder's bare refusal. A size the header does not tell is checked once
+    // the picture is decoded.
+    const QSize claimed = reader.size();
+    if (claimed.isValid())
+        checkPictureSize(claimed, reader.imageFormat(), name);
+    QImage picture;
+    if (!reader.read(&picture))
+        throw refused(PictureRefusal::Kind::Damaged, name, warnings.reason(reader.errorString()));
+    checkPictureSize(picture.size(), picture.format(), name);
+    QImage kept = toPictureFormat(picture);
+    if (kept.isNull())
+        throw refused(PictureRefusal::Kind::NoMemory, name);
+    return kept;
+}
+
+QString englishDetail(const PictureRefusal &refusal)
+{
+    switch (refusal.kind) {
+    case PictureRefusal::Kind::CannotOpen:
+    case PictureRefusal::Kind::Damaged:
+        return refusal.reason;
+    case PictureRefusal::Kind::UnknownExtension:
+        return QStringLiteral("unknown extension .%1").arg(refusal.reason);
+    case PictureRefusal::Kind::UnknownContent:
+        return QStringLiteral("no supported format");
+    case PictureRefusal::Kind::TooWideOrHigh:
+    case PictureRefusal::Kind::TooLarge:
+        return QStringLiteral("%1 x %2 pixels").arg(refusal.size.width()).arg(refusal.size.height());
+    case PictureRefusal::Kind::NoMemory:
+        return QStringLiteral("not enough memory");
+    }
+    return {};
 }
 
 } // namespace
@@ -131,9 +276,22 @@ QStringList mapPictureNameFilters()
     return filters;
 }
 
+PictureError::PictureError(PictureRefusal refusal)
+    : PlatformError(QStringLiteral("The picture \"%1\" was not read: %2").arg(refusal.name, englishDetail(refusal)))
+    , m_refusal(std::move(refusal))
+{
+}
+
 QImage toPictureFormat(const QImage &picture)
 {
-    QImage converted = picture.convertToFormat(pictureFormat);
+    if (picture.format() == pictureFormat && picture.bytesPerLine() == rowBytes24(picture.width()))
+        return picture;
+    // Qt drops the alpha of a straight (not premultiplied) format without
+    // blending, so each pixel keeps its colour channels as stored.
+    QImage converted = picture.convertToFormat(picture.hasAlphaChannel() && picture.format() != QImage::Format_ARGB32
+                                                   ? QImage::Format_ARGB32
+                                                   : picture.format());
+    converted = converted.convertToFormat(pictureFormat);
     if (converted.isNull())
         return converted;
     // Qt leaves the padding at the end of each row as the allocation found it.
@@ -145,43 +303,39 @@ QImage toPictureFormat(const QImage &picture)
 
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)
 {
-    QImageReader reader(&device);
+    const ReadersWarnings warnings;
+    Decoder decoder = Decoder::Qt;
+    QImageReader reader;
     if (extension.isEmpty()) {
-        reader.setDecideFormatFromContent(true);
-        if (!isSupportedContent(reader.format()))
-            throw PlatformError(QStringLiteral("\"%1\" holds no picture of a supported format").arg(name));
+        decoder = decoderForContent(device);
+        if (decoder == Decoder::Qt) {
+            reader.setDevice(&device);
+            reader.setDecideFormatFromContent(true);
+            if (!isSupportedContent(reader.format()))
+                throw refused(PictureRefusal::Kind::UnknownContent, name);
+        }
     } else {
         const PictureFormat *format = formatForExtension(extension);
         if (!format)
-            throw PlatformError(
-                QStringLiteral("Cannot read the picture \"%1\": its extension \".%2\" names no supported format")
-                    .arg(name, extension));
-        // Qt knows most extensions as format names (jpg, tif, pgm); the rest by their format's name.
-        const QByteArray formatName = extension.toLower().toLatin1();
-        reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
-                                                                                    : QByteArray(format->qtFormat));
-        reader.setDecideFormatFromContent(false);
+            throw refused(PictureRefusal::Kind::UnknownExtension, name, extension);
+        decoder = decoderForExtension(extension);
+        if (decoder == Decoder::Qt) {
+            reader.setDevice(&device);
+            // Qt knows most extensions as format names (jpg, pgm); the rest by their format's name.
+            const QByteArray formatName = extension.toLower().toLatin1();
+            reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
+                                                                                        : QByteArray(format->qtFormat));
+            reader.setDecideFormatFromContent(false);
+        }
     }
-
-    // Most readers know the size from the header: a picture too large is then
-    // refused before anything is decoded, with its size rather than the
-    // decoder's bare refusal. A size the header does not tell is checked once
-    // the picture is decoded.
-    const QSize claimed = reader.size();
-    if (claimed.isValid())
-        checkPictureSize(claimed, reader.imageFormat(), name);
-    QImage picture;
-    if (!reader.read(&picture))
-        throw PlatformError(QStringLiteral("Cannot read the picture \"%1\": %2").arg(name, reader.errorString()));
-    checkPictureSize(picture.size(), picture.format(), name);
-    return picture;
+    return decoder == Decoder::Qt ? readWithQt(reader, warnings, name) : readWithOurDecoder(decoder, device, name);
 }
 
 QImage loadPictureFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(QStringLiteral("Cannot open \"%1\": %2").arg(path, file.errorString()));
+        throw refused(PictureRefusal::Kind::CannotOpen, path, file.errorString());
     return loadPicture(file, QFileInfo(path).suffix(), path);
 }
 
@@ -195,7 +349,7 @@ std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress 
     // Shared with the worker, which after a cancel still writes its picture
     // here before the picture is dropped.
     const auto picture = std::make_shared<QImage>();
-    if (!runInBackground(progress, [picture, path] { *picture = toPictureFormat(loadPictureFile(path)); }))
+    if (!runInBackground(progress, [picture, path] { *picture = loadPictureFile(path); }))
         return std::nullopt;
     return std::move(*picture);
 }

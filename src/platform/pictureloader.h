@@ -1,8 +1,12 @@
 #pragma once
 
+#include "platformerror.h"
+
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 
+#include <cstdint>
 #include <optional>
 
 class Progress;
@@ -16,22 +20,59 @@ QStringList pictureNameFilters();
 /// are saved in, offered first.
 QStringList mapPictureNameFilters();
 
+/// Why a picture file was not read, with what its message names.
+struct PictureRefusal
+{
+    enum class Kind {
+        CannotOpen, // reason: the system's
+        UnknownExtension, // reason: the extension, without its dot
+        UnknownContent, // a name without extension, of no supported format
+        TooWideOrHigh, // size
+        TooLarge, // size and mebibytes, the memory it would take
+        Damaged, // reason: the decoder's own, in English
+        NoMemory,
+    };
+
+    Kind kind = Kind::Damaged;
+    QString name; // the file, as the user chose it
+    QString reason;
+    QSize size;
+    std::int64_t mebibytes = 0;
+
+    bool operator==(const PictureRefusal &) const = default;
+};
+
+/// The error raised for a picture that cannot be read. Its message is in
+/// English; the editor shows the refusal in the interface's language.
+class PictureError : public PlatformError
+{
+public:
+    explicit PictureError(PictureRefusal refusal);
+    const PictureRefusal &refusal() const { return m_refusal; }
+
+private:
+    PictureRefusal m_refusal;
+};
+
 /// A picture as the editor keeps every picture it reads, in pictureFormat with
-/// the padding of its rows 0, as newPicture makes them: alpha is dropped as Qt
-/// converts to 24 bits, so a partly transparent pixel keeps its colour
-/// channels as stored. A null picture when the memory cannot be had.
+/// the padding of its rows 0, as newPicture makes them. Alpha is dropped
+/// without blending, so a partly or fully transparent pixel keeps the colour
+/// it stores. A picture already so is returned as it is. A null picture when
+/// the memory cannot be had.
 QImage toPictureFormat(const QImage &picture);
 
-/// Reads a picture file. The format follows the file name's extension, letter
-/// case aside; a name without extension is recognised by its content among
-/// the same formats. Raises a PlatformError when the file cannot be read, its
+/// Reads a picture file, as toPictureFormat gives it. The format follows the
+/// file name's extension, letter case aside; a name without extension is
+/// recognised by its content among the same formats. BMP, PNG and TIFF are
+/// decoded by readers of their own straight into the 24-bit picture; the other
+/// formats by Qt's. Raises a PictureError when the file cannot be read, its
 /// extension names no supported format, its data is damaged, or the picture
 /// is wider or higher than largestPictureSide or would take more memory than
 /// pictureAllocationLimitMiB; a size the header tells is checked before the
 /// picture is decoded.
 QImage loadPictureFile(const QString &path);
 
-/// toPictureFormat(loadPictureFile(path)) on a worker thread, while progress
+/// loadPictureFile(path) on a worker thread, while progress
 /// shows the reading as busy with a button to cancel it; nothing once the user
 /// cancels. The errors of loadPictureFile are raised here.
 std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress);

@@ -5,9 +5,28 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+// The dialog starts in start when it is a folder, else with start chosen in its folder.
+void startAt(QFileDialog &dialog, const QString &start)
+{
+    if (start.isEmpty())
+        return;
+    const QFileInfo info(start);
+    if (info.isDir()) {
+        dialog.setDirectory(start);
+        return;
+    }
+    dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+}
+
+} // namespace
 
 std::optional<QString> QtDialogs::openFile(QWidget *parent, const QStringList &nameFilters, const QString &startFile)
 {
@@ -15,14 +34,14 @@ std::optional<QString> QtDialogs::openFile(QWidget *parent, const QStringList &n
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilters(nameFilters);
-    if (!startFile.isEmpty())
-        dialog.selectFile(startFile);
+    startAt(dialog, startFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
 }
 
-std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix)
+std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix,
+                                           const QString &startFile)
 {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -31,6 +50,7 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameF
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(nameFilter);
     dialog.setDefaultSuffix(defaultSuffix);
+    startAt(dialog, startFile);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     const QStringList files = dialog.selectedFiles();

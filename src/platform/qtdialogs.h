@@ -7,7 +7,8 @@ class QtDialogs final : public Dialogs
 {
 public:
     std::optional<QString> openFile(QWidget *parent, const QStringList &nameFilters, const QString &startFile) override;
-    std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix) override;
+    std::optional<QString> saveFile(QWidget *parent, const QString &nameFilter, const QString &defaultSuffix,
+                                    const QString &startFile) override;
     std::optional<QColor> chooseColour(QWidget *parent, const QColor &initial,
                                        const QList<QColor> &customColours) override;
     bool askYesNo(QWidget *parent, const QString &body, const QString &title) override;

@@ -1,5 +1,7 @@
 #include "reportingapplication.h"
 
+#include "platformerror.h"
+
 #include <cstdlib>
 #include <exception>
 #include <new>
@@ -14,10 +16,20 @@ void ReportingApplication::setErrorReporter(ErrorReporter reporter)
     m_reporter = std::move(reporter);
 }
 
+void ReportingApplication::setRefusalReporter(RefusalReporter reporter)
+{
+    m_refusalReporter = std::move(reporter);
+}
+
 bool ReportingApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const RequestRefused &refusal) {
+        if (m_refusalReporter)
+            m_refusalReporter(QString::fromUtf8(refusal.what()));
+        else
+            report(QString::fromUtf8(refusal.what()));
     } catch (const std::bad_alloc &) {
         report(QStringLiteral("Not enough memory to finish the operation."));
     } catch (const std::exception &error) {

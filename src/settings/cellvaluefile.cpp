@@ -6,6 +6,8 @@
 #include "platform/progress.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 
 #include <algorithm>
@@ -112,4 +114,10 @@ bool CellValueFile::save(const CellGrid &cells, const QString &path, Progress *p
         return false;
     file.commit();
     return true;
+}
+
+QString cellValueFileNameFor(const QString &picturePath)
+{
+    const QFileInfo picture(picturePath);
+    return picture.dir().filePath(picture.completeBaseName() + QStringLiteral(".txt"));
 }

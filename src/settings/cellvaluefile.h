@@ -25,3 +25,7 @@ public:
     /// and a cancelled writing leaves the file at path as it was.
     static bool save(const CellGrid &cells, const QString &path, Progress *progress = nullptr);
 };
+
+/// Where the cell values of the map picture at picturePath go: beside it, under
+/// its name with ".txt" in place of its extension, if it has one.
+QString cellValueFileNameFor(const QString &picturePath);

@@ -23,6 +23,8 @@ constexpr int bandBytes = 256 * 1024;
 constexpr int longestIndexDigits = 18;
 // A header line with its longest number, its line end and one character more.
 constexpr qsizetype headerWindow = longestIndexDigits + 4;
+// The most bytes of what a refused file holds that its message shows.
+constexpr std::ptrdiff_t foundLength = 16;
 
 // Ends the reading at the first fault; read() returns the error it carries.
 struct Refusal
@@ -60,22 +62,40 @@ public:
 
     ReadCellValues parse(QSize canvas, QSize currentCellSize)
     {
+        skipByteOrderMark();
         const int cellWidth =
             cellSizeOrRefuse(readIndex(), canvas.width(), currentCellSize.width(), Kind::ColumnsImpossible);
         endLine();
         const int cellHeight =
             cellSizeOrRefuse(readIndex(), canvas.height(), currentCellSize.height(), Kind::RowsImpossible);
-        endLine();
         ReadCellValues read{CellGrid::zeroed(canvas.width(), canvas.height(), cellWidth, cellHeight),
                             QSize(cellWidth, cellHeight)};
-        if (read.cells.isEmpty())
+        if (read.cells.isEmpty()) {
+            // With no rows the header's second line is the file's last, and
+            // like the last row it may go without its line end.
+            require(1);
+            if (m_at != m_end)
+                endLine();
             endFile(false);
-        else
+        } else {
+            endLine();
             readRows(read.cells);
+        }
         return read;
     }
 
 private:
+    // Editors that save UTF-8 may put its byte-order mark first; the columns
+    // of line 1 are counted after it.
+    void skipByteOrderMark()
+    {
+        require(3);
+        if (m_end - m_at >= 3 && std::memcmp(m_at, "\xEF\xBB\xBF", 3) == 0) {
+            m_at += 3;
+            m_lineStart = 3;
+        }
+    }
+
     Index readIndex()
     {
         require(headerWindow);
@@ -86,11 +106,9 @@ private:
                 refuse(Kind::Index, p);
             index.value = -1;
             p += 2;
-        } else if (*p == '0') {
-            if (isDigit(p[1]))
-                refuse(Kind::Index, p);
-            ++p;
         } else if (isDigit(*p)) {
+            // Leading zeros count among the digits, so a number of them too
+            // long for the window is cut as a long number is.
             for (int digits = 0; isDigit(*p); ++digits, ++p) {
                 if (digits == longestIndexDigits) {
                     index.cut = true;
@@ -117,7 +135,8 @@ private:
                        .column = 1,
                        .count = index.cut ? index.value : index.value + 1,
                        .countCut = index.cut,
-                       .canvasLength = length}};
+                       .canvasLength = length,
+                       .found = {}}};
     }
 
     void readRows(CellGrid &cells)
@@ -155,7 +174,8 @@ private:
         }
     }
 
-    // "(" and the row's values up to its ")"; a value is 0 or has no leading 0.
+    // "(" and the row's values up to its ")"; a value has one to three digits,
+    // leading zeros allowed ("007").
     void readRow(std::uint8_t *values, int columns)
     {
         const char *p = m_at;
@@ -169,8 +189,6 @@ private:
                 refuse(Kind::Value, start);
             unsigned digit = unsigned(*++p) - '0';
             if (digit <= 9) {
-                if (value == 0)
-                    refuse(Kind::Value, start);
                 value = value * 10 + digit;
                 digit = unsigned(*++p) - '0';
                 if (digit <= 9) {
@@ -244,13 +262,42 @@ private:
 
     qint64 offset(const char *p) const { return m_bufferOffset + (p - m_buffer.constData()); }
 
-    [[noreturn]] void refuse(Kind kind, const char *at, char character = 0, std::int64_t count = 0) const
+    [[noreturn]] void refuse(Kind kind, const char *at, char character = 0, std::int64_t count = 0)
     {
+        const int column = int(offset(at) - m_lineStart + 1);
+        // Enough of the file for what it holds there.
+        m_at = at;
+        require(foundLength + 1);
         throw Refusal{{.kind = kind,
                        .line = m_line,
-                       .column = int(offset(at) - m_lineStart + 1),
+                       .column = column,
                        .character = character,
-                       .count = count}};
+                       .count = count,
+                       .found = foundAt(m_at, kind == Kind::Value || kind == Kind::Index)}};
+    }
+
+    // What the file holds at p: a line end, one character, or for a number
+    // the run of characters up to the next that separates, at most
+    // foundLength bytes with an ellipsis after them when the run goes on.
+    std::string foundAt(const char *p, bool number) const
+    {
+        const auto separates = [](char c) {
+            return c == '(' || c == ')' || c == ',' || c == '\r' || c == '\n' || c == ' ' || c == '\t';
+        };
+        if (p == m_end)
+            return {};
+        if (*p == '\r' && p + 1 != m_end && p[1] == '\n')
+            return "\r\n";
+        const auto byte = static_cast<unsigned char>(*p);
+        if (!number || separates(*p) || byte < 0x20 || byte == 0x7F)
+            return std::string(1, *p);
+        const char *end = p;
+        while (end != m_end && end - p < foundLength && !separates(*end) && static_cast<unsigned char>(*end) >= 0x20)
+            ++end;
+        std::string found(p, end);
+        if (end != m_end && end - p == foundLength && !separates(*end))
+            found += "…";
+        return found;
     }
 
     // Room in the buffer for a stretch of length beside a chunk being read.

@@ -1,5 +1,6 @@
 #include "mapopener.h"
 
+#include "cellvaluefile.h"
 #include "cellvaluereader.h"
 #include "core/busywork.h"
 #include "core/editorstate.h"
@@ -9,6 +10,7 @@
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "mapsaver.h"
+#include "platform/dialogcomponents.h"
 #include "platform/dialogs.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
@@ -23,9 +25,15 @@ namespace {
 // ".txt" in place of its extension, if there is one.
 QString cellValueFileBeside(const QString &path)
 {
-    const QFileInfo picture(path);
-    const QFileInfo cells(picture.dir().filePath(picture.completeBaseName() + QStringLiteral(".txt")));
+    const QFileInfo cells(cellValueFileNameFor(path));
     return cells.isFile() ? cells.filePath() : QString();
+}
+
+// Whether saving to path writes the editor's own BMP: no extension, or ".bmp".
+bool savesAsBmp(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.isEmpty() || suffix.compare(QLatin1StringView("bmp"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -46,11 +54,13 @@ MapOpener::MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &d
 
 void MapOpener::openMap()
 {
-    if (!m_saver.askToSaveChanges())
+    if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
-    const std::optional<QString> path = m_dialogs.openFile(m_window.Form1, mapPictureNameFilters(), QString());
+    const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
+    const std::optional<QString> path = m_dialogs.openFile(m_window.Form1, mapPictureNameFilters(), start);
     if (!path || path->isEmpty())
         return;
+    m_lastOpened = *path;
     open(*path);
 }
 
@@ -62,11 +72,12 @@ void MapOpener::open(const QString &path)
         return;
     const QSize canvas = picture->size();
     const QSize canvasBefore = m_map.canvasSize();
-    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    const QSize gridBefore = m_map.gridSize();
     // Refused before the question about the cell values, which could not help.
     MapMemory::check(m_map, canvas, gridBefore, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
-    ReadCellValues read = chooseCellValues(path, canvas);
+    QString cellFile;
+    ReadCellValues read = chooseCellValues(path, canvas, cellFile);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
     {
@@ -76,34 +87,38 @@ void MapOpener::open(const QString &path)
     }
     m_history.markPictureSaved();
     m_history.markCellsSaved();
+    // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.
+    m_saver.setPictureFile(savesAsBmp(path) ? path : QString());
+    m_saver.setCellFile(cellFile);
     m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
 }
 
 void MapOpener::openDroppedFiles(const QStringList &paths)
 {
     if (paths.size() != 1)
-        throw PlatformError(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
+        throw RequestRefused(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
     const QString &path = paths.constFirst();
-    if (QFileInfo(path).suffix().compare(QLatin1StringView("txt"), Qt::CaseInsensitive) == 0) {
+    if (isTextFileName(path)) {
         loadCellValues(path);
         return;
     }
-    if (m_saver.askToSaveChanges())
+    if (m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         open(path);
 }
 
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    const QSize gridBefore(m_map.gridWidth(), m_map.gridHeight());
+    const QSize gridBefore = m_map.gridSize();
     ReadCellValues read = readCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
     m_history.replaceCells(read.cellSize, std::move(read.cells));
     m_history.markCellsSaved();
+    m_saver.setCellFile(path);
     m_sizeFields.showSizesChangedSince(canvas, gridBefore);
 }
 
-ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas)
+ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
 {
     const std::uint8_t language = m_window.languageIndex;
     if (m_dialogs.askYesNo(m_window.Form1, text(TextId::OpenCellValuesQuestion, language),
@@ -111,17 +126,20 @@ ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize can
         const std::optional<QString> path =
             m_dialogs.openFile(m_window.Form1, {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")},
                                cellValueFileBeside(picturePath));
-        if (path && !path->isEmpty())
-            return readCellValues(*path, canvas);
+        if (path && !path->isEmpty()) {
+            ReadCellValues read = readCellValues(*path, canvas);
+            cellFile = *path;
+            return read;
+        }
     }
-    const QSize grid(m_map.gridWidth(), m_map.gridHeight());
+    const QSize grid = m_map.gridSize();
     return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
 ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
 {
-    CellValueReader::Result read = CellValueReader::load(path, canvas, QSize(m_map.gridWidth(), m_map.gridHeight()));
+    CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
-        throw PlatformError(refused->message(m_window.languageIndex));
+        throw RequestRefused(refused->message(m_window.languageIndex));
     return std::get<ReadCellValues>(std::move(read));
 }

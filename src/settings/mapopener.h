@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <QStringList>
 
 #include <cstdint>
@@ -48,7 +49,8 @@ private:
     void open(const QString &path);
     // The cells for a canvas of size canvas: read from the file the user
     // chooses, or all 0 at the current grid size.
-    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas);
+    // cellFile becomes the file read, if one is.
+    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
     ReadCellValues readCellValues(const QString &path, QSize canvas) const;
     void loadCellValues(const QString &path);
 
@@ -60,4 +62,5 @@ private:
     MapSaver &m_saver;
     SizeFields &m_sizeFields;
     std::int64_t m_memoryLimit;
+    QString m_lastOpened; // the open dialog starts in its folder
 };

@@ -29,20 +29,53 @@ void MapSaver::mentesGombClick()
 
 bool MapSaver::saveMap()
 {
-    if (!kepMento.execute(m_window.Form1) || kepMento.fileName().isEmpty())
+    if (!kepMento.execute(m_window.Form1, folderOf(m_pictureFile)) || kepMento.fileName().isEmpty())
         return false;
-    if (!PictureSaver::save(m_map.picture(), kepMento.fileName(), progress(TextId::SavingPicture).get()))
+    return writePicture(kepMento.fileName()) && askAndSaveCells();
+}
+
+void MapSaver::quickSave()
+{
+    if (m_pictureFile.isEmpty()) {
+        saveMap();
+        return;
+    }
+    if (m_history.pictureUnsaved() && !writePicture(m_pictureFile))
+        return;
+    if (!m_history.cellsUnsaved())
+        return;
+    if (m_cellFile.isEmpty())
+        askAndSaveCells();
+    else
+        writeCells(m_cellFile);
+}
+
+bool MapSaver::writePicture(const QString &path)
+{
+    if (!PictureSaver::save(m_map.picture(), path, progress(TextId::SavingPicture).get()))
         return false;
     m_history.markPictureSaved();
+    m_pictureFile = path;
+    return true;
+}
 
+bool MapSaver::askAndSaveCells()
+{
     if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
                             text(TextId::SaveCellValuesTitle, m_window.languageIndex)))
         return true;
-    if (!tmapMento.execute(m_window.Form1) || tmapMento.fileName().isEmpty())
+    // Beside the picture, where opening looks for them.
+    if (!tmapMento.execute(m_window.Form1, cellValueFileNameFor(m_pictureFile)) || tmapMento.fileName().isEmpty())
         return false;
-    if (!CellValueFile::save(m_map.cellValues(), tmapMento.fileName(), progress(TextId::SavingCellValues).get()))
+    return writeCells(tmapMento.fileName());
+}
+
+bool MapSaver::writeCells(const QString &path)
+{
+    if (!CellValueFile::save(m_map.cellValues(), path, progress(TextId::SavingCellValues).get()))
         return false;
     m_history.markCellsSaved();
+    m_cellFile = path;
     return true;
 }
 
@@ -53,11 +86,13 @@ std::unique_ptr<Progress> MapSaver::progress(TextId label) const
                               text(TextId::CancelButton, language));
 }
 
-bool MapSaver::askToSaveChanges()
+bool MapSaver::askToSaveChanges(Leaving leaving)
 {
     if (!m_history.pictureUnsaved() && !m_history.cellsUnsaved())
         return true;
-    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(TextId::SaveBeforeClosingQuestion, m_window.languageIndex),
+    const TextId question =
+        leaving == Leaving::Closing ? TextId::SaveBeforeClosingQuestion : TextId::SaveBeforeOpeningQuestion;
+    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(question, m_window.languageIndex),
                                      text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
     case Answer::Yes:
         return saveMap();

@@ -17,6 +17,10 @@ struct WindowContext;
 /// in the editor; a file that cannot be written raises a PlatformError, which
 /// ends the saving at that point. A long writing shows its progress and can be
 /// cancelled, which leaves the file as it was and ends the saving too.
+///
+/// It keeps the files the picture and the cell values were last saved to or
+/// opened from, for saving again without dialogs (Ctrl+S); the cell-value
+/// dialog proposes the picture's name with ".txt".
 class MapSaver : public QObject
 {
     Q_OBJECT
@@ -26,17 +30,32 @@ public:
              SaveDialog &cellValueDialog);
 
     void mentesGombClick();
+    /// Ctrl+S: the picture and the cell values each go to their file when they
+    /// have changes; what has no file yet is asked for as the save button does.
+    void quickSave();
+    /// The map's picture, or its cell values, now come from the file at path
+    /// (none for no file), as when a map is opened.
+    void setPictureFile(const QString &path) { m_pictureFile = path; }
+    void setCellFile(const QString &path) { m_cellFile = path; }
+    const QString &pictureFile() const { return m_pictureFile; }
     /// The same road; true when the picture was written and the cell values
     /// were written too or not wanted, false when a dialog or a writing was
     /// cancelled.
     bool saveMap();
+    /// Why the map is about to go.
+    enum class Leaving { Closing, Opening };
     /// Before the map is closed or another one opened: when the picture or the
-    /// cell values are unsaved, asks whether to save the map first. True when
-    /// the caller may go on: nothing was unsaved, the answer was No, or it was
-    /// Yes and saveMap completed.
-    bool askToSaveChanges();
+    /// cell values are unsaved, asks whether to save the map first, in the
+    /// words for leaving. True when the caller may go on: nothing was unsaved,
+    /// the answer was No, or it was Yes and saveMap completed.
+    bool askToSaveChanges(Leaving leaving);
 
 private:
+    bool writePicture(const QString &path);
+    // The question whether to save the cell values too, then their dialog; true
+    // when they were written or not wanted.
+    bool askAndSaveCells();
+    bool writeCells(const QString &path);
     // The progress of one file's writing, in the current language.
     std::unique_ptr<Progress> progress(TextId label) const;
 
@@ -46,4 +65,6 @@ private:
     const TerrainMap &m_map;
     SaveDialog &kepMento;
     SaveDialog &tmapMento;
+    QString m_pictureFile;
+    QString m_cellFile;
 };

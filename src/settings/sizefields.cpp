@@ -196,7 +196,7 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
 void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)
 {
     const QSize canvas = m_map.canvasSize();
-    const QSize grid(m_map.gridWidth(), m_map.gridHeight());
+    const QSize grid = m_map.gridSize();
     if (canvas != canvasBefore) {
         m_fields.kepszelErtek->setText(QString::number(canvas.width()));
         m_fields.kepmagErtek->setText(QString::number(canvas.height()));

@@ -76,7 +76,10 @@ void SourceImageMenu::csempemenukatt(const QAction &item)
 
 void SourceImageMenu::openColourPickWindow()
 {
-    auto *pickWindow = new QWidget(m_window.Form1, Qt::Window);
+    // A dialog-type window is transient for the main window, so the desktop keeps it above
+    // that window (a plain top-level window would fall behind it); it is shown without
+    // modality, and the main window stays usable while it is open.
+    auto *pickWindow = new QWidget(m_window.Form1, Qt::Dialog);
     // The window keeps its own copy of the picture; closing it frees that copy.
     pickWindow->setAttribute(Qt::WA_DeleteOnClose);
     pickWindow->setWindowTitle(text(TextId::ColourPickCaption, m_window.languageIndex));

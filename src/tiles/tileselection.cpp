@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <algorithm>
+
 TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes, const SourcePictures &sources,
                              PickedTile &picked, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
                              SourceImageMenu &menu)
@@ -28,6 +30,28 @@ TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes
     connect(&imageList, &SourceImageList::sourceImageAdded, this, [this](Tcsempek *image) {
         connect(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
     });
+    connect(&keys, &KeyState::pressed, this, &TileSelection::arrowPressed);
+}
+
+namespace {
+
+constexpr std::array<Qt::Key, 4> arrowKeys{Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down};
+
+// The ticks after its press at which a held arrow starts to move the region:
+// a press shorter than two ticks is a tap, which has moved it already.
+constexpr int ticksBeforeRepeat = 2;
+
+} // namespace
+
+void TileSelection::arrowPressed(Qt::Key key)
+{
+    const auto arrow = std::find(arrowKeys.begin(), arrowKeys.end(), key);
+    if (arrow == arrowKeys.end())
+        return;
+    m_heldTicks[std::size_t(arrow - arrowKeys.begin())] = 0;
+    if (!m_picked.tileSelected())
+        return;
+    nudge({key == Qt::Key_Right, key == Qt::Key_Left, key == Qt::Key_Up, key == Qt::Key_Down});
 }
 
 void TileSelection::fcsegerkatt(Qt::MouseButton button, QPoint position)
@@ -91,11 +115,19 @@ void TileSelection::pickTile(int index, QPoint position)
 
 void TileSelection::fcsgombnyomas()
 {
+    std::array<bool, 4> repeating{};
+    for (std::size_t i = 0; i < arrowKeys.size(); ++i) {
+        if (m_keys.isDown(arrowKeys[i]))
+            repeating[i] = ++m_heldTicks[i] > ticksBeforeRepeat;
+    }
     if (!m_picked.tileSelected())
         return;
+    nudge({repeating[0], repeating[1], repeating[2], repeating[3]});
+}
+
+void TileSelection::nudge(const HeldArrows &held)
+{
     const ImageControl *image = m_sources.sourceImages()[m_picked.selectedImage];
-    const HeldArrows held{m_keys.isDown(Qt::Key_Right), m_keys.isDown(Qt::Key_Left), m_keys.isDown(Qt::Key_Up),
-                          m_keys.isDown(Qt::Key_Down)};
     const QList<QPoint> moves = nudgeMoves(QPoint(m_picked.selectionX, m_picked.selectionY),
                                            QSize(m_sizes.tileWidth, m_sizes.tileHeight), image->picture().size(), held);
     for (const QPoint corner : moves) {

@@ -3,7 +3,10 @@
 #include <QObject>
 #include <QPoint>
 
+#include <array>
+
 class KeyState;
+struct HeldArrows;
 class QScrollArea;
 class SourceImageList;
 class SourceImageMenu;
@@ -14,7 +17,9 @@ struct TileSizes;
 struct WindowContext;
 
 /// Picking a tile-sized region of a source picture with a mouse release, and
-/// nudging it with the arrow keys at every tick of the nudge timer.
+/// nudging it with the arrow keys: a press moves it one pixel at once, and a
+/// key held on moves it one pixel at every tick of the nudge timer from the
+/// third tick after its press on, so a tap moves it exactly one pixel.
 class TileSelection : public QObject
 {
     Q_OBJECT
@@ -29,6 +34,8 @@ public:
     void fcsgombnyomas();
 
 private:
+    void arrowPressed(Qt::Key key);
+    void nudge(const HeldArrows &held);
     int pictureUnderPointer(int x) const;
     void pickTile(int index, QPoint position);
     void refreshTileAndMarker();
@@ -40,4 +47,6 @@ private:
     const KeyState &m_keys;
     QScrollArea &m_column;
     SourceImageMenu &m_menu;
+    // The ticks each arrow (Right, Left, Up, Down) has been held since its press.
+    std::array<int, 4> m_heldTicks{};
 };

@@ -1,10 +1,25 @@
 #include "layout.h"
 
+#include <cstddef>
+
 namespace {
 
 QRect placedAfter(const QRect &left, int gap, int top, QSize size)
 {
     return QRect(left.x() + left.width() + gap, top, size.width(), size.height());
+}
+
+int rightEdge(const QRect &rect)
+{
+    return rect.left() + rect.width();
+}
+
+// Lets the two boxes start at top and reach the window's bottom, keeping their widths.
+void placeBoxes(WindowLayout &layout, int top, int windowHeight)
+{
+    layout.tvScrBox = QRect(layout.tvScrBox.left(), top, layout.tvScrBox.width(), windowHeight - top);
+    layout.forrascsempelista =
+        QRect(layout.forrascsempelista.left(), top, layout.forrascsempelista.width(), windowHeight - top);
 }
 
 } // namespace
@@ -39,4 +54,62 @@ WindowLayout computeWindowLayout(const LayoutInput &in)
     out.racsszErtek = placedAfter(out.racsszFelirat, 4, out.mentesGomb.top(), in.racsszErtek);
     out.forrascsempelista = QRect(0, add.height() + 8, half + 4, H - add.height() - 8);
     return out;
+}
+
+int firstMisplacedControl(const WindowLayout &layout, const LayoutInput &in)
+{
+    for (std::size_t i = 0; i < topRowControls.size(); ++i) {
+        const QRect &control = layout.*topRowControls[i];
+        if (control.left() < 0 || rightEdge(control) > in.windowWidth || control.intersects(in.gombKepAd))
+            return int(i);
+        for (std::size_t before = 0; before < i; ++before) {
+            if (control.intersects(layout.*topRowControls[before]))
+                return int(i);
+        }
+    }
+    return -1;
+}
+
+WindowLayout fitWindowLayout(const LayoutInput &in)
+{
+    const WindowLayout oneRow = computeWindowLayout(in);
+    const int first = firstMisplacedControl(oneRow, in);
+    if (first < 0)
+        return oneRow;
+
+    // Rows after the first keep the one-row layout's gap between neighbours; a
+    // negative gap there is an overlap, so that control starts a row of its own.
+    const QRect &add = in.gombKepAd;
+    WindowLayout out = oneRow;
+    int row = 1;
+    QRect previous;
+    for (auto i = std::size_t(first); i < topRowControls.size(); ++i) {
+        const QRect &inOneRow = oneRow.*topRowControls[i];
+        int left = add.left();
+        if (i > std::size_t(first)) {
+            const int gap = inOneRow.left() - rightEdge(oneRow.*topRowControls[i - 1]);
+            left = rightEdge(previous) + gap;
+            if (gap < 0 || left + inOneRow.width() > in.windowWidth) {
+                ++row;
+                left = add.left();
+            }
+        }
+        previous = QRect(left, add.top() + row * add.height(), inOneRow.width(), inOneRow.height());
+        out.*topRowControls[i] = previous;
+    }
+    out.topRows = row + 1;
+    placeBoxes(out, out.topRows * add.height() + 8, in.windowHeight);
+    return out;
+}
+
+WindowLayout layoutForNewCaptions(const WindowLayout &current, const LayoutInput &in)
+{
+    if (current.topRows == 1) {
+        WindowLayout kept = current;
+        for (std::size_t i = 0; i < topRowControls.size(); ++i)
+            (kept.*topRowControls[i]).setSize(in.*topRowSizes[i]);
+        if (firstMisplacedControl(kept, in) < 0)
+            return kept;
+    }
+    return fitWindowLayout(in);
 }

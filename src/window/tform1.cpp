@@ -4,22 +4,29 @@
 
 #include "canvas/canvascontrollers.h"
 #include "core/busywork.h"
+#include "canvas/canvaszoomer.h"
 #include "core/texts.h"
 #include "layout.h"
 #include "platform/filedroptarget.h"
+#include "platform/progressdialog.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
+#include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +56,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     // The window is known to the state before its creation handler runs.
     m_state.window.Form1 = this;
     m_ui->setupUi(this);
+    // A click on a sheet, on the canvas or anywhere else that takes no focus of
+    // its own takes it from the size fields, so that the window's keys act on
+    // the map again. The window itself scrolls nothing with the arrows.
+    setFocusPolicy(Qt::ClickFocus);
     // The arrows only nudge; the text fields keep them for their cursor.
     for (QWidget *control :
          std::initializer_list<QWidget *>{m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb, m_ui->racsmutatoGomb,
@@ -65,7 +76,36 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon,
                                                               *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
 
+    // Zoom: the keys act wherever the focus is in the window.
+    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
+    m_ui->terepVaszon->setLongWorkProgress([this]() -> std::unique_ptr<Progress> {
+        const std::uint8_t language = m_state.window.languageIndex;
+        return std::make_unique<ProgressDialog>(this, text(TextId::ZoomProgressTitle, language),
+                                                text(TextId::ReducingCanvas, language),
+                                                text(TextId::CancelButton, language));
+    });
+
     connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    // A new sheet lies below the others, perhaps below the column's view: the
+    // column scrolls as little as shows all of it, or its top when it is higher
+    // than the view.
+    // The column's contents take their new size from the events of the sheet's
+    // showing, so the scrolling waits for those.
+    connect(m_sourceImageList.get(), &SourceImageList::sourceImageAdded, this, [this](Tcsempek *added) {
+        QScrollArea *column = m_ui->forrascsempelista;
+        QMetaObject::invokeMethod(
+            column,
+            [column, image = QPointer<Tcsempek>(added)] {
+                if (!image)
+                    return;
+                // A point at the view's lower edge counts as shown, so the one just below the sheet's
+                // part that fits goes there.
+                const int shown = image->height() <= column->viewport()->height() ? image->height() : 1;
+                column->ensureVisible(0, image->y() + shown, 0, 0);
+                column->ensureVisible(0, image->y(), 0, 0);
+            },
+            Qt::QueuedConnection);
+    });
     connect(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
     connect(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
             &CanvasPainting::htszinGombClick);
@@ -87,6 +127,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
     m_mapOpener =
         std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    auto *quickSave = new QShortcut(QKeySequence::Save, this);
+    connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
     connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
     // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.
@@ -121,11 +163,17 @@ void TForm1::FormCreate()
     m_state.sizes.tileHeight = 64;
     m_terrainMap.setGridSize(QSize(64, 64));
 
-    const int windowWidth = QGuiApplication::primaryScreen()->geometry().width();
-    const int windowHeight = screen()->availableGeometry().height();
-    setFixedSize(windowWidth, windowHeight);
+    // The frame, title bar included, fits the screen's work area: the window asks to be
+    // maximised and works from the client area it is given, with no fixed size that a
+    // desktop could refuse. Until the desktop answers, the client area is the work area.
+    const QRect workArea = screen()->availableGeometry();
+    move(workArea.topLeft());
+    resize(workArea.size());
     setWindowState(Qt::WindowMaximized);
-    layOutControls(windowWidth, windowHeight);
+    placeControls(fitWindowLayout(layoutInput(workArea.size())));
+    // The canvas control takes the map's size, so the layout's canvas size goes to the map.
+    m_ui->terepVaszon->move(m_layout.terepVaszon.topLeft());
+    m_terrainMap.resizeCanvas(m_layout.terepVaszon.size());
 
     m_state.nudgeTimer = std::make_unique<QTimer>();
     m_state.nudgeTimer->setInterval(25);
@@ -133,10 +181,10 @@ void TForm1::FormCreate()
     m_state.nudgeTimer->start();
 }
 
-void TForm1::layOutControls(int windowWidth, int windowHeight)
+LayoutInput TForm1::layoutInput(QSize clientSize)
 {
     // Labels take the width of their caption and edit fields the height of
-    // their font, as Qt measures them; the rules below work from those sizes.
+    // their font, as Qt measures them; the rules work from those sizes.
     for (QLabel *label : {m_ui->csszelFelirat, m_ui->csmagFelirat, m_ui->kepszelFelirat, m_ui->kepmagFelirat,
                           m_ui->racsmFelirat, m_ui->racsszFelirat})
         label->adjustSize();
@@ -145,8 +193,8 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
         edit->resize(edit->width(), edit->sizeHint().height());
 
     LayoutInput in;
-    in.windowWidth = windowWidth;
-    in.windowHeight = windowHeight;
+    in.windowWidth = clientSize.width();
+    in.windowHeight = clientSize.height();
     in.gombKepAd = m_ui->gombKepAd->geometry();
     in.csszelFelirat = m_ui->csszelFelirat->size();
     in.csszelErtek = m_ui->csszelErtek->size();
@@ -164,8 +212,12 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     in.racsmErtek = m_ui->racsmErtek->size();
     in.racsszFelirat = m_ui->racsszFelirat->size();
     in.racsszErtek = m_ui->racsszErtek->size();
-    const WindowLayout layout = computeWindowLayout(in);
+    return in;
+}
 
+void TForm1::placeControls(const WindowLayout &layout)
+{
+    m_layout = layout;
     m_ui->csszelFelirat->setGeometry(layout.csszelFelirat);
     m_ui->csszelErtek->setGeometry(layout.csszelErtek);
     m_ui->csmagFelirat->setGeometry(layout.csmagFelirat);
@@ -173,9 +225,6 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     m_ui->nyelvGomb->setGeometry(layout.nyelvGomb);
     m_ui->mentesGomb->setGeometry(layout.mentesGomb);
     m_ui->tvScrBox->setGeometry(layout.tvScrBox);
-    // The canvas control takes the map's size, so the layout's canvas size goes to the map.
-    m_ui->terepVaszon->move(layout.terepVaszon.topLeft());
-    m_terrainMap.resizeCanvas(layout.terepVaszon.size());
     m_ui->racsmutatoGomb->setGeometry(layout.racsmutatoGomb);
     m_ui->kepszelFelirat->setGeometry(layout.kepszelFelirat);
     m_ui->kepszelErtek->setGeometry(layout.kepszelErtek);
@@ -189,20 +238,30 @@ void TForm1::layOutControls(int windowWidth, int windowHeight)
     m_ui->forrascsempelista->setGeometry(layout.forrascsempelista);
 }
 
+void TForm1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The desktop decides the client area (a maximised window less its frame), often only
+    // after the window is shown; the layout follows whatever it gives. The window's own size,
+    // not the event's: a resize event held back until the window was shown carries the size
+    // it had then, while the window may already have the size the desktop gave it.
+    placeControls(fitWindowLayout(layoutInput(size())));
+}
+
 void TForm1::nyelvGombClick()
 {
     m_state.window.languageIndex = m_state.window.languageIndex == 0 ? 1 : 0;
     for (const WindowCaption &caption : windowCaptions) {
         const QString text = QString::fromUtf8(m_state.window.languageIndex == 0 ? caption.hungarian : caption.english);
         auto *control = findChild<QWidget *>(QLatin1StringView(caption.control));
-        if (auto *label = qobject_cast<QLabel *>(control)) {
-            // A label fits its new caption but its neighbours stay in place.
+        if (auto *label = qobject_cast<QLabel *>(control))
             label->setText(text);
-            label->adjustSize();
-        } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
             button->setText(text);
-        }
     }
+    // The labels fit their new captions; their neighbours stay in place unless
+    // something would then overlap or leave the window.
+    placeControls(layoutForNewCaptions(m_layout, layoutInput(size())));
 }
 
 void TForm1::undoMapChange()
@@ -218,7 +277,7 @@ void TForm1::redoMapChange()
 void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label)
 {
     const QSize canvasBefore = m_terrainMap.canvasSize();
-    const QSize gridBefore(m_terrainMap.gridWidth(), m_terrainMap.gridHeight());
+    const QSize gridBefore = m_terrainMap.gridSize();
     {
         const BusyWork busy(m_state.window, m_dialogs, title, label);
         (m_history.*step)();
@@ -230,6 +289,6 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (m_mapSaver->askToSaveChanges())
+    if (m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing))
         event->accept();
 }

@@ -3,6 +3,7 @@
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
+#include "layout.h"
 #include "platform/arrowkeyblocker.h"
 #include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
@@ -12,6 +13,7 @@
 #include <memory>
 
 class CanvasControllers;
+class CanvasZoomer;
 class Dialogs;
 class MapOpener;
 class MapSaver;
@@ -25,11 +27,13 @@ class TForm1;
 }
 
 /// The editor's one main window: its controls come from the form, its layout
-/// is computed once at creation, and its handlers work on the editor state and
+/// is worked out from the client area the desktop gives it, and again when the
+/// language changes the captions, and its handlers work on the editor state and
 /// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
-/// changes not saved asks first.
+/// changes not saved asks first. The canvas zooms and pans with the keys and
+/// gestures of CanvasZoomer.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -44,10 +48,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void FormCreate();
-    void layOutControls(int windowWidth, int windowHeight);
+    // The sizes the layout starts from, with the labels fitted to their captions.
+    LayoutInput layoutInput(QSize clientSize);
+    void placeControls(const WindowLayout &layout);
 
     void nyelvGombClick();
     void undoMapChange();
@@ -59,6 +66,7 @@ private:
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
     Dialogs &m_dialogs;
+    WindowLayout m_layout;
     EditorState m_state;
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
@@ -75,6 +83,7 @@ private:
     std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
     std::unique_ptr<TileSelection> m_tileSelection;
     std::unique_ptr<CanvasControllers> m_canvasControllers;
+    std::unique_ptr<CanvasZoomer> m_canvasZoomer;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
     std::unique_ptr<MapOpener> m_mapOpener;

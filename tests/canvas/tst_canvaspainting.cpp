@@ -49,7 +49,109 @@ private Q_SLOTS:
     void fillDialogRemembersColour();
     void farBeyond32767_data();
     void farBeyond32767();
+    void dragWithShiftStampsTiles_data();
+    void dragWithShiftStampsTiles();
+    void strokeShowsWhileDrawn();
 };
+
+void TestCanvasPainting::dragWithShiftStampsTiles_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QList<QPoint>>("pointer"); // the press, the motion, the release
+    QTest::addColumn<QList<QPoint>>("corners");
+
+    const QList<QPoint> row{QPoint(0, 0), QPoint(64, 0), QPoint(128, 0), QPoint(192, 0), QPoint(256, 0)};
+    QTest::newRow("stroke along a row, one motion event: no gap")
+        << false << false << QList<QPoint>{QPoint(10, 10), QPoint(300, 10), QPoint(300, 10)} << row;
+    QTest::newRow("stroke on the grid, no motion event between press and release")
+        << true << false << QList<QPoint>{QPoint(10, 10), QPoint(300, 10)} << row;
+    QTest::newRow("stroke along a diagonal") << false << false << QList<QPoint>{QPoint(10, 10), QPoint(140, 140)}
+                                             << QList<QPoint>{QPoint(0, 0), QPoint(64, 64), QPoint(128, 128)};
+    QTest::newRow("stroke back over itself: each place once")
+        << true << false << QList<QPoint>{QPoint(10, 10), QPoint(150, 10), QPoint(10, 10)}
+        << QList<QPoint>{QPoint(0, 0), QPoint(64, 0), QPoint(128, 0)};
+    QTest::newRow("stroke off the canvas: clipped") << false << false << QList<QPoint>{QPoint(600, 10), QPoint(700, 10)}
+                                                    << QList<QPoint>{QPoint(576, 0), QPoint(640, 0)};
+    QTest::newRow("a click with Shift stamps once")
+        << false << false << QList<QPoint>{QPoint(100, 130)} << QList<QPoint>{QPoint(64, 128)};
+    const QList<QPoint> block{QPoint(64, 64),  QPoint(128, 64),  QPoint(192, 64),
+                              QPoint(64, 128), QPoint(128, 128), QPoint(192, 128)};
+    QTest::newRow("rectangle down and right")
+        << false << true << QList<QPoint>{QPoint(70, 70), QPoint(250, 20), QPoint(200, 140)} << block;
+    QTest::newRow("rectangle up and left") << true << true << QList<QPoint>{QPoint(200, 140), QPoint(70, 70)} << block;
+    QTest::newRow("rectangle up and right")
+        << false << true << QList<QPoint>{QPoint(70, 140), QPoint(200, 70)} << block;
+    QTest::newRow("rectangle down and left")
+        << true << true << QList<QPoint>{QPoint(200, 70), QPoint(70, 140)} << block;
+    QTest::newRow("rectangle past the left and bottom edges")
+        << false << true << QList<QPoint>{QPoint(70, 400), QPoint(-30, 600)}
+        << QList<QPoint>{QPoint(0, 384), QPoint(64, 384), QPoint(0, 448), QPoint(64, 448)};
+}
+
+void TestCanvasPainting::dragWithShiftStampsTiles()
+{
+    QFETCH(bool, grid);
+    QFETCH(bool, ctrl);
+    QFETCH(QList<QPoint>, pointer);
+    QFETCH(QList<QPoint>, corners);
+
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    const QImage tile = numberedTile(QSize(64, 64), true);
+    rig.pickTile(tile, true, magentaValue);
+    rig.map.fill(Qt::darkGreen);
+    rig.history.clear();
+    if (grid)
+        rig.showGrid();
+    QWidget *target = grid ? rig.state.grid.gridOverlay() : rig.canvas;
+    const QImage before = rig.map.picture().copy();
+
+    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    if (ctrl)
+        QTest::keyPress(&rig.box, Qt::Key_Control);
+    QTest::mousePress(target, Qt::LeftButton, {}, pointer.first());
+    for (const QPoint point : pointer.mid(1))
+        QTest::mouseMove(target, point);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, pointer.last());
+    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    if (ctrl)
+        QTest::keyRelease(&rig.box, Qt::Key_Control);
+
+    // Drawn as single stamps are, leaving out the transparent colour.
+    TerrainMap expected;
+    expected.setGridSize(QSize(64, 64));
+    expected.resizeCanvas(before.size());
+    expected.fill(Qt::darkGreen);
+    for (const QPoint corner : corners)
+        expected.stampTiles(tile, {corner}, magentaValue);
+    QCOMPARE(rig.map.picture(), expected.picture());
+
+    // One step takes all of it back.
+    rig.history.undo();
+    QCOMPARE(rig.map.picture(), before);
+    QVERIFY(!rig.history.canUndo());
+}
+
+void TestCanvasPainting::strokeShowsWhileDrawn()
+{
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    const QImage tile = numberedTile(QSize(64, 64));
+    rig.pickTile(tile);
+    const QImage before = rig.map.picture().copy();
+    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    QTest::mousePress(rig.canvas, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(rig.canvas, QPoint(80, 10));
+
+    // The map is as it was until the release, but the canvas shows the stroke.
+    QCOMPARE(rig.map.picture(), before);
+    QTRY_COMPARE(rig.view(QRect(0, 0, 128, 64)).convertToFormat(QImage::Format_RGB888),
+                 withTileAt(withTileAt(before, tile, QPoint(0, 0)), tile, QPoint(64, 0)).copy(0, 0, 128, 64));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(80, 10));
+    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    QCOMPARE(rig.map.picture(), withTileAt(withTileAt(before, tile, QPoint(0, 0)), tile, QPoint(64, 0)));
+}
 
 void TestCanvasPainting::releaseOnCanvasStamps_data()
 {
@@ -175,7 +277,7 @@ void TestCanvasPainting::fillCoversCanvasAtOnce()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.pickTile(numberedTile(QSize(64, 64)));
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
-    rig.map.setCellValue(3, 2, 7);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 7);
     const CellGrid cellsBefore = rig.map.cellValues();
     if (gridShown)
         rig.showGrid();

@@ -73,25 +73,29 @@ void TestCanvasRules::snapStampPoint()
 void TestCanvasRules::cellValueFromText_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("value"); // -1 for none: the cell keeps its value
 
     QTest::newRow("7") << QStringLiteral("7") << 7;
+    QTest::newRow("0") << QStringLiteral("0") << 0;
     QTest::newRow("1") << QStringLiteral("1") << 1;
     QTest::newRow("255") << QStringLiteral("255") << 255;
-    QTest::newRow("300 keeps its low byte") << QStringLiteral("300") << 44;
-    QTest::newRow("256 wraps to 0") << QStringLiteral("256") << 0;
-    QTest::newRow("-1 is 255") << QStringLiteral("-1") << 255;
-    QTest::newRow("most negative") << QStringLiteral("-2147483648") << 0;
-    QTest::newRow("letters") << QStringLiteral("abc") << 0;
-    QTest::newRow("empty, as after cancel") << QString() << 0;
-    QTest::newRow("beyond 32 bits") << QStringLiteral("4294967297") << 0;
+    QTest::newRow("leading zeros") << QStringLiteral("007") << 7;
+    QTest::newRow("300 is out of range") << QStringLiteral("300") << -1;
+    QTest::newRow("256 is out of range") << QStringLiteral("256") << -1;
+    QTest::newRow("-1 is out of range") << QStringLiteral("-1") << -1;
+    QTest::newRow("most negative") << QStringLiteral("-2147483648") << -1;
+    QTest::newRow("letters") << QStringLiteral("abc") << -1;
+    QTest::newRow("empty, as after cancel") << QString() << -1;
+    QTest::newRow("beyond 32 bits") << QStringLiteral("4294967297") << -1;
 }
 
 void TestCanvasRules::cellValueFromText()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
-    QCOMPARE(int(::cellValueFromText(text)), value);
+
+    const std::optional<std::uint8_t> converted = ::cellValueFromText(text);
+    QCOMPARE(converted ? int(*converted) : -1, value);
 }
 
 void TestCanvasRules::linesInsideExposed_data()

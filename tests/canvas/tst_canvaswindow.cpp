@@ -1,3 +1,4 @@
+#include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
@@ -5,6 +6,7 @@
 #include "window/tform1.h"
 
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollArea>
 
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void fillShowsThroughTheGrid();
     void releaseWithoutTileChangesNothing();
     void cellMenuThroughTheWindow();
+    void zoomKeysWhereverTheFocusIs_data();
+    void zoomKeysWhereverTheFocusIs();
 
 private:
     template<typename T = QWidget>
@@ -103,7 +107,7 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
     QWidget *overlay = state().grid.gridOverlay();
-    m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("300"));
+    m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("77"));
     QString caption;
     QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },
                        [&](QMenu &menu) {
@@ -111,7 +115,59 @@ void TestCanvasWindow::cellMenuThroughTheWindow()
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(caption, QStringLiteral("Egyéb érték"));
-    QCOMPARE(m_editor->map().cellValues()[3][2], 44);
+    QCOMPARE(m_editor->map().cellValues()[3][2], 77);
+}
+
+void TestCanvasWindow::zoomKeysWhereverTheFocusIs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("canvas width field") << "kepszelErtek";
+    QTest::newRow("grid height field") << "racsmErtek";
+    QTest::newRow("canvas box") << "tvScrBox";
+    QTest::newRow("add picture button") << "gombKepAd";
+}
+
+void TestCanvasWindow::zoomKeysWhereverTheFocusIs()
+{
+    QFETCH(QString, focus);
+    auto *canvas = control<CanvasView>("terepVaszon");
+    auto *field = control<QLineEdit>("kepszelErtek");
+    m_editor->activate();
+    control(qPrintable(focus))->setFocus();
+
+    // Each key with the level it leads to from the one before.
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        double factor;
+    } presses[] = {
+        {Qt::Key_Equal, Qt::ControlModifier, 2},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 3},
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::KeypadModifier, 4},
+        {Qt::Key_Minus, Qt::ControlModifier, 3},
+        {Qt::Key_0, Qt::ControlModifier, 1},
+        {Qt::Key_Minus, Qt::ControlModifier, 0.5},
+        {Qt::Key_Minus, Qt::ControlModifier | Qt::KeypadModifier, 0.25},
+        {Qt::Key_0, Qt::ControlModifier | Qt::KeypadModifier, 1},
+    };
+    for (const auto &press : presses) {
+        m_editor->typeKey(press.key, press.modifiers);
+        QCOMPARE(canvas->zoom().factor(), press.factor);
+    }
+    // Fitting: 640 x 480 fits twice over into the box's view, but not three times.
+    const QSize view = control<QScrollArea>("tvScrBox")->maximumViewportSize();
+    m_editor->typeKey(Qt::Key_Slash, Qt::ControlModifier);
+    QCOMPARE(canvas->zoom(), ZoomLevel::fitting(QSize(640, 480), view));
+    QVERIFY(canvas->width() <= view.width() && canvas->height() <= view.height());
+    QVERIFY(canvas->zoom().larger().viewSize(QSize(640, 480)).width() > view.width()
+            || canvas->zoom().larger().viewSize(QSize(640, 480)).height() > view.height());
+    // The size fields take digits only; the keys leave their text alone.
+    QCOMPARE(field->text(), QStringLiteral("640"));
+    QCOMPARE(QApplication::focusWidget(), control(qPrintable(focus)));
+    // Zoom changes nothing of the map or its history.
+    QVERIFY(!m_editor->history().canUndo());
+    QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
 }
 
 PLATKO_TEST_MAIN(TestCanvasWindow)

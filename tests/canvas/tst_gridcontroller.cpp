@@ -32,7 +32,9 @@ private Q_SLOTS:
     void linesAndNumbersNearFarEdge();
     void numbersFollowTheCells();
     void cellValueRepaintsOnlyItsCell();
-    void cellUnderPointerWhenChosen();
+    void cellWhereMenuOpened();
+    void shiftAndRightButtonSetCurrentValue_data();
+    void shiftAndRightButtonSetCurrentValue();
     void otherValue_data();
     void otherValue();
     void menuInCurrentLanguage_data();
@@ -147,8 +149,8 @@ void TestGridController::linesAndNumbersNearFarEdge()
     CanvasRig rig(canvasSize);
     // 40000 div 64 = 625 cells along; the last one starts at 39936.
     const QPoint lastCell = along(624, 0);
-    rig.map.setCellValue(lastCell.x(), lastCell.y(), 7);
-    rig.map.setCellValue(0, 0, 7);
+    rig.map.setCellValues({QRect(lastCell.x(), lastCell.y(), 1, 1)}, 7);
+    rig.map.setCellValues({QRect(0, 0, 1, 1)}, 7);
     rig.showGrid();
 
     const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
@@ -177,10 +179,10 @@ void TestGridController::numbersFollowTheCells()
     CanvasRig rig;
     rig.showGrid();
     const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
-    rig.map.setCellValue(1, 1, 255);
+    rig.map.setCellValues({QRect(1, 1, 1, 1)}, 255);
     const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
     QVERIFY(zero != other);
-    rig.map.setCellValue(2, 1, 255);
+    rig.map.setCellValues({QRect(2, 1, 1, 1)}, 255);
     QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
 }
 
@@ -192,7 +194,7 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
     PaintSpy spy(rig.state.grid.gridOverlay());
     QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
     spy.painted = QRegion();
-    rig.map.setCellValue(3, 2, 255);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 255);
     QTRY_VERIFY(!spy.painted.isEmpty());
     QVERIFY2(QRect(192, 128, 64, 64).contains(spy.painted.boundingRect()),
              qPrintable(QStringLiteral("painted %1 x %2 at %3, %4")
@@ -202,18 +204,76 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
                             .arg(spy.painted.boundingRect().y())));
 }
 
-void TestGridController::cellUnderPointerWhenChosen()
+void TestGridController::cellWhereMenuOpened()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
+    // The pointer has moved on to another cell when the item is chosen.
     chooseFromMenu(rig, QPoint(70, 70), QPoint(200, 130), 1);
-    QCOMPARE(rig.map.cellValues()[3][2], 1);
-    QCOMPARE(rig.map.cellValues()[1][1], 0);
+    QCOMPARE(rig.map.cellValues()[1][1], 1);
+    QCOMPARE(rig.map.cellValues()[3][2], 0);
 
     chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 0);
     QCOMPARE(rig.map.cellValues()[3][2], 0);
     QVERIFY(rig.dialogs.shown.empty());
+}
+
+void TestGridController::shiftAndRightButtonSetCurrentValue_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<QList<QPoint>>("pointer"); // the press, the motion, the release
+    QTest::addColumn<QRect>("cells");
+
+    QTest::newRow("click") << false << QList<QPoint>{QPoint(200, 130)} << QRect(3, 2, 1, 1);
+    QTest::newRow("stroke along a row, one motion event")
+        << false << QList<QPoint>{QPoint(10, 10), QPoint(300, 10), QPoint(300, 10)} << QRect(0, 0, 5, 1);
+    QTest::newRow("stroke with no motion event, off the grid at the end")
+        << false << QList<QPoint>{QPoint(600, 300), QPoint(600, 470)} << QRect(9, 4, 1, 3);
+    QTest::newRow("rectangle") << true << QList<QPoint>{QPoint(200, 140), QPoint(400, 20), QPoint(70, 70)}
+                               << QRect(1, 1, 3, 2);
+    QTest::newRow("rectangle past the grid's edge")
+        << true << QList<QPoint>{QPoint(500, 300), QPoint(700, 470)} << QRect(7, 4, 3, 3);
+    QTest::newRow("click in the strip below the cells") << false << QList<QPoint>{QPoint(100, 460)} << QRect();
+}
+
+void TestGridController::shiftAndRightButtonSetCurrentValue()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(QList<QPoint>, pointer);
+    QFETCH(QRect, cells);
+
+    CanvasRig rig;
+    QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
+    rig.showGrid();
+    // 7 becomes the current value.
+    rig.dialogs.inputReplies.emplace_back(QStringLiteral("7"));
+    chooseFromMenu(rig, QPoint(10, 400), QPoint(10, 400), 2);
+    QCOMPARE(rig.grid().currentCellValue(), 7);
+    const CellGrid before = rig.map.cellValues();
+    QWidget *overlay = rig.state.grid.gridOverlay();
+
+    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    if (ctrl)
+        QTest::keyPress(&rig.box, Qt::Key_Control);
+    QTest::mousePress(overlay, Qt::RightButton, {}, pointer.first());
+    for (const QPoint point : pointer.mid(1))
+        QTest::mouseMove(overlay, point);
+    QTest::mouseRelease(overlay, Qt::RightButton, {}, pointer.last());
+    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    if (ctrl)
+        QTest::keyRelease(&rig.box, Qt::Key_Control);
+    QCoreApplication::processEvents();
+
+    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // no menu
+    for (int column = 0; column < rig.map.cellValues().columns(); ++column) {
+        for (int row = 0; row < rig.map.cellValues().rows(); ++row)
+            QCOMPARE(rig.map.cellValues()[column][row], cells.contains(column, row) ? 7 : before[column][row]);
+    }
+    if (cells.isEmpty())
+        return;
+    rig.history.undo();
+    QCOMPARE(rig.map.cellValues(), before);
 }
 
 void TestGridController::otherValue_data()
@@ -221,14 +281,16 @@ void TestGridController::otherValue_data()
     QTest::addColumn<std::optional<QString>>("reply");
     QTest::addColumn<int>("value");
 
+    // 99 is the value the cell had: what is no value from 0 to 255 changes nothing.
     QTest::newRow("7") << std::optional(QStringLiteral("7")) << 7;
-    QTest::newRow("300") << std::optional(QStringLiteral("300")) << 44;
-    QTest::newRow("-1") << std::optional(QStringLiteral("-1")) << 255;
-    QTest::newRow("256") << std::optional(QStringLiteral("256")) << 0;
-    QTest::newRow("1") << std::optional(QStringLiteral("1")) << 1;
-    QTest::newRow("abc") << std::optional(QStringLiteral("abc")) << 0;
-    QTest::newRow("empty") << std::optional(QString()) << 0;
-    QTest::newRow("cancel") << std::optional<QString>() << 0;
+    QTest::newRow("0") << std::optional(QStringLiteral("0")) << 0;
+    QTest::newRow("255") << std::optional(QStringLiteral("255")) << 255;
+    QTest::newRow("300") << std::optional(QStringLiteral("300")) << 99;
+    QTest::newRow("-1") << std::optional(QStringLiteral("-1")) << 99;
+    QTest::newRow("256") << std::optional(QStringLiteral("256")) << 99;
+    QTest::newRow("abc") << std::optional(QStringLiteral("abc")) << 99;
+    QTest::newRow("empty") << std::optional(QString()) << 99;
+    QTest::newRow("cancel") << std::optional<QString>() << 99;
 }
 
 void TestGridController::otherValue()
@@ -238,11 +300,13 @@ void TestGridController::otherValue()
 
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(3, 2, 99);
+    rig.map.setCellValues({QRect(3, 2, 1, 1)}, 99);
     rig.showGrid();
     rig.dialogs.inputReplies.push_back(reply);
     chooseFromMenu(rig, QPoint(200, 130), QPoint(200, 130), 2);
     QCOMPARE(rig.map.cellValues()[3][2], value);
+    // A value taken becomes the one Shift and the right button set.
+    QCOMPARE(rig.grid().currentCellValue(), value == 99 ? 1 : value);
     QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
     QCOMPARE(rig.dialogs.shown.front().texts.at(2), QString()); // the field starts empty
 }
@@ -295,7 +359,7 @@ void TestGridController::menuInCurrentLanguage()
 
 void TestGridController::pointOutsideFullCellsDoesNothing_data()
 {
-    QTest::addColumn<QPoint>("chooseAt");
+    QTest::addColumn<QPoint>("openAt");
     QTest::newRow("left of the canvas") << QPoint(-5, 100);
     QTest::newRow("above the canvas") << QPoint(100, -5);
     QTest::newRow("bottom strip") << QPoint(100, 460);
@@ -304,14 +368,14 @@ void TestGridController::pointOutsideFullCellsDoesNothing_data()
 
 void TestGridController::pointOutsideFullCellsDoesNothing()
 {
-    QFETCH(QPoint, chooseAt);
+    QFETCH(QPoint, openAt);
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(0, 1, 9);
+    rig.map.setCellValues({QRect(0, 1, 1, 1)}, 9);
     const CellGrid before = rig.map.cellValues();
     rig.showGrid();
     for (const int tag : {0, 1, 2})
-        chooseFromMenu(rig, QPoint(10, 70), chooseAt, tag);
+        chooseFromMenu(rig, openAt, QPoint(10, 70), tag);
     QCOMPARE(rig.map.cellValues(), before);
     QVERIFY(rig.dialogs.shown.empty());
 }
@@ -320,7 +384,7 @@ void TestGridController::togglingKeepsCellValues()
 {
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    rig.map.setCellValue(2, 3, 9);
+    rig.map.setCellValues({QRect(2, 3, 1, 1)}, 9);
     rig.showGrid();
     QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
                        dismissMenu()));

@@ -102,7 +102,7 @@ void setUp(TerrainMap &map, QSize canvas, QSize cell = QSize(16, 16), bool value
 {
     map.setGridSize(cell);
     map.resizeCanvas(canvas);
-    map.stampTile(content.isNull() ? patterned(canvas, 1) : content, QPoint(0, 0));
+    map.stampTiles(content.isNull() ? patterned(canvas, 1) : content, {QPoint(0, 0)});
     if (values)
         map.restoreGrid(cell, valuedCells(canvas, cell));
 }
@@ -119,7 +119,7 @@ struct MapState
     static MapState of(const TerrainMap &map)
     {
         const auto bytes = map.cellValues().bytes();
-        return {map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()), map.picture().bytesPerLine(),
+        return {map.canvasSize(), map.gridSize(), map.picture().bytesPerLine(),
                 QByteArray(reinterpret_cast<const char *>(map.picture().constBits()), map.picture().sizeInBytes()),
                 QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))};
     }
@@ -136,7 +136,17 @@ void compareStates(const MapState &actual, const MapState &expected)
 
 Edit stamp(const QImage &tile, QPoint corner, std::optional<std::uint32_t> key = std::nullopt)
 {
-    return edit([tile, corner, key](auto &target) { return target.stampTile(tile, corner, key); });
+    return edit([tile, corner, key](auto &target) { return target.stampTiles(tile, {corner}, key); });
+}
+
+Edit stamps(const QImage &tile, const QList<QPoint> &corners, std::optional<std::uint32_t> key = std::nullopt)
+{
+    return edit([tile, corners, key](auto &target) { return target.stampTiles(tile, corners, key); });
+}
+
+Edit cells(const QList<QRect> &areas, std::uint8_t value)
+{
+    return edit([areas, value](auto &target) { return target.setCellValues(areas, value); });
 }
 
 Edit fill(const QColor &colour)
@@ -146,7 +156,7 @@ Edit fill(const QColor &colour)
 
 Edit cell(int column, int row, std::uint8_t value)
 {
-    return edit([column, row, value](auto &target) { return target.setCellValue(column, row, value); });
+    return edit([column, row, value](auto &target) { return target.setCellValues({QRect(column, row, 1, 1)}, value); });
 }
 
 Edit canvasSize(QSize size)
@@ -181,7 +191,7 @@ std::size_t stampStepBytes()
     TerrainMap map;
     setUp(map, QSize(96, 80));
     MapHistory history(map);
-    history.stampTile(patterned(QSize(32, 32), 2), QPoint(0, 0));
+    history.stampTiles(patterned(QSize(32, 32), 2), {QPoint(0, 0)});
     return history.byteSize();
 }
 
@@ -241,6 +251,17 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
     QTest::newRow("stamp large enough to be compressed")
         << QSize(400, 300) << grid << QImage() << stamp(patterned(QSize(200, 150), 2), QPoint(100, 100))
         << drawn(QRect(100, 100, 200, 150));
+    QTest::newRow("stamps of a stroke, partly off the canvas")
+        << canvas << grid << QImage() << stamps(tile, {QPoint(0, 0), QPoint(32, 32), QPoint(64, 32), QPoint(96, 32)})
+        << drawn(QRect(0, 0, 96, 64));
+    QTest::newRow("transparent stamps of a rectangle")
+        << canvas << grid << QImage()
+        << stamps(holedTile(QSize(32, 32)), {QPoint(0, 0), QPoint(32, 0), QPoint(0, 32), QPoint(32, 32)}, magenta)
+        << drawn(QRect(0, 0, 64, 64));
+    QTest::newRow("stamps of a rectangle large enough to be compressed")
+        << QSize(400, 300) << grid << QImage()
+        << stamps(patterned(QSize(100, 100), 2), {QPoint(0, 0), QPoint(100, 0), QPoint(0, 100), QPoint(100, 100)})
+        << drawn(QRect(0, 0, 200, 200));
     QTest::newRow("fill") << canvas << grid << QImage() << fill(Qt::blue) << drawn(allPixels);
     QTest::newRow("fill of a canvas compressed in pieces")
         << large << grid << QImage() << fill(Qt::blue) << drawn(QRect(QPoint(0, 0), large));
@@ -264,6 +285,12 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
         << resized(QRect(QPoint(0, 0), kept), QRect(0, 0, 128, 100));
     QTest::newRow("cell given a value") << canvas << grid << QImage() << cell(2, 3, 9) << cellsSet(QRect(2, 3, 1, 1));
     QTest::newRow("cell set back to 0") << canvas << grid << QImage() << cell(0, 0, 0) << cellsSet(QRect(0, 0, 1, 1));
+    QTest::newRow("cells of a stroke and a rectangle")
+        << canvas << grid << QImage() << cells({QRect(0, 0, 1, 1), QRect(1, 1, 1, 1), QRect(3, 2, 3, 3)}, 9)
+        << cellsSet(QRect(0, 0, 6, 5));
+    QTest::newRow("cells enough to be compressed")
+        << QSize(400, 300) << QSize(1, 1) << QImage() << cells({QRect(10, 10, 300, 250)}, 200)
+        << cellsSet(QRect(10, 10, 300, 250));
     QTest::newRow("canvas shrunk") << canvas << grid << QImage() << canvasSize(QSize(50, 30))
                                    << resized(allPixels, allCells);
     QTest::newRow("canvas narrower") << canvas << grid << QImage() << canvasSize(QSize(40, 80))
@@ -366,6 +393,7 @@ void TestMapHistory::editChangingNothingKeepsNothing_data()
     const QImage tile = patterned(QSize(32, 32), 2);
     QTest::newRow("stamp beside the canvas") << canvas << true << stamp(tile, QPoint(96, 0));
     QTest::newRow("stamp of no tile") << canvas << true << stamp(QImage(), QPoint(0, 0));
+    QTest::newRow("stamps all beside the canvas") << canvas << true << stamps(tile, {QPoint(96, 0), QPoint(128, 0)});
     QTest::newRow("fill of a canvas 0 high") << QSize(96, 0) << true << fill(Qt::blue);
     QTest::newRow("cell right of the grid") << canvas << true << cell(6, 0, 7);
     QTest::newRow("cell given the value it has") << canvas << true << cell(0, 0, 1);
@@ -403,17 +431,17 @@ void TestMapHistory::newEditDiscardsRedo()
     MapHistory history(map);
     const QImage tile = patterned(QSize(32, 32), 2);
     const MapState start = MapState::of(map);
-    history.stampTile(tile, QPoint(0, 0));
+    history.stampTiles(tile, {QPoint(0, 0)});
     const MapState afterFirst = MapState::of(map);
-    history.stampTile(tile, QPoint(20, 20));
+    history.stampTiles(tile, {QPoint(20, 20)});
     const std::size_t twoSteps = history.byteSize();
     history.undo();
 
     // An edit that changes nothing leaves what there is to do again.
-    history.stampTile(tile, QPoint(500, 500));
+    history.stampTiles(tile, {QPoint(500, 500)});
     QVERIFY(history.canRedo());
 
-    history.setCellValue(1, 1, 42);
+    history.setCellValues({QRect(1, 1, 1, 1)}, 42);
     QVERIFY(!history.canRedo());
     QVERIFY(history.byteSize() < twoSteps);
     history.undo();
@@ -434,7 +462,7 @@ void TestMapHistory::oldestStepsGoPastTheCap()
 
     QList<MapState> states{MapState::of(map)};
     for (int i = 0; i < 5; ++i) {
-        history.stampTile(patterned(QSize(32, 32), 10 + i), QPoint(i * 12, i * 9));
+        history.stampTiles(patterned(QSize(32, 32), 10 + i), {QPoint(i * 12, i * 9)});
         states.append(MapState::of(map));
         QVERIFY(history.byteSize() <= cap);
     }
@@ -492,14 +520,14 @@ void TestMapHistory::starvedHistoryStillEdits()
     const QImage content = noisy ? noise(canvas) : QImage();
     TerrainMap reference;
     setUp(reference, canvas, cell, true, content);
-    reference.setCellValue(0, 1, 200);
+    reference.setCellValues({QRect(0, 1, 1, 1)}, 200);
     const MapChange change = edit.onMap(reference);
 
     TerrainMap map;
     setUp(map, canvas, cell, true, content);
     // Room for a cell's step, not for the edit's.
     MapHistory history(map, 1024);
-    history.setCellValue(0, 1, 200);
+    history.setCellValues({QRect(0, 1, 1, 1)}, 200);
     QVERIFY(history.canUndo());
 
     QCOMPARE(edit.onHistory(history), change);
@@ -513,7 +541,7 @@ void TestMapHistory::sizeThatCannotBeHadLeavesTheMap()
     TerrainMap map;
     setUp(map, QSize(96, 80));
     MapHistory history(map);
-    history.stampTile(patterned(QSize(32, 32), 2), QPoint(0, 0));
+    history.stampTiles(patterned(QSize(32, 32), 2), {QPoint(0, 0)});
     const MapState before = MapState::of(map);
 
     // A picture of 2^31 x 2^31 pixels cannot be had, not even with the history cleared.
@@ -582,16 +610,16 @@ void TestMapHistory::savedState()
     for (const Action action : actions) {
         switch (action) {
         case Stamp:
-            history.stampTile(tile, QPoint(8, 8));
+            history.stampTiles(tile, {QPoint(8, 8)});
             break;
         case Fill:
             history.fill(Qt::red);
             break;
         case Cell:
-            history.setCellValue(2, 2, 77);
+            history.setCellValues({QRect(2, 2, 1, 1)}, 77);
             break;
         case OtherCell:
-            history.setCellValue(3, 0, 5);
+            history.setCellValues({QRect(3, 0, 1, 1)}, 5);
             break;
         case CanvasSize:
             history.resizeCanvas(QSize(80, 80));
@@ -641,13 +669,13 @@ void TestMapHistory::stateChangedOnlyWhenItChanges()
     };
     const QImage tile = patterned(QSize(32, 32), 2);
 
-    QCOMPARE(count([&] { history.stampTile(tile, QPoint(0, 0)); }), 1); // can undo, picture unsaved
-    QCOMPARE(count([&] { history.stampTile(tile, QPoint(9, 9)); }), 0);
-    QCOMPARE(count([&] { history.stampTile(tile, QPoint(200, 0)); }), 0); // changes nothing
+    QCOMPARE(count([&] { history.stampTiles(tile, {QPoint(0, 0)}); }), 1); // can undo, picture unsaved
+    QCOMPARE(count([&] { history.stampTiles(tile, {QPoint(9, 9)}); }), 0);
+    QCOMPARE(count([&] { history.stampTiles(tile, {QPoint(200, 0)}); }), 0); // changes nothing
     QCOMPARE(count([&] { history.undo(); }), 1); // can redo
     QCOMPARE(count([&] { history.markPictureSaved(); }), 1);
     QCOMPARE(count([&] { history.markPictureSaved(); }), 0);
-    QCOMPARE(count([&] { history.setCellValue(0, 1, 3); }), 1); // cannot redo, cells unsaved
+    QCOMPARE(count([&] { history.setCellValues({QRect(0, 1, 1, 1)}, 3); }), 1); // cannot redo, cells unsaved
     QCOMPARE(count([&] { history.clear(); }), 1); // cannot undo
     QCOMPARE(count([&] { history.clear(); }), 0);
 }

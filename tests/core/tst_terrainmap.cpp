@@ -1,4 +1,5 @@
 #include "core/terrainmap.h"
+#include "core/tiledareas.h"
 #include "platform/bitmap.h"
 #include "support/mapchanges.h"
 
@@ -33,6 +34,10 @@ private Q_SLOTS:
     void resizeThatCannotBeHadChangesNothing();
     void restoreRefusesWhatDoesNotFit_data();
     void restoreRefusesWhatDoesNotFit();
+    void overlappingTilesAreRefused();
+    void tilesJoinIntoFewAreas_data();
+    void tilesJoinIntoFewAreas();
+    void cellsOfAreasTakeTheValue();
 
 private:
     void checkRefusalChangesNothing(const std::function<void(TerrainMap &)> &refused);
@@ -45,8 +50,8 @@ void TestTerrainMap::checkRefusalChangesNothing(const std::function<void(Terrain
     TerrainMap map;
     map.setGridSize(QSize(64, 64));
     map.resizeCanvas(QSize(640, 480));
-    map.stampTile(tileOf(Qt::red), QPoint(0, 0));
-    map.setCellValue(1, 1, 7);
+    map.stampTiles(tileOf(Qt::red), {QPoint(0, 0)});
+    map.setCellValues({QRect(1, 1, 1, 1)}, 7);
     const QImage pictureBefore = map.picture().copy();
     const CellGrid cellsBefore = map.cellValues();
     QList<MapChange> announced;
@@ -70,10 +75,10 @@ void TestTerrainMap::editsSayWhatChanged_data()
 
     const QSize canvas(640, 480);
     const auto stamp = [](QPoint corner) {
-        return Edit([corner](TerrainMap &map) { return map.stampTile(tileOf(Qt::red), corner); });
+        return Edit([corner](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), {corner}); });
     };
     const auto cell = [](int column, int row) {
-        return Edit([column, row](TerrainMap &map) { return map.setCellValue(column, row, 7); });
+        return Edit([column, row](TerrainMap &map) { return map.setCellValues({QRect(column, row, 1, 1)}, 7); });
     };
     const auto resize = [](QSize size) { return Edit([size](TerrainMap &map) { return map.resizeCanvas(size); }); };
     const auto grid = [](QSize size) { return Edit([size](TerrainMap &map) { return map.setGridSize(size); }); };
@@ -86,7 +91,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("stamp beside the canvas") << canvas << stamp(QPoint(640, 0)) << MapChange{};
     QTest::newRow("stamp on a canvas 0 wide") << QSize(0, 480) << stamp(QPoint(0, 0)) << MapChange{};
     QTest::newRow("transparent stamp: its whole rectangle") << canvas << Edit([](TerrainMap &map) {
-        return map.stampTile(tileOf(Qt::red), QPoint(10, 10), colourValue(Qt::red));
+        return map.stampTiles(tileOf(Qt::red), {QPoint(10, 10)}, colourValue(Qt::red));
     }) << drawn(QRect(10, 10, 64, 64));
     QTest::newRow("fill") << canvas << Edit([](TerrainMap &map) { return map.fill(Qt::blue); })
                           << drawn(QRect(0, 0, 640, 480));
@@ -97,6 +102,22 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("cell right of the grid") << canvas << cell(10, 0) << MapChange{};
     QTest::newRow("cell in the bottom strip") << canvas << cell(0, 7) << MapChange{};
     QTest::newRow("cell left of the grid") << canvas << cell(-1, 0) << MapChange{};
+    const auto stamps = [](const QList<QPoint> &corners) {
+        return Edit([corners](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), corners); });
+    };
+    QTest::newRow("stamps along a diagonal: all they drew on")
+        << canvas << stamps({QPoint(0, 0), QPoint(64, 64), QPoint(128, 128)}) << drawn(QRect(0, 0, 192, 192));
+    QTest::newRow("stamps partly off the canvas")
+        << canvas << stamps({QPoint(576, 0), QPoint(640, 0)}) << drawn(QRect(576, 0, 64, 64));
+    QTest::newRow("no stamps") << canvas << stamps({}) << MapChange{};
+    const auto cells = [](const QList<QRect> &areas) {
+        return Edit([areas](TerrainMap &map) { return map.setCellValues(areas, 7); });
+    };
+    QTest::newRow("cells of a rectangle") << canvas << cells({QRect(1, 1, 3, 2)}) << cellsSet(QRect(1, 1, 3, 2));
+    QTest::newRow("cells past the grid's edges: the ones on it")
+        << canvas << cells({QRect(-2, 5, 20, 20)}) << cellsSet(QRect(0, 5, 10, 2));
+    QTest::newRow("cells of two areas") << canvas << cells({QRect(0, 0, 1, 1), QRect(4, 3, 1, 1)})
+                                        << cellsSet(QRect(0, 0, 5, 4));
     QTest::newRow("canvas resized") << canvas << resize(QSize(700, 500))
                                     << resized(QRect(0, 0, 700, 500), QRect(0, 0, 10, 7));
     QTest::newRow("canvas resized to its own size")
@@ -181,6 +202,63 @@ void TestTerrainMap::restoreRefusesWhatDoesNotFit()
 
     checkRefusalChangesNothing(
         [&restore](TerrainMap &map) { QVERIFY_THROWS_EXCEPTION(std::invalid_argument, restore(map)); });
+}
+
+void TestTerrainMap::overlappingTilesAreRefused()
+{
+    // Corners less than a tile apart would draw the same pixels twice.
+    checkRefusalChangesNothing([](TerrainMap &map) {
+        QVERIFY_THROWS_EXCEPTION(std::invalid_argument,
+                                 map.stampTiles(tileOf(Qt::blue), {QPoint(64, 64), QPoint(96, 64)}));
+    });
+}
+
+void TestTerrainMap::tilesJoinIntoFewAreas_data()
+{
+    QTest::addColumn<QList<QPoint>>("corners");
+    QTest::addColumn<QList<QRect>>("areas");
+
+    QTest::newRow("one tile") << QList<QPoint>{QPoint(10, 20)} << QList<QRect>{QRect(10, 20, 4, 3)};
+    QTest::newRow("a row, given in any order")
+        << QList<QPoint>{QPoint(8, 0), QPoint(0, 0), QPoint(4, 0)} << QList<QRect>{QRect(0, 0, 12, 3)};
+    QTest::newRow("a rectangle") << QList<QPoint>{QPoint(0, 0), QPoint(4, 0), QPoint(0, 3), QPoint(4, 3)}
+                                 << QList<QRect>{QRect(0, 0, 8, 6)};
+    QTest::newRow("a corner given twice counts once")
+        << QList<QPoint>{QPoint(0, 0), QPoint(0, 0)} << QList<QRect>{QRect(0, 0, 4, 3)};
+    QTest::newRow("a gap in a row parts it")
+        << QList<QPoint>{QPoint(0, 0), QPoint(8, 0)} << QList<QRect>{QRect(0, 0, 4, 3), QRect(8, 0, 4, 3)};
+    QTest::newRow("a diagonal") << QList<QPoint>{QPoint(0, 0), QPoint(4, 3)}
+                                << QList<QRect>{QRect(0, 0, 4, 3), QRect(4, 3, 4, 3)};
+    QTest::newRow("an L: rows of other spans stay apart") << QList<QPoint>{QPoint(0, 0), QPoint(0, 3), QPoint(4, 3)}
+                                                          << QList<QRect>{QRect(0, 0, 4, 3), QRect(0, 3, 8, 3)};
+    QTest::newRow("rows of one span with a row between them stay apart")
+        << QList<QPoint>{QPoint(0, 0), QPoint(0, 6)} << QList<QRect>{QRect(0, 0, 4, 3), QRect(0, 6, 4, 3)};
+}
+
+void TestTerrainMap::tilesJoinIntoFewAreas()
+{
+    QFETCH(QList<QPoint>, corners);
+    QFETCH(QList<QRect>, areas);
+
+    QCOMPARE(tiledAreas(corners, QSize(4, 3)), areas);
+}
+
+void TestTerrainMap::cellsOfAreasTakeTheValue()
+{
+    TerrainMap map;
+    map.setGridSize(QSize(10, 10));
+    map.resizeCanvas(QSize(50, 40));
+    map.setCellValues({QRect(1, 1, 2, 2), QRect(4, 0, 1, 1)}, 9);
+
+    const CellGrid &cells = map.cellValues();
+    for (int column = 0; column < cells.columns(); ++column) {
+        for (int row = 0; row < cells.rows(); ++row) {
+            const bool inside = QRect(1, 1, 2, 2).contains(column, row) || (column == 4 && row == 0);
+            QCOMPARE(cells[column][row], inside ? 9 : 0);
+        }
+    }
+    QVERIFY(map.cellsHold({QRect(1, 1, 2, 2)}, 9));
+    QVERIFY(!map.cellsHold({QRect(0, 0, 2, 2)}, 9));
 }
 
 QTEST_APPLESS_MAIN(TestTerrainMap)

@@ -1,5 +1,5 @@
-# Shared steps of the end-to-end tests: a private X server, the editor in it,
-# and waiting for what a person would wait for.
+# Shared steps of the end-to-end tests: a private X server and session bus, the
+# editor in them, and waiting for what a person would wait for.
 #
 # The scripts set EDITOR_BINARY and WORK_DIR, and XCLOSE (and XPING) when they
 # close the editor (or ask whether it answers). EDITOR_ENV may hold NAME=VALUE
@@ -39,27 +39,54 @@ sanitizer_report_in_log() {
         grep -qE 'ERROR: AddressSanitizer|runtime error:|LeakSanitizer' "$WORK_DIR/editor.log"
 }
 
-# Starts Xvfb on a free display of the given size and exports DISPLAY.
+# Waits up to 5 s for file $1 to hold something: a server started in the
+# background writes its display or address there once it is ready.
+wait_until_written() {
+    for _ in $(seq 100); do
+        [ -s "$1" ] && return
+        sleep 0.05
+    done
+    return 1
+}
+
+# Starts a D-Bus session bus of the test's own and exports its address. The
+# editor then neither talks to the desktop's session bus nor, when there is
+# none, has libdbus start one, which would write into the home folder.
+start_session_bus() {
+    local addressfile
+    addressfile=$(mktemp)
+    dbus-daemon --config-file="$(dirname "${BASH_SOURCE[0]}")/session-bus.conf" --nofork --print-address=3 \
+        3>"$addressfile" >/dev/null 2>&1 &
+    SESSION_BUS_PID=$!
+    wait_until_written "$addressfile" || fail "the session bus did not start"
+    export DBUS_SESSION_BUS_ADDRESS
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$addressfile")
+    rm -f "$addressfile"
+}
+
+# Starts Xvfb on a free display of the given size and exports DISPLAY, and a
+# session bus beside it.
 start_x_server() {
     local size=$1
     local fdfile
     fdfile=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
     X_SERVER_PID=$!
-    for _ in $(seq 100); do
-        [ -s "$fdfile" ] && break
-        sleep 0.05
-    done
-    [ -s "$fdfile" ] || fail "Xvfb did not start"
+    wait_until_written "$fdfile" || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$fdfile")"
     rm -f "$fdfile"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
     export QT_QPA_PLATFORM=xcb
+    # Qt's own dialogs speak the session's language: the scripts expect Qt's English titles.
+    unset LANGUAGE LC_ALL LC_MESSAGES
+    export LANG=C.UTF-8
+    start_session_bus
 }
 
 stop_x_server() {
     [ -n "${EDITOR_PID:-}" ] && kill "$EDITOR_PID" 2>/dev/null
     [ -n "${X_SERVER_PID:-}" ] && kill "$X_SERVER_PID" 2>/dev/null
+    [ -n "${SESSION_BUS_PID:-}" ] && kill "$SESSION_BUS_PID" 2>/dev/null
     wait 2>/dev/null
 }
 

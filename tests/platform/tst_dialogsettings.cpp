@@ -4,6 +4,7 @@
 
 #include <QColorDialog>
 #include <QDirIterator>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
@@ -108,9 +109,29 @@ void TestDialogSettings::runTheDialogs()
         answerDialog([&] { return dialogs.openFile(nullptr, pictureNameFilters(), QString()); }, choose(picture));
     QCOMPARE(opened, picture);
     const auto saved = answerDialog(
-        [&] { return dialogs.saveFile(nullptr, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp")); },
+        [&] { return dialogs.saveFile(nullptr, QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"), QString()); },
         choose(folder.filePath(QStringLiteral("map"))));
     QCOMPARE(saved, folder.filePath(QStringLiteral("map.bmp")));
+
+    // A start in a folder, or a name proposed in one.
+    QString shownFolder;
+    QString proposed;
+    const auto look = [&](QDialog *dialog) {
+        shownFolder = static_cast<QFileDialog *>(dialog)->directory().absolutePath();
+        if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+            proposed = name->text();
+        dialog->reject();
+    };
+    answerDialog([&] { return dialogs.openFile(nullptr, pictureNameFilters(), folder.path()); }, look);
+    QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+    answerDialog(
+        [&] {
+            return dialogs.saveFile(nullptr, QStringLiteral(".txt (.txt)"), QString(),
+                                    folder.filePath(QStringLiteral("map.txt")));
+        },
+        look);
+    QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+    QCOMPARE(proposed, QStringLiteral("map.txt"));
 
     const QList<QColor> custom = {Qt::green, Qt::blue};
     const std::optional<QColor> chosen =

@@ -141,7 +141,8 @@ void TestCellValueReader::roundTrip_data()
         {"bands and chunks", QSize(1200, 900), QSize(1, 1), QSize(1, 1), QSize(1, 1)},
     };
     for (const Case &c : cases) {
-        for (const char *variant : {"as written", "LF", "line end after", "LF and line end after", "trickling"}) {
+        for (const char *variant :
+             {"as written", "LF", "line end after", "LF and line end after", "trickling", "byte-order mark"}) {
             QTest::newRow(
                 qPrintable(QStringLiteral("%1, %2").arg(QLatin1StringView(c.name), QLatin1StringView(variant))))
                 << c.canvas << c.writtenCell << c.currentCell << c.expectedCell << QString::fromLatin1(variant);
@@ -161,6 +162,8 @@ void TestCellValueReader::roundTrip()
     QByteArray bytes = written(cells);
     if (variant.startsWith(QLatin1StringView("LF")))
         bytes.replace("\r\n", "\n");
+    if (variant == QLatin1StringView("byte-order mark"))
+        bytes.prepend("\xEF\xBB\xBF");
     if (variant.endsWith(QLatin1StringView("line end after")))
         bytes += variant.startsWith(QLatin1StringView("LF")) ? "\n" : "\r\n";
 
@@ -183,113 +186,137 @@ void TestCellValueReader::malformed_data()
     QTest::addColumn<QString>("message");
 
     // The header.
-    QTest::newRow("empty file") << QByteArray() << "Line 1, column 1: expected a whole number of -1 or more.";
+    QTest::newRow("empty file")
+        << QByteArray() << "Line 1, column 1: expected a whole number of -1 or more. Found the end of the file.";
     QTest::newRow("text for a header") << QByteArray("two\r\n1\r\n")
-                                       << "Line 1, column 1: expected a whole number of -1 or more.";
+                                       << "Line 1, column 1: expected a whole number of -1 or more. Found \"two\".";
     QTest::newRow("below -1") << QByteArray("-2\r\n1\r\n")
-                              << "Line 1, column 1: expected a whole number of -1 or more.";
-    QTest::newRow("-10") << QByteArray("-10\r\n1\r\n") << "Line 1, column 1: expected a whole number of -1 or more.";
-    QTest::newRow("-0") << QByteArray("-0\r\n1\r\n") << "Line 1, column 1: expected a whole number of -1 or more.";
-    QTest::newRow("leading zero in the header")
-        << QByteArray("02\r\n1\r\n") << "Line 1, column 1: expected a whole number of -1 or more.";
+                              << "Line 1, column 1: expected a whole number of -1 or more. Found \"-2\".";
+    QTest::newRow("-10") << QByteArray("-10\r\n1\r\n")
+                         << "Line 1, column 1: expected a whole number of -1 or more. Found \"-10\".";
+    QTest::newRow("-0") << QByteArray("-0\r\n1\r\n")
+                        << "Line 1, column 1: expected a whole number of -1 or more. Found \"-0\".";
     QTest::newRow("plus sign") << QByteArray("+2\r\n1\r\n")
-                               << "Line 1, column 1: expected a whole number of -1 or more.";
+                               << "Line 1, column 1: expected a whole number of -1 or more. Found \"+2\".";
     QTest::newRow("space before") << QByteArray(" 2\r\n1\r\n")
-                                  << "Line 1, column 1: expected a whole number of -1 or more.";
-    QTest::newRow("space after") << QByteArray("2 \r\n1\r\n") << "Line 1, column 2: expected a line end.";
-    QTest::newRow("header ends early") << QByteArray("2") << "Line 1, column 2: expected a line end.";
-    QTest::newRow("CR alone") << QByteArray("2\r1\r\n") << "Line 1, column 2: expected a line end.";
-    QTest::newRow("LF CR") << QByteArray("2\n\r1\r\n") << "Line 2, column 1: expected a whole number of -1 or more.";
-    QTest::newRow("second line missing") << QByteArray("2\r\n")
-                                         << "Line 2, column 1: expected a whole number of -1 or more.";
+                                  << "Line 1, column 1: expected a whole number of -1 or more. Found \" \".";
+    QTest::newRow("space after") << QByteArray("2 \r\n1\r\n") << "Line 1, column 2: expected a line end. Found \" \".";
+    QTest::newRow("header ends early") << QByteArray("2")
+                                       << "Line 1, column 2: expected a line end. Found the end of the file.";
+    QTest::newRow("CR alone") << QByteArray("2\r1\r\n")
+                              << "Line 1, column 2: expected a line end. Found the byte 0x0D.";
+    QTest::newRow("LF CR") << QByteArray("2\n\r1\r\n")
+                           << "Line 2, column 1: expected a whole number of -1 or more. Found the byte 0x0D.";
+    QTest::newRow("second line missing") << QByteArray(
+        "2\r\n") << "Line 2, column 1: expected a whole number of -1 or more. Found the end of the file.";
     QTest::newRow("second line empty") << QByteArray("2\r\n\r\n" + firstRow)
-                                       << "Line 2, column 1: expected a whole number of -1 or more.";
+                                       << "Line 2, column 1: expected a whole number of -1 or more. Found a line end.";
 
     // Values.
     QTest::newRow("256") << header + firstRow + "(5,1,256)"
-                         << "Line 4, column 6: expected a number from 0 to 255.";
+                         << "Line 4, column 6: expected a number from 0 to 255. Found \"256\".";
     QTest::newRow("four digits") << header + firstRow + "(5,1000,2)"
-                                 << "Line 4, column 4: expected a number from 0 to 255.";
-    QTest::newRow("leading zero") << header + firstRow + "(5,01,2)"
-                                  << "Line 4, column 4: expected a number from 0 to 255.";
+                                 << "Line 4, column 4: expected a number from 0 to 255. Found \"1000\".";
+    QTest::newRow("four digits with leading zeros")
+        << header + firstRow + "(5,0001,2)"
+        << "Line 4, column 4: expected a number from 0 to 255. Found \"0001\".";
+    QTest::newRow("byte-order mark, then a fault") << QByteArray("\xEF\xBB\xBF"
+                                                                 "2 \r\n")
+                                                   << "Line 1, column 2: expected a line end. Found \" \".";
+    QTest::newRow("byte-order mark on line 2")
+        << QByteArray("2\r\n\xEF\xBB\xBF"
+                      "1\r\n")
+        << "Line 2, column 1: expected a whole number of -1 or more. Found \"1\".";
+    QTest::newRow("control character") << header + firstRow + "(5,\x01,2)"
+                                       << "Line 4, column 4: expected a number from 0 to 255. Found the byte 0x01.";
+    QTest::newRow("long word for a value")
+        << header + firstRow + "(5,abcdefghijklmnopqrstuvwxyz,2)"
+        << "Line 4, column 4: expected a number from 0 to 255. Found \"abcdefghijklmnop…\".";
     QTest::newRow("negative") << header + firstRow + "(5,-1,2)"
-                              << "Line 4, column 4: expected a number from 0 to 255.";
+                              << "Line 4, column 4: expected a number from 0 to 255. Found \"-1\".";
     QTest::newRow("missing value") << header + firstRow + "(5,,2)"
-                                   << "Line 4, column 4: expected a number from 0 to 255.";
+                                   << "Line 4, column 4: expected a number from 0 to 255. Found \",\".";
     QTest::newRow("space before a value") << header + firstRow + "(5, 1,2)"
-                                          << "Line 4, column 4: expected a number from 0 to 255.";
+                                          << "Line 4, column 4: expected a number from 0 to 255. Found \" \".";
     QTest::newRow("empty row") << header + "()"
-                               << "Line 3, column 2: expected a number from 0 to 255.";
+                               << "Line 3, column 2: expected a number from 0 to 255. Found \")\".";
     QTest::newRow("ends in a value") << header + firstRow + "(5,1"
-                                     << "Line 4, column 5: expected \",\".";
+                                     << "Line 4, column 5: expected \",\". Found the end of the file.";
     QTest::newRow("letter after a value") << header + firstRow + "(5,1x,2)"
-                                          << "Line 4, column 5: expected \",\".";
+                                          << R"(Line 4, column 5: expected ",". Found "x".)";
     QTest::newRow("space after a value") << header + firstRow + "(5 ,1,2)"
-                                         << "Line 4, column 3: expected \",\".";
+                                         << R"(Line 4, column 3: expected ",". Found " ".)";
     QTest::newRow("wrong bracket") << header + firstRow + "(5,1,2]"
-                                   << "Line 4, column 7: expected \")\".";
+                                   << R"x(Line 4, column 7: expected ")". Found "]".)x";
     QTest::newRow("no bracket") << header + firstRow + "5,1,2)"
-                                << "Line 4, column 1: expected \"(\".";
+                                << R"(Line 4, column 1: expected "(". Found "5".)";
 
     // Rows of the wrong length, or a header that gives another one.
     QTest::newRow("row too short") << header + firstRow + "(5,1)"
-                                   << "Line 4, column 5: expected 3 values in each row.";
+                                   << "Line 4, column 5: expected 3 values in each row. Found \")\".";
     QTest::newRow("row too long") << header + firstRow + "(5,1,2,3)"
-                                  << "Line 4, column 7: expected 3 values in each row.";
+                                  << "Line 4, column 7: expected 3 values in each row. Found \",\".";
     QTest::newRow("header gives more columns")
-        << QByteArray("3\r\n1\r\n") + firstRow << "Line 3, column 7: expected 4 values in each row.";
+        << QByteArray("3\r\n1\r\n") + firstRow << "Line 3, column 7: expected 4 values in each row. Found \")\".";
     QTest::newRow("header gives one column")
-        << QByteArray("0\r\n1\r\n") + firstRow << "Line 3, column 3: expected 1 value in each row.";
+        << QByteArray("0\r\n1\r\n") + firstRow << "Line 3, column 3: expected 1 value in each row. Found \",\".";
 
     // Rows missing or more than the header gives.
     QTest::newRow("header gives more rows") << QByteArray("2\r\n2\r\n") + firstRow + "(5,1,2)"
-                                            << "Line 4, column 8: expected 3 rows of cells.";
-    QTest::newRow("header gives more rows, line end after") << QByteArray("2\r\n2\r\n") + firstRow + "(5,1,2)\r\n"
-                                                            << "Line 4, column 8: expected 3 rows of cells.";
+                                            << "Line 4, column 8: expected 3 rows of cells. Found the end of the file.";
+    QTest::newRow("header gives more rows, line end after")
+        << QByteArray("2\r\n2\r\n") + firstRow + "(5,1,2)\r\n"
+        << "Line 4, column 8: expected 3 rows of cells. Found a line end.";
     QTest::newRow("header gives fewer rows") << QByteArray("2\r\n0\r\n") + firstRow + "(5,1,2)"
-                                             << "Line 3, column 8: expected 1 row of cells.";
+                                             << "Line 3, column 8: expected 1 row of cells. Found \",\".";
     QTest::newRow("file ends after a row") << header + "(0,1,0)"
-                                           << "Line 3, column 8: expected 2 rows of cells.";
+                                           << "Line 3, column 8: expected 2 rows of cells. Found the end of the file.";
 
     // What joins the rows.
     QTest::newRow("no comma between rows") << header + "(0,1,0)\r\n(5,1,2)"
-                                           << "Line 3, column 8: expected \",\".";
+                                           << "Line 3, column 8: expected \",\". Found a line end.";
     QTest::newRow("no line end between rows") << header + "(0,1,0),(5,1,2)"
-                                              << "Line 3, column 9: expected a line end.";
+                                              << "Line 3, column 9: expected a line end. Found \"(\".";
     QTest::newRow("space before the line end") << header + "(0,1,0), \r\n(5,1,2)"
-                                               << "Line 3, column 9: expected a line end.";
+                                               << "Line 3, column 9: expected a line end. Found \" \".";
     QTest::newRow("CR alone between rows") << header + "(0,1,0),\r(5,1,2)"
-                                           << "Line 3, column 9: expected a line end.";
+                                           << "Line 3, column 9: expected a line end. Found the byte 0x0D.";
     QTest::newRow("file ends after the comma") << header + "(0,1,0),"
-                                               << "Line 3, column 9: expected a line end.";
+                                               << "Line 3, column 9: expected a line end. Found the end of the file.";
     QTest::newRow("empty line between rows") << header + firstRow + "\r\n(5,1,2)"
-                                             << "Line 4, column 1: expected \"(\".";
+                                             << "Line 4, column 1: expected \"(\". Found a line end.";
 
     // After the last row.
     QTest::newRow("text after the last row") << header + firstRow + "(5,1,2)x"
-                                             << "Line 4, column 8: expected the end of the file.";
-    QTest::newRow("0 byte after the last row")
-        << header + firstRow + QByteArray("(5,1,2)\0", 8) << "Line 4, column 8: expected the end of the file.";
+                                             << "Line 4, column 8: expected the end of the file. Found \"x\".";
+    QTest::newRow("0 byte after the last row") << header + firstRow
+            + QByteArray("(5,1,2)\0", 8) << "Line 4, column 8: expected the end of the file. Found the byte 0x00.";
     QTest::newRow("two line ends after") << header + firstRow + "(5,1,2)\r\n\r\n"
-                                         << "Line 5, column 1: expected the end of the file.";
+                                         << "Line 5, column 1: expected the end of the file. Found a line end.";
     QTest::newRow("space after the line end") << header + firstRow + "(5,1,2)\n "
-                                              << "Line 5, column 1: expected the end of the file.";
+                                              << "Line 5, column 1: expected the end of the file. Found \" \".";
     QTest::newRow("CR alone after") << header + firstRow + "(5,1,2)\r"
-                                    << "Line 4, column 8: expected a line end.";
+                                    << "Line 4, column 8: expected a line end. Found the byte 0x0D.";
 
     // No cells: the two header lines alone.
     QTest::newRow("no columns, a row after")
-        << QByteArray("-1\r\n1\r\n(0)") << "Line 3, column 1: expected the end of the file.";
+        << QByteArray("-1\r\n1\r\n(0)") << "Line 3, column 1: expected the end of the file. Found \"(\".";
     QTest::newRow("no rows, a comma after")
-        << QByteArray("2\r\n-1\r\n,") << "Line 3, column 1: expected the end of the file.";
+        << QByteArray("2\r\n-1\r\n,") << "Line 3, column 1: expected the end of the file. Found \",\".";
     QTest::newRow("no rows, two line ends after")
-        << QByteArray("2\r\n-1\r\n\r\n\n") << "Line 4, column 1: expected the end of the file.";
-    QTest::newRow("no rows, last line end missing")
-        << QByteArray("2\r\n-1") << "Line 2, column 3: expected a line end.";
+        << QByteArray("2\r\n-1\r\n\r\n\n") << "Line 4, column 1: expected the end of the file. Found a line end.";
+    QTest::newRow("no rows, CR alone after")
+        << QByteArray("2\r\n-1\r") << "Line 2, column 3: expected a line end. Found the byte 0x0D.";
 
     // Files that differ from the written one only as allowed.
     QTest::newRow("LF and CR LF mixed") << QByteArray("2\n1\r\n(0,1,0),\n(5,1,2)\r\n") << "read 3 x 2 cells";
     QTest::newRow("no rows, one line end after") << QByteArray("2\r\n-1\r\n\r\n") << "read 3 x 0 cells";
+    QTest::newRow("no rows, last line end missing") << QByteArray("2\r\n-1") << "read 3 x 0 cells";
+    QTest::newRow("no columns, last line end missing") << QByteArray("-1\n1") << "read 0 x 2 cells";
+    QTest::newRow("leading zeros") << QByteArray("002\r\n01\r\n(000,1,0),\r\n(5,01,007)") << "read 3 x 2 cells";
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF"
+                                                   "2\r\n1\r\n(0,1,0),\r\n(5,1,2)")
+                                     << "read 3 x 2 cells";
 }
 
 void TestCellValueReader::malformed()
@@ -311,13 +338,15 @@ void TestCellValueReader::messagesInHungarian_data()
 
     // 6 x 3 cells of 64 pixels.
     QTest::newRow("value over 255") << QByteArray("5\r\n2\r\n(0,0,0,0,0,0),\r\n(0,0,0,0,0,0),\r\n(0,0,0,0,0,256)")
-                                    << QSize(384, 192) << "Line 5, column 12: expected a number from 0 to 255."
-                                    << "5. sor, 12. oszlop: 0 és 255 közötti számot vártam.";
-    QTest::newRow("expected a comma") << header + "(0;1,0)" << smallCanvas << "Line 3, column 3: expected \",\"."
-                                      << "3. sor, 3. oszlop: „,” jelet vártam.";
+                                    << QSize(384, 192)
+                                    << "Line 5, column 12: expected a number from 0 to 255. Found \"256\"."
+                                    << "5. sor, 12. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „256”.";
+    QTest::newRow("expected a comma") << header + "(0;1,0)" << smallCanvas
+                                      << R"(Line 3, column 3: expected ",". Found ";".)"
+                                      << "3. sor, 3. oszlop: „,” jelet vártam. Ezt találtam: „;”.";
     QTest::newRow("values in each row") << header + "(0,1)" << smallCanvas
-                                        << "Line 3, column 5: expected 3 values in each row."
-                                        << "3. sor, 5. oszlop: cellasoronként 3 értéket vártam.";
+                                        << "Line 3, column 5: expected 3 values in each row. Found \")\"."
+                                        << "3. sor, 5. oszlop: cellasoronként 3 értéket vártam. Ezt találtam: „)”.";
     QTest::newRow("columns impossible") << QByteArray("199\r\n1\r\n") << smallCanvas
                                         << "Line 1, column 1: the grid cannot have 200 columns on a canvas 192 px wide."
                                         << "1. sor, 1. oszlop: a rácsnak nem lehet 200 cellaoszlopa egy 192 képpont "
@@ -434,7 +463,7 @@ void TestCellValueReader::faultPastTheFirstChunk()
     // "1199", "899" and their CR LFs, then lines of 1200 "0," in parentheses.
     const qsizetype rowBytes = 2 * 1200 + 1 + 3;
     bytes[11 + (853 - 3) * rowBytes + (1402 - 1)] = 'x';
-    const QString message = QStringLiteral("Line 853, column 1402: expected a number from 0 to 255.");
+    const QString message = QStringLiteral("Line 853, column 1402: expected a number from 0 to 255. Found \"x\".");
     QCOMPARE(englishOutcome(readBytes(bytes, QSize(1200, 900), QSize(1, 1))), message);
     TricklingDevice device(bytes);
     QCOMPARE(englishOutcome(CellValueReader::read(device, QSize(1200, 900), QSize(1, 1))), message);

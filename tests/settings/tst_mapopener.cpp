@@ -88,7 +88,7 @@ struct MapSnapshot
         QStringList fields;
         for (const char *name : {"kepszelErtek", "kepmagErtek", "racsszErtek", "racsmErtek"})
             fields.append(editor.control<QLineEdit>(name)->text());
-        return {map.canvasSize(), QSize(map.gridWidth(), map.gridHeight()), rgbBytes(map.picture()),
+        return {map.canvasSize(), map.gridSize(), rgbBytes(map.picture()),
                 QByteArray(reinterpret_cast<const char *>(cells.data()), qsizetype(cells.size())), fields};
     }
 };
@@ -125,6 +125,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
+    void textFileIsRefusedAsAPicture_data();
+    void textFileIsRefusedAsAPicture();
     void savedMapOpensAndSavesAlike_data();
     void savedMapOpensAndSavesAlike();
     void picturesOfOtherProgramsOpenWithTheirPixels_data();
@@ -440,7 +442,7 @@ void TestMapOpener::cellValueDialogStartsBesideThePicture()
     QCOMPARE(m_editor->dialogs.shown[2].texts,
              QStringList{startFile.isEmpty() ? QString() : path(startFile)} + cellValueFilters);
     QCOMPARE(m_editor->map().canvasSize(), QSize(192, 128));
-    QCOMPARE(QSize(m_editor->map().gridWidth(), m_editor->map().gridHeight()), QSize(64, 64));
+    QCOMPARE(m_editor->map().gridSize(), QSize(64, 64));
     QVERIFY(!m_editor->map().cellValues().hasValues());
     QCOMPARE(QSize(m_editor->map().cellValues().columns(), m_editor->map().cellValues().rows()), QSize(3, 2));
 }
@@ -468,7 +470,7 @@ void TestMapOpener::openingDropsTheTileAndLaysTheGridAnew()
     QVERIFY(state.grid.gridVisible());
     QCOMPARE(state.grid.gridOverlay()->geometry(), QRect(0, 0, 300, 100));
     QCOMPARE(m_editor->control("terepVaszon")->geometry(), QRect(0, 0, 300, 100));
-    QCOMPARE(QSize(m_editor->map().gridWidth(), m_editor->map().gridHeight()), QSize(10, 20));
+    QCOMPARE(m_editor->map().gridSize(), QSize(10, 20));
     QCOMPARE(m_editor->control<QLineEdit>("racsszErtek")->text(), QStringLiteral("10"));
     QCOMPARE(m_editor->control<QLineEdit>("racsmErtek")->text(), QStringLiteral("20"));
     QCOMPARE(int(m_editor->map().cellValues()[0][4]), 7);
@@ -484,17 +486,19 @@ void TestMapOpener::refusedCellValueFileChangesNothing_data()
     QTest::addColumn<QString>("error");
 
     QTest::newRow("a value past 255") << QByteArray("2\r\n1\r\n(0,1,0),\r\n(5,256,255)") << 1
-                                      << QStringLiteral("Line 4, column 4: expected a number from 0 to 255.");
+                                      << QStringLiteral(
+                                             "Line 4, column 4: expected a number from 0 to 255. Found \"256\".");
     QTest::newRow("a value past 255, in Hungarian")
         << QByteArray("2\r\n1\r\n(0,1,0),\r\n(5,256,255)") << 0
-        << QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.");
+        << QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „256”.");
     QTest::newRow("more columns than the canvas can have")
         << QByteArray("192\r\n1\r\n") << 1
         << QStringLiteral("Line 1, column 1: the grid cannot have 193 columns on a canvas 192 px wide.");
     QTest::newRow("a row missing") << QByteArray("2\r\n1\r\n(0,1,0)\r\n") << 1
-                                   << QStringLiteral("Line 3, column 8: expected 2 rows of cells.");
-    QTest::newRow("an empty file") << QByteArray() << 1
-                                   << QStringLiteral("Line 1, column 1: expected a whole number of -1 or more.");
+                                   << QStringLiteral("Line 3, column 8: expected 2 rows of cells. Found a line end.");
+    QTest::newRow("an empty file")
+        << QByteArray() << 1
+        << QStringLiteral("Line 1, column 1: expected a whole number of -1 or more. Found the end of the file.");
 }
 
 void TestMapOpener::refusedCellValueFileChangesNothing()
@@ -521,8 +525,8 @@ void TestMapOpener::refusedCellValueFileChangesNothing()
 
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("choice"), QStringLiteral("open"), QStringLiteral("question"),
-                          QStringLiteral("open"), QStringLiteral("error")}));
-    QCOMPARE(m_editor->dialogs.errors(), QStringList{error});
+                          QStringLiteral("open"), QStringLiteral("inform")}));
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{error});
     compareSnapshots(MapSnapshot::of(*m_editor), before);
     QCOMPARE(history.canUndo(), couldUndo);
     QVERIFY(history.pictureUnsaved());
@@ -553,6 +557,7 @@ void TestMapOpener::unreadablePictureChangesNothing()
     QFETCH(QByteArray, contents);
     QFETCH(QString, errorMentions);
 
+    QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton);
     fillCanvas(QColor(1, 2, 3));
     m_editor->dialogs.choiceAnswers = {Answer::No};
     const MapSnapshot before = MapSnapshot::of(*m_editor);
@@ -611,7 +616,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     TerrainMap map;
     map.setGridSize(QSize(64, 64));
     map.resizeCanvas(QSize(640, 480));
-    map.setCellValue(2, 3, 4);
+    map.setCellValues({QRect(2, 3, 1, 1)}, 4);
     MapHistory history(map);
     SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (.bmp)"));
     SaveDialog cellDialog(dialogs, QStringLiteral(".txt (.txt)"));
@@ -650,11 +655,11 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
         QCOMPARE(fields.kepszelErtek->text(), QStringLiteral("1000"));
         return;
     }
-    QCOMPARE(dialogs.errors(), QStringList{error});
+    QCOMPARE(dialogs.errors() + dialogs.messages(), QStringList{error});
     QCOMPARE(map.canvasSize(), QSize(640, 480));
     QCOMPARE(map.picture().constBits(), pictureBefore.constBits());
     QVERIFY(map.cellValues() == cellsBefore);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QCOMPARE(fields.kepszelErtek->text(), QString());
 }
 
@@ -711,7 +716,7 @@ void TestMapOpener::changedMapIsOfferedToBeSavedFirst()
     QCOMPARE(m_editor->dialogs.kinds(), shown);
     if (changed)
         QCOMPARE(m_editor->dialogs.shown[0].texts,
-                 (QStringList{QStringLiteral("Menti a térképet bezárás előtt?"),
+                 (QStringList{QStringLiteral("Menti a térképet megnyitás előtt?"),
                               QStringLiteral("Mentés nélkül a változtatások elvesznek.")}));
     QCOMPARE(m_editor->map().canvasSize(), opened ? QSize(100, 50) : QSize(640, 480));
     const QImage savedPicture(path(QStringLiteral("saved.bmp")));
@@ -720,6 +725,32 @@ void TestMapOpener::changedMapIsOfferedToBeSavedFirst()
         QCOMPARE(savedPicture.pixel(0, 0), qRgb(255, 0, 0));
     QCOMPARE(m_editor->dialogs.choiceAnswers.size(), std::size_t(changed ? 0 : 1));
     m_editor->dialogs.choiceAnswers.clear();
+}
+
+void TestMapOpener::textFileIsRefusedAsAPicture_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Hungarian") << 0 << QStringLiteral("„%1” szövegfájl, nem kép.");
+    QTest::newRow("English") << 1 << QStringLiteral("\"%1\" is a text file, not a picture.");
+}
+
+void TestMapOpener::textFileIsRefusedAsAPicture()
+{
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    if (language == 1)
+        QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton);
+    const QString cells = path(QStringLiteral("map.txt"));
+    writeFile(cells, QByteArray("0\r\n0\r\n(1)"));
+    m_editor->dialogs.openAnswers = {cells};
+
+    pressOpen();
+
+    // A plain message in the window's language, not the error report.
+    QCOMPARE(m_editor->dialogs.kinds(), (QStringList{QStringLiteral("open"), QStringLiteral("inform")}));
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{message.arg(QDir::toNativeSeparators(cells))});
+    QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
 }
 
 void TestMapOpener::undoTakesTheOpeningBackWhole()

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QTemporaryDir>
 
@@ -93,9 +94,9 @@ void TestMapSaver::init()
     QImage picture = newPicture(192, 128);
     fillPixels(picture, QRect(0, 0, 64, 64), QColor(255, 0, 0));
     fillPixels(picture, QRect(128, 64, 64, 64), QColor(10, 20, 30));
-    m_map->stampTile(picture, QPoint(0, 0));
-    m_map->setCellValue(1, 0, 1);
-    m_map->setCellValue(2, 1, 255);
+    m_map->stampTiles(picture, {QPoint(0, 0)});
+    m_map->setCellValues({QRect(1, 0, 1, 1)}, 1);
+    m_map->setCellValues({QRect(2, 1, 1, 1)}, 255);
 
     kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
@@ -183,9 +184,14 @@ void TestMapSaver::flow()
     clickSave();
 
     QCOMPARE(m_dialogs.kinds(), shown);
-    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
+    // The first save starts anywhere; the cell values are proposed beside the picture, under its name.
+    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
     if (shown.size() > 2)
-        QCOMPARE(m_dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+        QCOMPARE(m_dialogs.shown[2].texts,
+                 (QStringList{QStringLiteral(".txt (.txt)"), QString(),
+                              QFileInfo(pathOf(pictureAnswer))
+                                  .dir()
+                                  .filePath(QFileInfo(pictureAnswer).completeBaseName() + QStringLiteral(".txt"))}));
 
     QStringList expectedFiles;
     if (!pictureFormat.isEmpty()) {
@@ -274,7 +280,7 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     m_map->setGridSize(QSize(1, 1));
     for (int c = 0; c < m_map->cellValues().columns(); ++c) {
         for (int r = 0; r < m_map->cellValues().rows(); ++r)
-            m_map->setCellValue(c, r, 255);
+            m_map->setCellValues({QRect(c, r, 1, 1)}, 255);
     }
 
     const QByteArray oldContents("the file saved last time");

@@ -117,9 +117,9 @@ void TestSaveProgress::init()
     m_history = std::make_unique<MapHistory>(*m_map);
     m_history->resizeCanvas(QSize(1024, 1024));
     m_history->setGridSize(QSize(1, 1));
-    m_history->stampTile(patternedPicture(QSize(1024, 1024)), QPoint(0, 0));
+    m_history->stampTiles(patternedPicture(QSize(1024, 1024)), {QPoint(0, 0)});
     for (int c = 0; c < 1024; c += 3)
-        m_history->setCellValue(c, c / 2, std::uint8_t(100 + c % 150));
+        m_history->setCellValues({QRect(c, c / 2, 1, 1)}, std::uint8_t(100 + c % 150));
 
     kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));

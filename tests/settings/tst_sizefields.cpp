@@ -276,7 +276,7 @@ void TestSizeFields::family()
     m_state->window.languageIndex = std::uint8_t(language);
     if (gridShown)
         m_state->grid.show(new QWidget(m_window.get()));
-    m_map->setCellValue(3, 2, 5);
+    m_map->setCellValues({QRect(3, 2, 1, 1)}, 5);
     pickTile();
     if (!question.isEmpty())
         m_dialogs.questionAnswers = {yes};
@@ -299,7 +299,7 @@ void TestSizeFields::family()
     QCOMPARE(m_canvas->size(), canvasAfter);
     QCOMPARE(m_map->picture().size(), canvasAfter.width() && canvasAfter.height() ? canvasAfter : QSize(0, 0));
     QCOMPARE(QSize(m_state->sizes.tileWidth, m_state->sizes.tileHeight), tileAfter);
-    QCOMPARE(QSize(m_map->gridWidth(), m_map->gridHeight()), gridAfter);
+    QCOMPARE(m_map->gridSize(), gridAfter);
     QCOMPARE(QSize(m_map->cellValues().columns(), m_map->cellValues().rows()), cellsAfter);
     // The cell set before survives exactly when no reset ran.
     const CellGrid &cells = m_map->cellValues();
@@ -348,7 +348,7 @@ void TestSizeFields::canvasResizeKeepsTheTopLeft()
         for (int x = 0; x < picture.width(); ++x)
             picture.setPixelColor(x, y, QColor(x % 256, y % 256, 1 + (x + y) % 255));
     }
-    m_map->stampTile(picture, QPoint(0, 0));
+    m_map->stampTiles(picture, {QPoint(0, 0)});
     const QImage before = m_map->picture().copy();
     if (gridShown)
         m_state->grid.show(new QWidget(m_window.get()));
@@ -401,10 +401,10 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     enter(QStringLiteral("kepszelErtek"), QString::number(canvasBefore.width()));
     QCOMPARE(m_canvas->size(), canvasBefore);
     m_map->setGridSize(gridBefore);
-    m_map->setCellValue(0, 0, 9);
+    m_map->setCellValues({QRect(0, 0, 1, 1)}, 9);
     QImage white = newPicture(10, 10);
     fillPixels(white, white.rect(), Qt::white);
-    m_map->stampTile(white, QPoint(0, 0));
+    m_map->stampTiles(white, {QPoint(0, 0)});
     if (gridShown)
         m_state->grid.show(new QWidget(m_window.get()));
     pickTile();
@@ -425,7 +425,7 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
     QCOMPARE(m_canvas->size(), canvasBefore);
     QCOMPARE(m_map->picture().constBits(), pixelsBefore); // the very same picture, not a copy
     QVERIFY(m_map->cellValues() == cellsBefore);
-    QCOMPARE(QSize(m_map->gridWidth(), m_map->gridHeight()), gridBefore);
+    QCOMPARE(m_map->gridSize(), gridBefore);
     QVERIFY(m_state->picked.tileSelected());
     QVERIFY(m_marker);
     QCOMPARE(m_state->grid.gridVisible(), gridShown);

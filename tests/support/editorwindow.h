@@ -28,10 +28,16 @@ public:
     {
         static_cast<ReportingApplication *>(qApp)->setErrorReporter(
             [this](const QString &text) { return shownDialogs.reportError(text); });
+        static_cast<ReportingApplication *>(qApp)->setRefusalReporter(
+            [this](const QString &text) { shownDialogs.inform(window.get(), text); });
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
-    ~EditorWindow() { static_cast<ReportingApplication *>(qApp)->setErrorReporter({}); }
+    ~EditorWindow()
+    {
+        static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
+        static_cast<ReportingApplication *>(qApp)->setRefusalReporter({});
+    }
 
     const EditorState &state() const { return window->editorState(); }
     const TerrainMap &map() const { return window->map(); }

@@ -49,9 +49,11 @@ public:
         record(QStringLiteral("open"), QStringList{startFile} + nameFilters);
         return take(openAnswers, QStringLiteral("open"));
     }
-    std::optional<QString> saveFile(QWidget *, const QString &nameFilter, const QString &defaultSuffix) override
+    // Recorded as the filter, the default suffix, then the start file.
+    std::optional<QString> saveFile(QWidget *, const QString &nameFilter, const QString &defaultSuffix,
+                                    const QString &startFile) override
     {
-        record(QStringLiteral("save"), {nameFilter, defaultSuffix});
+        record(QStringLiteral("save"), {nameFilter, defaultSuffix, startFile});
         return take(saveAnswers, QStringLiteral("save"));
     }
     std::optional<QColor> chooseColour(QWidget *, const QColor &initial, const QList<QColor> &) override

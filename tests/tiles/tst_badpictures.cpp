@@ -2,7 +2,11 @@
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
 
+#include "support/testfiles.h"
+
 #include <QDir>
+
+#include <functional>
 
 /// Damaged and hostile picture files, kept from fuzzing and made by hand: each
 /// either loads or is refused through the error report, and a refused one
@@ -16,6 +20,8 @@ private Q_SLOTS:
     void loadsOrIsRefused();
     void tooLargeIsRefusedWithItsSize_data();
     void tooLargeIsRefusedWithItsSize();
+    void refusalNamesItsCause_data();
+    void refusalNamesItsCause();
 
 private:
     QTemporaryDir m_made;
@@ -80,7 +86,7 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize_data()
     const QString claimsHuge = stored.filePath(QStringLiteral("claims-60000x60000.png"));
     QTest::newRow("claims 60000 x 60000") << claimsHuge
                                           << QStringLiteral("Cannot read the picture \"%1\": it is 60000 x 60000 "
-                                                            "pixels and would take 13733 MiB; a picture may take at "
+                                                            "pixels and would take 10300 MiB; a picture may take at "
                                                             "most 2048 MiB")
                                                  .arg(claimsHuge);
     const QString claimsWide = stored.filePath(QStringLiteral("claims-70000x10.png"));
@@ -104,6 +110,7 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize()
     QFETCH(QString, error);
 
     EditorWindow editor;
+    QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
     editor.addPicture(path);
 
     const EditorState &state = editor.state();
@@ -116,6 +123,97 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize()
         QCOMPARE(state.sources.imageCount(), 0);
         QCOMPARE(state.sources.sourceImages().size(), std::size_t(0));
     }
+}
+
+namespace {
+
+// A good PNG of 4 x 3 pixels with its bytes changed.
+QByteArray changedPng(const std::function<void(QByteArray &)> &change)
+{
+    QTemporaryDir dir;
+    QByteArray bytes = contentsOf(writePicture(dir, QStringLiteral("good.png"), QSize(4, 3)));
+    change(bytes);
+    return bytes;
+}
+
+} // namespace
+
+void TestBadPictures::refusalNamesItsCause_data()
+{
+    QTest::addColumn<QString>("name"); // written in the test's folder, or the path of a stored file
+    QTest::addColumn<QByteArray>("contents"); // none: the file is not written
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("error"); // %1 the file's path
+
+    const QByteArray noPicture("just some text\n");
+    QTest::newRow("missing file") << QStringLiteral("missing.png") << QByteArray() << 1
+                                  << QStringLiteral("Cannot open \"%1\": No such file or directory");
+    QTest::newRow("missing file, in Hungarian") << QStringLiteral("missing.png") << QByteArray() << 0
+                                                << QStringLiteral("Nem nyitható meg: „%1”: No such file or directory");
+    QTest::newRow("unknown extension")
+        << QStringLiteral("notes.xyz") << noPicture << 1
+        << QStringLiteral(R"(Cannot read the picture "%1": its extension ".xyz" names no supported format)");
+    QTest::newRow("unknown content") << QStringLiteral("notes") << noPicture << 1
+                                     << QStringLiteral("\"%1\" holds no picture of a supported format");
+    QTest::newRow("unknown content, in Hungarian")
+        << QStringLiteral("notes") << noPicture << 0
+        << QStringLiteral("A(z) „%1” fájl nem ismert formátumú képet tartalmaz.");
+    // libpng's own reasons.
+    QTest::newRow("PNG with a bad CRC") << QStringLiteral("crc.png")
+                                        << changedPng([](QByteArray &bytes) { bytes[29] = char(bytes[29] ^ 1); }) << 1
+                                        << QStringLiteral("Cannot read the picture \"%1\": IHDR: CRC error");
+    QTest::newRow("PNG with a bad CRC, in Hungarian")
+        << QStringLiteral("crc.png") << changedPng([](QByteArray &bytes) { bytes[29] = char(bytes[29] ^ 1); }) << 0
+        << QStringLiteral("A(z) „%1” kép nem olvasható be: IHDR: CRC error");
+    QTest::newRow("PNG without its end chunk")
+        << QStringLiteral("noend.png") << changedPng([](QByteArray &bytes) { bytes.chop(12); }) << 1
+        << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    QTest::newRow("PNG with bad compressed data")
+        << QFINDTESTDATA("data/bad-pictures/truncated.png") << QByteArray() << 1
+        << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    // The BMP reader's.
+    QByteArray jpegInBmp = contentsOf(writePicture(m_made, QStringLiteral("small.bmp"), QSize(2, 2), "bmp"));
+    jpegInBmp[30] = 4;
+    QTest::newRow("BMP holding a JPEG") << QStringLiteral("jpeg.bmp") << jpegInBmp << 1
+                                        << QStringLiteral("Cannot read the picture \"%1\": it holds a JPEG picture "
+                                                          "inside, which is not supported");
+    QTest::newRow("BMP cut short") << QFINDTESTDATA("data/bad-pictures/truncated.bmp") << QByteArray() << 1
+                                   << QStringLiteral("Cannot read the picture \"%1\": its pixel data ends after 14 of "
+                                                     "its 30 rows");
+    // libtiff's, and Qt's for the formats it reads.
+    QTest::newRow("TIFF cut short") << QFINDTESTDATA("data/bad-pictures/truncated.tif") << QByteArray() << 1
+                                    << QStringLiteral("Cannot read the picture \"%1\": Can not read TIFF directory");
+    QTest::newRow("JPEG scrambled") << QFINDTESTDATA("data/bad-pictures/scrambled.jpg") << QByteArray() << 1
+                                    << QStringLiteral("Cannot read the picture \"%1\": Unable to read image data "
+                                                      "(Corrupt JPEG data: 69 extraneous bytes before marker 0x81; "
+                                                      "Unsupported marker type 0x81)");
+}
+
+void TestBadPictures::refusalNamesItsCause()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(int, language);
+    QFETCH(QString, error);
+
+    QTemporaryDir dir;
+    const QString path = QFileInfo(name).isAbsolute() ? name : dir.filePath(name);
+    if (!contents.isEmpty())
+        writeFile(path, contents);
+    EditorWindow editor;
+    if (language == 1)
+        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+
+    editor.addPicture(path);
+    QCOMPARE(editor.dialogs.errors(), QStringList{error.arg(path)});
+    QCOMPARE(editor.state().sources.imageCount(), 0);
+
+    // Opened as the map, the same words.
+    editor.dialogs.openAnswers.emplace_back(path);
+    editor.window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
+    QTest::keyClick(editor.window.get(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(editor.dialogs.errors(), (QStringList{error.arg(path), error.arg(path)}));
 }
 
 PLATKO_TEST_MAIN(TestBadPictures)

@@ -4,6 +4,8 @@
 #include "tiles/tcsempek.h"
 
 #include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 
 class TestSourceImageList : public QObject
 {
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void addingDropsThePickedTileEvenWhenCancelled();
     void the256thPictureIsRefusedSilently();
     void picturesStackWithTwoPixelGaps();
+    void newPictureIsScrolledIntoView_data();
+    void newPictureIsScrolledIntoView();
     void removalMovesPicturesUpByTheRemovedHeight_data();
     void removalMovesPicturesUpByTheRemovedHeight();
     void flagsFollowTheirPictures();
@@ -32,6 +36,30 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EditorWindow> m_editor;
 };
+
+void TestSourceImageList::newPictureIsScrolledIntoView_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::newRow("pictures lower than the view") << 150;
+    QTest::newRow("pictures higher than the view: their tops") << 2000;
+}
+
+void TestSourceImageList::newPictureIsScrolledIntoView()
+{
+    QFETCH(int, height);
+    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
+    for (int i = 0; i < 8; ++i) {
+        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("sheet%1.png").arg(i), QSize(100, height)));
+        const ImageControl *added = m_editor->state().sources.sourceImages().back();
+        // All of it, or its top when it is higher than the view.
+        const auto shown = [&] {
+            return QRect(added->mapTo(column->viewport(), QPoint(0, 0)),
+                         QSize(added->width(), height <= column->viewport()->height() ? height : 1));
+        };
+        QTRY_VERIFY2(column->viewport()->rect().contains(shown()), qPrintable(QString::number(i)));
+    }
+    QVERIFY(column->verticalScrollBar()->value() > 0);
+}
 
 void TestSourceImageList::init()
 {

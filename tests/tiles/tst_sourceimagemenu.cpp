@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 class TestSourceImageMenu : public QObject
 {
@@ -128,6 +129,9 @@ void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!"));
     QVERIFY(!windows[0]->isModal());
+    // A window of the main window's own, which the desktop keeps above it.
+    QCOMPARE(windows[0]->windowType(), Qt::Dialog);
+    QCOMPARE(windows[0]->windowHandle()->transientParent(), m_editor->window->windowHandle());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Centred, give or take the window frame that the desktop adds.
     QVERIFY((windows[0]->geometry().center() - screen.center()).manhattanLength() <= 8);

@@ -4,6 +4,7 @@
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
+#include <QDeadlineTimer>
 #include <QMenu>
 #include <QScrollBar>
 
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void focusFrame();
     void otherButtonDropsTheTileAndOpensTheMenu();
     void releaseOnTheMarkerChangesNothing();
+    void tapOfAnArrowMovesOnePixel_data();
+    void tapOfAnArrowMovesOnePixel();
     void heldArrowNudgesTileAndMarker();
     void transparencyIsFixedAtThePick();
     void scrolledColumnFindsTheLowerPicture();
@@ -180,6 +183,37 @@ void TestTileSelection::releaseOnTheMarkerChangesNothing()
     QCOMPARE(m_editor->state().picked.selectionMarker(), marker);
     QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(10, 10));
     QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, tile);
+}
+
+void TestTileSelection::tapOfAnArrowMovesOnePixel_data()
+{
+    // Counted in ticks of the nudge timer, which a loaded machine may delay.
+    QTest::addColumn<int>("ticks");
+    for (const int held : {0, 1, 2})
+        QTest::addRow("held over %d ticks", held) << held;
+}
+
+void TestTileSelection::tapOfAnArrowMovesOnePixel()
+{
+    QFETCH(int, ticks);
+    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(20, 10));
+    int ticked = 0;
+    const QMetaObject::Connection counting =
+        connect(m_editor->state().nudgeTimer.get(), &QTimer::timeout, this, [&ticked] { ++ticked; });
+    m_editor->pressKey(Qt::Key_Right);
+    // One pass of the event loop at a time, so that no tick beyond the counted
+    // ones is handled while the key is down: QTRY_VERIFY's waits of 50 ms would
+    // let two ticks by between its looks.
+    const QDeadlineTimer deadline(10000);
+    while (ticked < ticks && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCOMPARE(ticked, ticks);
+    m_editor->releaseKey(Qt::Key_Right);
+    const int released = ticked;
+    QTRY_VERIFY(ticked >= released + 3);
+    disconnect(counting);
+    QCOMPARE(m_editor->state().picked.selectionX, 21);
+    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(21, 10, 64, 64));
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()

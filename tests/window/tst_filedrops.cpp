@@ -156,9 +156,10 @@ void TestFileDrops::onlyLocalFilesToCopyAreTaken()
 
     for (QWidget *target : {column(), canvas()}) {
         QCOMPARE(drag(target, carried, Qt::DropActions(actions)), taken);
-        // A drop taken is refused in the end: the files are not there.
+        // A drop taken is refused in the end: the files are not there, or more than one came.
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(m_editor->dialogs.kinds().contains(QStringLiteral("error")), taken);
+        const QStringList kinds = m_editor->dialogs.kinds();
+        QCOMPARE(kinds.contains(QStringLiteral("error")) || kinds.contains(QStringLiteral("inform")), taken);
         m_editor->dialogs.shown.clear();
     }
     QCOMPARE(m_editor->state().sources.imageCount(), 0);
@@ -266,7 +267,7 @@ void TestFileDrops::pictureDroppedOnTheCanvasOpensTheMap()
     const TerrainMap &map = m_editor->map();
     QCOMPARE(map.canvasSize(), QSize(300, 200));
     QCOMPARE(map.picture().pixel(299, 199), qRgb(299 % 256, 199, 99));
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(100, 200));
+    QCOMPARE(map.gridSize(), QSize(100, 200));
     QCOMPARE(int(map.cellValues()[2][0]), 7);
     QCOMPARE(m_editor->control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("300"));
     QVERIFY(!m_editor->window->history().pictureUnsaved());
@@ -282,7 +283,7 @@ void TestFileDrops::cellFileDroppedOnTheCanvasSetsTheCells()
     QCOMPARE(m_editor->dialogs.kinds(), QStringList());
     const TerrainMap &map = m_editor->map();
     QCOMPARE(map.picture().constBits(), pictureBefore.constBits());
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(320, 240));
+    QCOMPARE(map.gridSize(), QSize(320, 240));
     const auto bytes = map.cellValues().bytes();
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
              QByteArray("\x01\x03\x02\x04"));
@@ -295,7 +296,7 @@ void TestFileDrops::cellFileDroppedOnTheCanvasSetsTheCells()
     m_editor->window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_editor->window.get()));
     QTest::keyClick(m_editor->window.get(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());
     QCOMPARE(m_editor->control<QLineEdit>("racsszErtek")->text(), QStringLiteral("64"));
     QVERIFY(!history.canUndo());
@@ -309,10 +310,12 @@ void TestFileDrops::refusedCellFileDroppedOnTheCanvasChangesNothing()
 
     drop(canvas(), {path(QStringLiteral("cells.txt"))});
 
-    QCOMPARE(m_editor->dialogs.errors(),
-             QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam.")});
+    // A plain message, not the error report.
+    QCOMPARE(m_editor->dialogs.messages(),
+             QStringList{QStringLiteral("4. sor, 4. oszlop: 0 és 255 közötti számot vártam. Ezt találtam: „x”.")});
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
     const TerrainMap &map = m_editor->map();
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), QSize(64, 64));
+    QCOMPARE(map.gridSize(), QSize(64, 64));
     QVERIFY(!map.cellValues().hasValues());
     QVERIFY(!m_editor->window->history().canUndo());
 }
@@ -341,7 +344,8 @@ void TestFileDrops::severalFilesOnTheCanvasAreRefused()
     drop(canvas(),
          {writePicture(*m_dir, QStringLiteral("map.bmp"), QSize(10, 10), "bmp"), path(QStringLiteral("map.txt"))});
 
-    QCOMPARE(m_editor->dialogs.errors(), QStringList{error});
+    QCOMPARE(m_editor->dialogs.messages(), QStringList{error});
+    QCOMPARE(m_editor->dialogs.errors(), QStringList());
     QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
     QVERIFY(!m_editor->map().cellValues().hasValues());
 }

@@ -1,5 +1,8 @@
+#include "support/editorwindow.h"
+#include "support/testmain.h"
 #include "window/layout.h"
 
+#include <QPushButton>
 #include <QTest>
 
 class TestLayout : public QObject
@@ -8,13 +11,23 @@ class TestLayout : public QObject
 
 private Q_SLOTS:
     void workedExampleAt1920();
+    void rowBreaksBeforeTheFirstControlThatDoesNotFit_data();
+    void rowBreaksBeforeTheFirstControlThatDoesNotFit();
+    void newCaptionsKeepOrRedoTheLayout_data();
+    void newCaptionsKeepOrRedoTheLayout();
+
+    void windowOnCommonScreens_data();
+    void windowOnCommonScreens();
 };
 
-void TestLayout::workedExampleAt1920()
+namespace {
+
+// The window's controls at their design sizes, the label widths those of the Hungarian captions.
+LayoutInput designSizes(int windowWidth, int windowHeight)
 {
     LayoutInput in;
-    in.windowWidth = 1920;
-    in.windowHeight = 1040;
+    in.windowWidth = windowWidth;
+    in.windowHeight = windowHeight;
     in.gombKepAd = QRect(5, 2, 115, 38);
     in.csszelFelirat = {118, 20};
     in.csszelErtek = {60, 28};
@@ -32,8 +45,92 @@ void TestLayout::workedExampleAt1920()
     in.racsmErtek = {71, 28};
     in.racsszFelirat = {95, 20};
     in.racsszErtek = {100, 28};
+    return in;
+}
 
-    const WindowLayout out = computeWindowLayout(in);
+const char *const topRowNames[] = {
+    "csszelFelirat",  "csszelErtek",    "csmagFelirat",  "csmagErtek",    "nyelvGomb",   "mentesGomb",
+    "racsmutatoGomb", "kepszelFelirat", "kepszelErtek",  "kepmagFelirat", "kepmagErtek", "htszinGomb",
+    "racsmFelirat",   "racsmErtek",     "racsszFelirat", "racsszErtek",
+};
+static_assert(std::size(topRowNames) == topRowControls.size());
+
+int indexOf(const QByteArray &name)
+{
+    for (std::size_t i = 0; i < topRowControls.size(); ++i) {
+        if (name == topRowNames[i])
+            return int(i);
+    }
+    return -1;
+}
+
+int rightEdge(const QRect &rect)
+{
+    return rect.left() + rect.width();
+}
+
+/// Checks a layout against the rules for the sizes it was made from: nothing
+/// overlaps or leaves the window; before the control named firstOfRow2 (none
+/// when empty) every control is where the one-row layout puts it, and that
+/// control is one the one-row layout puts over another or past the window's
+/// edge; from there on each control follows its neighbour at the one-row
+/// layout's gap or begins a new row at the add button's left edge; the boxes
+/// keep their widths and begin below the rows.
+void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, const QByteArray &firstOfRow2)
+{
+    const QRect &add = in.gombKepAd;
+    const QRect window(0, 0, in.windowWidth, in.windowHeight);
+    QList<QRect> placed{add, layout.forrascsempelista, layout.tvScrBox};
+    for (QRect WindowLayout::*control : topRowControls)
+        placed.append(layout.*control);
+    for (int i = 0; i < placed.size(); ++i) {
+        QVERIFY2(window.contains(placed[i]), qPrintable(QStringLiteral("control %1 leaves the window").arg(i)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!placed[i].intersects(placed[j]),
+                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(j).arg(i)));
+    }
+
+    const WindowLayout oneRow = computeWindowLayout(in);
+    const int first = firstOfRow2.isEmpty() ? int(topRowControls.size()) : indexOf(firstOfRow2);
+    QVERIFY(first >= 0);
+    for (int i = 0; i < first; ++i)
+        QVERIFY2(layout.*topRowControls[i] == oneRow.*topRowControls[i], topRowNames[i]);
+    if (!firstOfRow2.isEmpty()) {
+        const QRect misplaced = oneRow.*topRowControls[first];
+        bool overlaps = misplaced.left() < 0 || rightEdge(misplaced) > in.windowWidth || misplaced.intersects(add);
+        for (int i = 0; i < first; ++i)
+            overlaps = overlaps || misplaced.intersects(oneRow.*topRowControls[i]);
+        QVERIFY2(overlaps, "the second row begins with a control that would fit in the first");
+    }
+
+    int row = 0;
+    for (int i = first; i < int(topRowControls.size()); ++i) {
+        const QRect control = layout.*topRowControls[i];
+        QCOMPARE(control.size(), (oneRow.*topRowControls[i]).size());
+        if (control.left() == add.left()) {
+            ++row;
+        } else {
+            QVERIFY2(i > first, topRowNames[i]);
+            const int gap = (oneRow.*topRowControls[i]).left() - rightEdge(oneRow.*topRowControls[i - 1]);
+            QVERIFY2(control.left() == rightEdge(layout.*topRowControls[i - 1]) + gap, topRowNames[i]);
+        }
+        QVERIFY2(control.top() == add.top() + row * add.height(), topRowNames[i]);
+    }
+    QCOMPARE(layout.topRows, row + 1);
+
+    const int boxesTop = layout.topRows * add.height() + 8;
+    QCOMPARE(layout.forrascsempelista, QRect(0, boxesTop, in.windowWidth / 2 + 4, in.windowHeight - boxesTop));
+    QCOMPARE(
+        layout.tvScrBox,
+        QRect(in.windowWidth / 2 + 8, boxesTop, in.windowWidth - (in.windowWidth / 2 + 8), in.windowHeight - boxesTop));
+    QCOMPARE(layout.terepVaszon, QRect(0, 0, 640, 480));
+}
+
+} // namespace
+
+void TestLayout::workedExampleAt1920()
+{
+    const WindowLayout out = computeWindowLayout(designSizes(1920, 1040));
 
     // Left edge and right edge (left + width) of every control of the top row.
     const std::pair<QRect, std::pair<int, int>> topRow[] = {
@@ -53,7 +150,153 @@ void TestLayout::workedExampleAt1920()
     QCOMPARE(out.forrascsempelista, QRect(0, 46, 964, 994));
     QCOMPARE(out.tvScrBox, QRect(968, 46, 952, 994));
     QCOMPARE(out.terepVaszon, QRect(0, 0, 640, 480));
+    // Where the row fits, fitting it changes nothing.
+    QCOMPARE(fitWindowLayout(designSizes(1920, 1040)).racsszErtek, out.racsszErtek);
+    QCOMPARE(firstMisplacedControl(out, designSizes(1920, 1040)), -1);
 }
 
-QTEST_APPLESS_MAIN(TestLayout)
+void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QByteArray>("firstOfRow2");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QRect>("racsszErtek");
+
+    QTest::newRow("1920: one row") << 1920 << QByteArray() << 1 << QRect(1782, 2, 100, 28);
+    QTest::newRow("1843: the last field just fits") << 1843 << QByteArray() << 1 << QRect(1743, 2, 100, 28);
+    QTest::newRow("1842: the last field just leaves")
+        << 1842 << QByteArray("racsszErtek") << 2 << QRect(5, 40, 100, 28);
+    QTest::newRow("1600: the grid width leaves") << 1600 << QByteArray("racsszFelirat") << 2 << QRect(104, 40, 100, 28);
+    // The language button lands on the tile-height field; the buttons and fields after it follow in row 2.
+    QTest::newRow("1366: the language button overlaps")
+        << 1366 << QByteArray("nyelvGomb") << 2 << QRect(1023, 40, 100, 28);
+    QTest::newRow("1280") << 1280 << QByteArray("nyelvGomb") << 2 << QRect(1023, 40, 100, 28);
+    // Too narrow for the second row as well: it breaks again where a control would leave.
+    QTest::newRow("800: three rows") << 800 << QByteArray("nyelvGomb") << 3 << QRect(283, 78, 100, 28);
+    // A negative gap in the one-row layout (the language button's) starts a row too.
+    QTest::newRow("400: more rows") << 400 << QByteArray("csmagFelirat") << 6 << QRect(5, 192, 100, 28);
+}
+
+void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit()
+{
+    QFETCH(int, width);
+    QFETCH(QByteArray, firstOfRow2);
+    QFETCH(int, rows);
+    QFETCH(QRect, racsszErtek);
+
+    const LayoutInput in = designSizes(width, 700);
+    const WindowLayout layout = fitWindowLayout(in);
+    checkAgainstTheRules(layout, in, firstOfRow2);
+    QCOMPARE(layout.topRows, rows);
+    QCOMPARE(layout.racsszErtek, racsszErtek);
+    QCOMPARE(firstMisplacedControl(computeWindowLayout(in), in), firstOfRow2.isEmpty() ? -1 : indexOf(firstOfRow2));
+}
+
+void TestLayout::newCaptionsKeepOrRedoTheLayout_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("labelWidthChange");
+    QTest::addColumn<bool>("kept");
+
+    // Shorter labels in one row: their neighbours stay where they were.
+    QTest::newRow("one row, shorter") << 1920 << -30 << true;
+    // Longer ones that then run into their neighbours: worked out again.
+    QTest::newRow("one row, longer") << 1920 << 12 << false;
+    // In more than one row, the rows are always worked out again.
+    QTest::newRow("two rows, shorter") << 1366 << -30 << false;
+}
+
+void TestLayout::newCaptionsKeepOrRedoTheLayout()
+{
+    QFETCH(int, width);
+    QFETCH(int, labelWidthChange);
+    QFETCH(bool, kept);
+
+    const WindowLayout before = fitWindowLayout(designSizes(width, 700));
+    LayoutInput in = designSizes(width, 700);
+    for (QSize *label : {&in.csszelFelirat, &in.csmagFelirat, &in.kepszelFelirat, &in.kepmagFelirat, &in.racsmFelirat,
+                         &in.racsszFelirat})
+        label->rwidth() += labelWidthChange;
+
+    const WindowLayout after = layoutForNewCaptions(before, in);
+    QCOMPARE(after.kepszelFelirat.width(), in.kepszelFelirat.width());
+    if (kept) {
+        for (QRect WindowLayout::*control : topRowControls)
+            QCOMPARE((after.*control).topLeft(), (before.*control).topLeft());
+        QCOMPARE(after.tvScrBox, before.tvScrBox);
+    } else {
+        const WindowLayout redone = fitWindowLayout(in);
+        for (QRect WindowLayout::*control : topRowControls)
+            QCOMPARE(after.*control, redone.*control);
+        QCOMPARE(after.topRows, redone.topRows);
+    }
+}
+
+void TestLayout::windowOnCommonScreens_data()
+{
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QByteArray>("firstOfRow2");
+
+    QTest::newRow("1920x1080 Hungarian") << QSize(1920, 1080) << false << QByteArray();
+    QTest::newRow("1920x1080 English") << QSize(1920, 1080) << true << QByteArray();
+    QTest::newRow("1600x900 Hungarian") << QSize(1600, 900) << false << QByteArray("racsszErtek");
+    QTest::newRow("1600x900 English") << QSize(1600, 900) << true << QByteArray("racsszErtek");
+    QTest::newRow("1366x768 Hungarian") << QSize(1366, 768) << false << QByteArray("nyelvGomb");
+    QTest::newRow("1366x768 English") << QSize(1366, 768) << true << QByteArray("racsszFelirat");
+    QTest::newRow("1280x720 Hungarian") << QSize(1280, 720) << false << QByteArray("nyelvGomb");
+    QTest::newRow("1280x720 English") << QSize(1280, 720) << true << QByteArray("racsmErtek");
+}
+
+void TestLayout::windowOnCommonScreens()
+{
+    QFETCH(QSize, clientSize);
+    QFETCH(bool, english);
+    QFETCH(QByteArray, firstOfRow2);
+
+    EditorWindow editor;
+    QWidget &window = *editor.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(clientSize);
+    QTRY_COMPARE(window.size(), clientSize);
+    const auto geometryOf = [&editor](const char *name) { return editor.control(name)->geometry(); };
+    const QRect hungarianField = geometryOf("kepszelErtek");
+    const bool hungarianInOneRow = geometryOf("racsszErtek").top() == 2;
+    if (english)
+        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+    QCOMPARE(editor.control<QPushButton>("nyelvGomb")->text(),
+             english ? QStringLiteral("Magyarul") : QStringLiteral("In English"));
+
+    LayoutInput in;
+    in.windowWidth = clientSize.width();
+    in.windowHeight = clientSize.height();
+    in.gombKepAd = geometryOf("gombKepAd");
+    QCOMPARE(in.gombKepAd, QRect(5, 2, 115, 38));
+    WindowLayout shown;
+    shown.tvScrBox = geometryOf("tvScrBox");
+    shown.forrascsempelista = geometryOf("forrascsempelista");
+    shown.terepVaszon = geometryOf("terepVaszon");
+    shown.topRows = 0;
+    for (std::size_t i = 0; i < topRowControls.size(); ++i) {
+        shown.*topRowControls[i] = geometryOf(topRowNames[i]);
+        shown.topRows = std::max(shown.topRows, (shown.*topRowControls[i]).top() / in.gombKepAd.height() + 1);
+    }
+    // The labels are as wide as their captions, the fields as high as their font.
+    for (const char *label : {"csszelFelirat", "kepszelFelirat", "racsszFelirat"})
+        QCOMPARE(editor.control(label)->width(), editor.control(label)->sizeHint().width());
+    QCOMPARE(editor.control("racsszErtek")->height(), editor.control("racsszErtek")->sizeHint().height());
+
+    if (english && hungarianInOneRow) {
+        // In one row the language switch leaves every control where the Hungarian captions put it.
+        QCOMPARE(geometryOf("kepszelErtek"), hungarianField);
+        QVERIFY(firstMisplacedControl(shown, in) < 0);
+        return;
+    }
+    LayoutInput sizes = in;
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        sizes.*topRowSizes[i] = (shown.*topRowControls[i]).size();
+    checkAgainstTheRules(shown, sizes, firstOfRow2);
+}
+
+PLATKO_TEST_MAIN(TestLayout)
 #include "tst_layout.moc"

@@ -38,6 +38,8 @@ private:
         return m_editor->control<T>(name);
     }
     QStringList captions() const;
+    // Gives the window a client area wide enough for the top row in one row.
+    void widenForOneRow(QSize size = QSize(1920, 1040));
 
     std::unique_ptr<EditorWindow> m_editor;
 };
@@ -71,6 +73,13 @@ const QStringList englishCaptions = {
     QStringLiteral("Grid height:"), QStringLiteral("Grid width:")};
 
 } // namespace
+
+void TestMainWindow::widenForOneRow(QSize size)
+{
+    m_editor->window->setWindowState(Qt::WindowNoState);
+    m_editor->window->resize(size);
+    QTRY_COMPARE(m_editor->window->size(), size);
+}
 
 QStringList TestMainWindow::captions() const
 {
@@ -133,18 +142,24 @@ void TestMainWindow::startUpState()
 
 void TestMainWindow::windowTakesTheScreen()
 {
-    QScreen *screen = QGuiApplication::primaryScreen();
-    // The size set at creation; the desktop may still trim a maximised window by its frame.
-    QCOMPARE(m_editor->window->minimumSize(), QSize(screen->geometry().width(), screen->availableGeometry().height()));
-    QCOMPARE(m_editor->window->maximumSize(), m_editor->window->minimumSize()); // the user cannot resize it
-    QVERIFY(m_editor->window->windowState() & Qt::WindowMaximized);
+    QWidget &window = *m_editor->window;
+    QVERIFY(window.windowState() & Qt::WindowMaximized);
+    // The frame, title bar included, lies within the work area; no fixed size contradicts the
+    // size a desktop gives a maximised window.
+    QVERIFY(window.screen()->availableGeometry().contains(window.frameGeometry()));
+    QVERIFY(window.frameGeometry() != window.geometry());
+    QCOMPARE(window.minimumSize(), QSize(0, 0));
+    // The layout works from the client area that is left.
+    const QRect canvasBox = control("tvScrBox")->geometry();
+    QCOMPARE(canvasBox.left() + canvasBox.width(), window.width());
+    QCOMPARE(canvasBox.top() + canvasBox.height(), window.height());
 }
 
 void TestMainWindow::controlsFollowTheLayoutRules()
 {
-    // The layout works from the size the window was given at creation.
-    const int W = m_editor->window->minimumWidth();
-    const int H = m_editor->window->minimumHeight();
+    const int W = 1920;
+    const int H = 1040;
+    widenForOneRow(QSize(W, H));
     const QRect add = control("gombKepAd")->geometry();
     QCOMPARE(add, QRect(5, 2, 115, 38));
 
@@ -229,6 +244,7 @@ void TestMainWindow::fieldsTakeOnlyTypedDigits()
 
 void TestMainWindow::languageButtonSwitchesCaptions()
 {
+    widenForOneRow();
     auto geometries = [this] {
         QList<QRect> result;
         for (const QWidget *child : m_editor->window->findChildren<QWidget *>())
@@ -297,7 +313,7 @@ void TestMainWindow::sizeFieldsReachTheirHandlers()
     QCOMPARE(control("terepVaszon")->size(), canvas);
     QCOMPARE(map.picture().size(), canvas);
     QCOMPARE(QSize(state.sizes.tileWidth, state.sizes.tileHeight), tile);
-    QCOMPARE(QSize(map.gridWidth(), map.gridHeight()), grid);
+    QCOMPARE(map.gridSize(), grid);
     QCOMPARE(QSize(map.cellValues().columns(), map.cellValues().rows()),
              QSize(canvas.width() / grid.width(), canvas.height() / grid.height()));
     QCOMPARE(control<QScrollArea>("tvScrBox")->widget()->size(), canvas);
@@ -315,9 +331,10 @@ void TestMainWindow::saveButtonWritesBothFiles()
 
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
-    // One filter each and no default extension.
-    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString()}));
-    QCOMPARE(m_editor->dialogs.shown[2].texts, (QStringList{QStringLiteral(".txt (.txt)"), QString()}));
+    // One filter each and no default extension; the cell values are proposed beside the picture.
+    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
+    QCOMPARE(m_editor->dialogs.shown[2].texts,
+             (QStringList{QStringLiteral(".txt (.txt)"), QString(), folder.filePath(QStringLiteral("map.txt"))}));
 
     const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
     QCOMPARE(saved.size(), QSize(640, 480));

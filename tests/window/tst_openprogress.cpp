@@ -1,5 +1,6 @@
 #include "core/editorstate.h"
 #include "core/maphistory.h"
+#include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
@@ -186,8 +187,8 @@ void TestOpenProgress::unreadableFileIsStillReported()
     QString expected;
     try {
         loadPictureFile(path);
-    } catch (const PlatformError &error) {
-        expected = QString::fromUtf8(error.what());
+    } catch (const PictureError &error) {
+        expected = pictureRefusalMessage(error.refusal(), m_editor->state().window.languageIndex);
     }
     QVERIFY(!expected.isEmpty());
 

@@ -1,3 +1,4 @@
+#include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
 #include "settings/cellvaluereader.h"
 #include "support/editorwindow.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <array>
 #include <random>
@@ -82,7 +84,7 @@ struct MapContent
 
 MapContent contentOf(const TerrainMap &map)
 {
-    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+    return {map.picture(), map.cellValues(), map.canvasSize(), map.gridSize()};
 }
 
 QString textOf(QSize size)
@@ -193,8 +195,8 @@ private:
     }
     qint64 canvasArea() const
     {
-        const QWidget *canvas = m_editor.control("terepVaszon");
-        return qint64(canvas->width()) * canvas->height();
+        const QSize canvas = m_editor.map().canvasSize();
+        return qint64(canvas.width()) * canvas.height();
     }
     void releaseWithCtrl(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl);
     QString releaseAndAnswerMenu(QWidget *widget, Qt::MouseButton pressed, QPoint at, bool ctrl, const QString &what);
@@ -218,6 +220,7 @@ private:
     QString dropOnColumn();
     QString dropOnCanvas();
     QString undoOrRedo();
+    QString zoom();
     QString pressInTextField(const HistoryKey &key);
     // Presses key in the main window with no text field focused; empty when the
     // history took a step, or had none to take, as it should, and every
@@ -568,7 +571,7 @@ QString RandomUser::openMap(bool dropped)
     ScriptedDialogs &dialogs = m_editor.dialogs;
     QStringList answers;
     const QString picture = pictureToOpen();
-    const QSize grid(map.gridWidth(), map.gridHeight());
+    const QSize grid = map.gridSize();
 
     bool goesOn = true;
     bool saves = false;
@@ -646,10 +649,11 @@ QString RandomUser::openMap(bool dropped)
             .arg(dropped ? QStringLiteral("drop onto the canvas") : QStringLiteral("Ctrl+O to open"),
                  QFileInfo(picture).fileName(), readable ? textOf(file.size()) : QStringLiteral("unreadable"),
                  answers.join(QStringLiteral(", ")));
-    if (dialogs.errors().isEmpty() == refused) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         refused ? QStringLiteral("reported nothing")
-                                                 : QStringLiteral("reported: ") + dialogs.errors().join(u' ')));
+    // Errors, and the refusals shown as plain messages.
+    const QStringList reported = dialogs.errors() + dialogs.messages();
+    if (reported.isEmpty() == refused) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, refused ? QStringLiteral("reported nothing") : QStringLiteral("reported: ") + reported.join(u' ')));
         return done;
     }
     if (!opens) {
@@ -763,7 +767,7 @@ QString RandomUser::dropOnCanvas()
         cellFile = cellFileToRead();
     if (roll == 9) {
         dropFiles(target, {pictureToOpen(), *cellFile});
-        if (m_editor.dialogs.errors().isEmpty())
+        if (m_editor.dialogs.messages().isEmpty())
             fail(QStringLiteral("two files dropped onto the canvas were not refused"));
         else if (!differenceBetween(contentOf(map), before).isEmpty() || sizeFieldTexts() != fieldsBefore)
             fail(QStringLiteral("two files dropped onto the canvas changed the map or the fields"));
@@ -773,10 +777,10 @@ QString RandomUser::dropOnCanvas()
     dropFiles(target, {*cellFile});
     QString done = QStringLiteral("drop %1 onto the canvas").arg(QFileInfo(*cellFile).fileName());
     const auto *cells = std::get_if<ReadCellValues>(&read);
-    if (m_editor.dialogs.errors().isEmpty() != (cells != nullptr)) {
-        fail(QStringLiteral("%1 %2").arg(done,
-                                         cells ? QStringLiteral("reported: ") + m_editor.dialogs.errors().join(u' ')
-                                               : QStringLiteral("reported nothing")));
+    const QStringList reported = m_editor.dialogs.errors() + m_editor.dialogs.messages();
+    if (reported.isEmpty() != (cells != nullptr)) {
+        fail(QStringLiteral("%1 %2").arg(
+            done, cells ? QStringLiteral("reported: ") + reported.join(u' ') : QStringLiteral("reported nothing")));
         return done;
     }
     if (!cells) {
@@ -901,6 +905,35 @@ QString RandomUser::pressInTextField(const HistoryKey &key)
         .arg(typed, name, key.undoes ? QStringLiteral("Ctrl+Z") : QStringLiteral("Ctrl+Z and ") + keyName);
 }
 
+// Zooms with the keys, whatever has the focus, or with Ctrl and the wheel
+// over the canvas box; the map and its history stay as they were.
+QString RandomUser::zoom()
+{
+    const MapContent before = contentOf(m_editor.map());
+    const bool couldUndo = m_editor.history().canUndo();
+    QString done;
+    const int roll = number(0, 5);
+    if (roll < 5) {
+        static const Qt::Key keys[] = {Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0, Qt::Key_Slash};
+        static const char *const names[] = {"Ctrl+=", "Ctrl+-", "Ctrl+-", "Ctrl+0", "Ctrl+/"};
+        m_editor.typeKey(keys[roll], Qt::ControlModifier);
+        done = QString::fromLatin1(names[roll]);
+    } else {
+        QWidget *viewport = m_editor.control<QScrollArea>("tvScrBox")->viewport();
+        const QPoint at = pointAround(viewport->size(), 0);
+        const int notches = number(-2, 2);
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        done = QStringLiteral("Ctrl and %1 wheel notches at %2,%3").arg(notches).arg(at.x()).arg(at.y());
+    }
+    if (const QString changed = differenceBetween(contentOf(m_editor.map()), before); !changed.isEmpty())
+        fail(QStringLiteral("zooming changed the map: %1").arg(changed));
+    if (m_editor.history().canUndo() != couldUndo)
+        fail(QStringLiteral("zooming changed the history"));
+    return done;
+}
+
 // Closing with changes not saved asks first; Cancel, or Yes and then no file
 // name, keeps the window open and the map as it is.
 QString RandomUser::tryToClose()
@@ -930,7 +963,7 @@ QString RandomUser::tryToClose()
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 27)) {
+    switch (number(0, 29)) {
     case 0:
     case 1:
         done = addPicture();
@@ -986,6 +1019,10 @@ QString RandomUser::act()
         break;
     case 26:
         done = dropOnColumn();
+        break;
+    case 27:
+    case 28:
+        done = zoom();
         break;
     default:
         done = dropOnCanvas();
@@ -1101,12 +1138,15 @@ QString RandomUser::brokenInvariant() const
         return QStringLiteral("a picture is still being loaded");
     if (map.gridWidth() == 0 || map.gridHeight() == 0)
         return QStringLiteral("a grid dimension is 0");
-    if (map.cellValues().columns() != canvas->width() / map.gridWidth()
-        || map.cellValues().rows() != canvas->height() / map.gridHeight())
+    const QSize canvasSize = map.canvasSize();
+    if (map.cellValues().columns() != canvasSize.width() / map.gridWidth()
+        || map.cellValues().rows() != canvasSize.height() / map.gridHeight())
         return QStringLiteral("the cells do not have the dimensions of the canvas and grid");
     const QImage &picture = map.picture();
-    if (picture.isNull() ? canvas->width() > 0 && canvas->height() > 0 : picture.size() != canvas->size())
+    if (picture.isNull() ? canvasSize.width() > 0 && canvasSize.height() > 0 : picture.size() != canvasSize)
         return QStringLiteral("the canvas and its picture differ in size");
+    if (canvas->size() != static_cast<const CanvasView *>(canvas)->zoom().viewSize(canvasSize))
+        return QStringLiteral("the canvas control is not the canvas's size at its zoom");
 
     // Every control the state names is one of the live children, and back.
     const QList<Tcsempek *> images = column->findChildren<Tcsempek *>(Qt::FindDirectChildrenOnly);

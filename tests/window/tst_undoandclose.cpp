@@ -28,7 +28,7 @@ struct MapSnapshot
 
 MapSnapshot snapshotOf(const TerrainMap &map)
 {
-    return {map.picture(), map.cellValues(), map.canvasSize(), QSize(map.gridWidth(), map.gridHeight())};
+    return {map.picture(), map.cellValues(), map.canvasSize(), map.gridSize()};
 }
 
 char *describe(const MapSnapshot &snapshot)
@@ -70,7 +70,12 @@ private Q_SLOTS:
     void keysTakeBackAndRedoEachChange();
     void newChangeDiscardsWhatCouldBeRedone();
     void focusedTextFieldKeepsItsOwnUndo();
+    void bothRedoKeysStayInAFocusedField_data();
+    void bothRedoKeysStayInAFocusedField();
+    void clickOnSheetOrCanvasTakesTheFocusFromAField_data();
+    void clickOnSheetOrCanvasTakesTheFocusFromAField();
     void pickedTileStaysPickedAcrossUndo();
+    void quickSaveWritesWhatChangedWithoutDialogs();
     void closing_data();
     void closing();
     void closingAsksInTheCurrentLanguage();
@@ -310,6 +315,107 @@ void TestUndoAndClose::focusedTextFieldKeepsItsOwnUndo()
 
     pressUndo();
     QVERIFY(snapshotOf(m_editor->map()) != stamped);
+}
+
+void TestUndoAndClose::bothRedoKeysStayInAFocusedField_data()
+{
+    QTest::addColumn<QKeyCombination>("redo");
+    QTest::newRow("Ctrl+Y") << QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+}
+
+void TestUndoAndClose::bothRedoKeysStayInAFocusedField()
+{
+    QFETCH(QKeyCombination, redo);
+    // A stamp taken back, which a redo of the map would do again.
+    addSheetAndPick();
+    const MapSnapshot blank = snapshotOf(m_editor->map());
+    stampAt(QPoint(10, 10));
+    pressUndo();
+    QCOMPARE(snapshotOf(m_editor->map()), blank);
+
+    auto *field = m_editor->control<QLineEdit>("csszelErtek");
+    field->setFocus();
+    field->end(false);
+    const QString typedBefore = field->text();
+    QTest::keyClicks(field, QStringLiteral("12"));
+    m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(field->text(), typedBefore);
+    m_editor->typeKey(redo.key(), redo.keyboardModifiers());
+    QCOMPARE(field->text(), typedBefore + QStringLiteral("12"));
+    QCOMPARE(snapshotOf(m_editor->map()), blank);
+}
+
+void TestUndoAndClose::clickOnSheetOrCanvasTakesTheFocusFromAField_data()
+{
+    QTest::addColumn<bool>("grid");
+    QTest::newRow("bare canvas") << false;
+    QTest::newRow("grid over the canvas") << true;
+}
+
+void TestUndoAndClose::clickOnSheetOrCanvasTakesTheFocusFromAField()
+{
+    QFETCH(bool, grid);
+    if (grid)
+        QTest::mouseClick(m_editor->control("racsmutatoGomb"), Qt::LeftButton);
+    addSheetAndPick();
+    enterInField("kepszelErtek", QStringLiteral("640"));
+    const MapSnapshot before = snapshotOf(m_editor->map());
+    QWidget *field = m_editor->control("kepszelErtek");
+    QCOMPARE(QApplication::focusWidget(), field);
+
+    // Picking the tile again, then stamping it, each take the focus from the field.
+    const ImageControl *picture = m_editor->state().sources.sourceImages().at(0);
+    EditorWindow::releaseAt(const_cast<ImageControl *>(picture), Qt::LeftButton, QPoint(10, 10));
+    QVERIFY(QApplication::focusWidget() != field);
+    field->setFocus();
+    stampAt(QPoint(10, 10));
+    QVERIFY(QApplication::focusWidget() != field);
+    QVERIFY(snapshotOf(m_editor->map()) != before);
+
+    // So Ctrl+Z takes the stamp back, not the field's text.
+    m_editor->typeKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(snapshotOf(m_editor->map()), before);
+    QCOMPARE(fieldText("kepszelErtek"), QStringLiteral("640"));
+}
+
+void TestUndoAndClose::quickSaveWritesWhatChangedWithoutDialogs()
+{
+    const QString picture = m_dir->filePath(QStringLiteral("map.bmp"));
+    const QString cells = m_dir->filePath(QStringLiteral("map.txt"));
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QTest::mouseClick(m_editor->control("racsmutatoGomb"), Qt::LeftButton);
+    addSheetAndPick();
+
+    // With no file yet, Ctrl+S asks as the save button does; the cell values are proposed beside the picture.
+    m_editor->dialogs.shown.clear();
+    m_editor->dialogs.saveAnswers = {picture, cells};
+    m_editor->dialogs.questionAnswers = {true};
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(),
+             (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
+    QCOMPARE(m_editor->dialogs.shown[2].texts.at(2), cells);
+    const QByteArray cellsSaved = contents(cells);
+
+    // Then each file is written again where it has changes, and nothing is asked.
+    m_editor->dialogs.shown.clear();
+    stampAt(QPoint(10, 10));
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList());
+    QCOMPARE(QImage(picture).convertToFormat(QImage::Format_RGB888), m_editor->map().picture());
+    QCOMPARE(contents(cells), cellsSaved);
+    QVERIFY(!m_editor->history().pictureUnsaved());
+
+    setCell(QPoint(70, 10), 1);
+    QFile::remove(picture);
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList());
+    QVERIFY(!QFile::exists(picture)); // the picture had no changes
+    QVERIFY(contents(cells).startsWith("9\r\n6\r\n(0,1,0"));
+    QVERIFY(!m_editor->history().cellsUnsaved());
 }
 
 void TestUndoAndClose::pickedTileStaysPickedAcrossUndo()

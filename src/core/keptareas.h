@@ -1,0 +1,36 @@
+#pragma once
+
+#include "keptbytes.h"
+
+#include <QList>
+#include <QRect>
+
+#include <cstddef>
+#include <functional>
+#include <vector>
+
+/// The bytes of some rectangles of a picture or a grid that do not overlap,
+/// kept to be swapped with the ones there.
+class KeptAreas
+{
+public:
+    template<typename Byte>
+    using RowsOf = std::function<BasicByteRows<Byte>(const QRect &area)>;
+
+    /// Takes the bytes of each area as rowsOf gives them. Raises std::bad_alloc
+    /// when the memory cannot be had or all of them would pass budget.
+    KeptAreas(QList<QRect> areas, const RowsOf<const std::uint8_t> &rowsOf, std::size_t budget);
+
+    /// Swaps the kept bytes of every area with the ones rowsOf gives for it.
+    /// When a swap raises an error, the areas swapped before it are swapped
+    /// back, so that all or nothing is swapped.
+    void swapWith(const RowsOf<std::uint8_t> &rowsOf);
+
+    const QList<QRect> &areas() const { return m_areas; }
+    /// The bytes held, the rectangles included.
+    std::size_t byteSize() const;
+
+private:
+    QList<QRect> m_areas;
+    std::vector<KeptBytes> m_bytes;
+};

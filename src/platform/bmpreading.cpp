@@ -1,0 +1,66 @@
+// BMP, the format maps are saved in, through a reader of our own rather than
+// Qt's, which refuses the 56-byte header that GIMP writes and scales 5-bit
+// fields by a shift alone, so that white comes out 248, 248, 248. The
+// portable anymaps too, which Qt scales by cutting rather than rounding
+// (7 of 100 gives 17, not 18).
+#include "bmpreader.h"
+#include "picturedecoders.h"
+#include "pnmreader.h"
+
+#include <QIODevice>
+
+namespace {
+
+class DeviceInput : public ByteInput
+{
+public:
+    explicit DeviceInput(QIODevice &device)
+        : m_device(device)
+    {
+    }
+
+    std::size_t read(std::uint8_t *to, std::size_t length) override
+    {
+        const qint64 got = m_device.read(reinterpret_cast<char *>(to), qint64(length));
+        if (got < 0)
+            throw DecodingRefusal("it cannot be read: " + m_device.errorString().toStdString());
+        return std::size_t(got);
+    }
+
+    bool seek(std::uint64_t position) override
+    {
+        return position <= std::uint64_t(m_device.size()) && m_device.seek(qint64(position));
+    }
+
+private:
+    QIODevice &m_device;
+};
+
+} // namespace
+
+namespace {
+
+// Reads the pixels of any of our plain C++ readers into the picture they ask for.
+template<typename Reader>
+QImage readPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    DeviceInput input(device);
+    Reader reader(input);
+    QImage picture = allocate(QSize(reader.width(), reader.height()));
+    uchar *const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    reader.readPixels([bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; });
+    return picture;
+}
+
+} // namespace
+
+QImage readBmpPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    return readPicture<BmpReader>(device, allocate);
+}
+
+QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    return readPicture<PnmReader>(device, allocate);
+}

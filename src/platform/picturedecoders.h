@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <functional>
+
+class QIODevice;
+
+/// The decoders of the formats that Qt's readers get wrong. Each writes the
+/// file's pixels straight into a 24-bit picture (pictureFormat) with every
+/// alpha channel left out and each pixel keeping the colour it stores, and
+/// raises a DecodingRefusal with the decoder's reason when the file is
+/// damaged or asks for what it does not support. None of them hands back a
+/// picture with a pixel it did not set.
+
+/// Gives a decoder the picture to fill once the file has told its size; it
+/// raises its own error when the editor cannot keep a picture of that size.
+using PictureAllocation = std::function<QImage(QSize size)>;
+
+QImage readBmpPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate);

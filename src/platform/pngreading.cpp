@@ -1,0 +1,188 @@
+// PNG through libpng rather than Qt's reader: Qt 6.4 leaves columns of a
+// 16-bit RGB picture with a transparent colour (tRNS) unwritten, so heap bytes
+// reach the picture, and turns the transparent grey of 1-, 2- and 4-bit grey
+// pictures black. Here no transparency is expanded at all: the alpha channel,
+// or the tRNS colour, is simply left out, and every sample keeps its value.
+#include "bmpreader.h"
+#include "picturedecoders.h"
+
+#include <QIODevice>
+
+#include <png.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What the libpng callbacks share with the reading.
+struct PngContext
+{
+    QIODevice *device = nullptr;
+    char reason[256] = {}; // libpng's own message, or the read callback's
+};
+
+void onError(png_structp png, png_const_charp message)
+{
+    auto *context = static_cast<PngContext *>(png_get_error_ptr(png));
+    if (context->reason[0] == 0)
+        qstrncpy(context->reason, message, sizeof context->reason);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp)
+{
+    // Warnings are about ancillary chunks, whose damage leaves the pixels whole.
+}
+
+void onRead(png_structp png, png_bytep data, size_t length)
+{
+    auto *context = static_cast<PngContext *>(png_get_io_ptr(png));
+    qint64 got = 0;
+    while (got < qint64(length)) {
+        const qint64 part = context->device->read(reinterpret_cast<char *>(data) + got, qint64(length) - got);
+        if (part <= 0)
+            break;
+        got += part;
+    }
+    if (got != qint64(length))
+        png_error(png, "the file ends before the picture does");
+}
+
+// Owns libpng's two structures.
+class PngReading
+{
+public:
+    explicit PngReading(PngContext &context)
+    {
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &context, onError, onWarning);
+        if (m_png)
+            m_info = png_create_info_struct(m_png);
+        if (!m_png || !m_info)
+            throw DecodingRefusal("libpng cannot be started");
+        png_set_read_fn(m_png, &context, onRead);
+    }
+    ~PngReading() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+    PngReading(const PngReading &) = delete;
+    PngReading &operator=(const PngReading &) = delete;
+
+    png_structp png() const { return m_png; }
+    png_infop info() const { return m_info; }
+
+private:
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+};
+
+// The steps that libpng may leave by its error jump. It is kept apart from
+// every object with a destructor, which a jump would not run; the picture is
+// created by the caller between the two calls.
+bool readHeader(const PngReading &reading, int &colourType)
+{
+    png_structp png = reading.png();
+    png_infop info = reading.info();
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    colourType = png_get_color_type(png, info);
+    // 16-bit samples rounded to the nearest 8-bit value, not cut.
+    png_set_scale_16(png);
+    // Colour indices come one a byte and are looked up here: libpng would
+    // give an index past the palette a colour the file never names.
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_packing(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA) {
+        png_set_expand_gray_1_2_4_to_8(png);
+        png_set_gray_to_rgb(png);
+    }
+    png_set_strip_alpha(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+// Where libpng writes row y, and what is done with it once its last pass is in.
+struct RowTarget
+{
+    std::function<uchar *(int y)> rowAt;
+    std::function<void(int y)> finished;
+};
+
+bool readRows(const PngReading &reading, const RowTarget &target, int height, int passes)
+{
+    png_structp png = reading.png();
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    // An interlaced picture comes in passes, each adding pixels to rows
+    // that hold the passes before it.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int y = 0; y < height; ++y) {
+            png_read_row(png, target.rowAt(y), nullptr);
+            if (pass == passes - 1)
+                target.finished(y);
+        }
+    }
+    // The end chunk and the checksums after the pixels: a file damaged there
+    // is refused as well.
+    png_read_end(png, nullptr);
+    return true;
+}
+
+} // namespace
+
+QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    PngContext context;
+    context.device = &device;
+    PngReading reading(context);
+    int colourType = 0;
+    if (!readHeader(reading, colourType))
+        throw DecodingRefusal(context.reason);
+    const int width = int(png_get_image_width(reading.png(), reading.info()));
+    const int height = int(png_get_image_height(reading.png(), reading.info()));
+    QImage picture = allocate(QSize(width, height));
+    const int passes = png_get_interlace_type(reading.png(), reading.info()) == PNG_INTERLACE_NONE ? 1 : 7;
+    uchar *const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    if (colourType != PNG_COLOR_TYPE_PALETTE) {
+        if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * 3)
+            throw DecodingRefusal("libpng does not give it as 8-bit red, green and blue");
+        const RowTarget target{[bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; }, [](int) {}};
+        if (!readRows(reading, target, height, passes))
+            throw DecodingRefusal(context.reason);
+        return picture;
+    }
+
+    png_colorp palette = nullptr;
+    int colours = 0;
+    png_get_PLTE(reading.png(), reading.info(), &palette, &colours);
+    // The indices of one row, or of every row while passes add to them.
+    std::vector<uchar> indices(std::size_t(width) * std::size_t(passes == 1 ? 1 : height));
+    int largest = 0;
+    const RowTarget target{[&indices, width, passes](int y) {
+                               return indices.data() + (passes == 1 ? 0 : std::size_t(y) * std::size_t(width));
+                           },
+                           [&](int y) {
+                               const uchar *index =
+                                   indices.data() + (passes == 1 ? 0 : std::size_t(y) * std::size_t(width));
+                               uchar *to = bits + qsizetype(y) * bytesPerLine;
+                               for (int x = 0; x < width; ++x, to += 3) {
+                                   const int i = index[x];
+                                   largest = std::max(largest, i);
+                                   if (i < colours) {
+                                       to[0] = palette[i].red;
+                                       to[1] = palette[i].green;
+                                       to[2] = palette[i].blue;
+                                   }
+                               }
+                           }};
+    if (!readRows(reading, target, height, passes))
+        throw DecodingRefusal(context.reason);
+    if (largest >= colours)
+        throw DecodingRefusal("a pixel's colour index " + std::to_string(largest) + " lies past its palette of "
+                              + std::to_string(colours) + " colours");
+    return picture;
+}

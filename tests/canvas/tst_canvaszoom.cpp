@@ -1,0 +1,546 @@
+#include "canvas/canvaszoomer.h"
+#include "canvas/gridlayer.h"
+#include "canvas/viewtomap.h"
+#include "canvas/zoomlevel.h"
+#include "canvasrig.h"
+#include "support/popupmenus.h"
+#include "support/testmain.h"
+
+#include <QMouseEvent>
+#include <QRandomGenerator>
+#include <QScrollBar>
+
+namespace {
+
+// Each level by its name, as its magnification n or reduction by 2^shift.
+struct Level
+{
+    const char *name;
+    int magnification;
+    int shift;
+};
+constexpr Level allLevels[] = {
+    {"1/64", 1, 6}, {"1/32", 1, 5}, {"1/16", 1, 4}, {"1/8", 1, 3}, {"1/4", 1, 2}, {"1/2", 1, 1},
+    {"1", 1, 0},    {"2", 2, 0},    {"3", 3, 0},    {"4", 4, 0},   {"6", 6, 0},   {"8", 8, 0},
+    {"12", 12, 0},  {"16", 16, 0},  {"24", 24, 0},  {"32", 32, 0},
+};
+
+QImage randomPicture(QSize size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture = newPicture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            picture.setPixel(x, y, random.generate() | 0xFF000000);
+    }
+    return picture;
+}
+
+// What one screen pixel at (x, y) shows, worked out the plain way: zoomed in,
+// the map pixel it lies in; zoomed out, the rounded mean of each channel over
+// the map pixels of its block that exist.
+QRgb expectedPixel(const QImage &map, const Level &level, int x, int y)
+{
+    if (level.shift == 0)
+        return map.pixel(x / level.magnification, y / level.magnification) | 0xFF000000;
+    const int side = 1 << level.shift;
+    qint64 red = 0;
+    qint64 green = 0;
+    qint64 blue = 0;
+    qint64 count = 0;
+    for (int mapY = y * side; mapY < std::min(map.height(), (y + 1) * side); ++mapY) {
+        for (int mapX = x * side; mapX < std::min(map.width(), (x + 1) * side); ++mapX) {
+            const QRgb pixel = map.pixel(mapX, mapY);
+            red += qRed(pixel);
+            green += qGreen(pixel);
+            blue += qBlue(pixel);
+            ++count;
+        }
+    }
+    const auto mean = [count](qint64 sum) { return int(std::floor(double(sum) / double(count) + 0.5)); };
+    return qRgb(mean(red), mean(green), mean(blue));
+}
+
+// Where the first pixel of rect, of the screen, differs from what the map should show there.
+QString firstDifference(const QImage &shown, const QRect &rect, const QImage &map, const Level &level)
+{
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb want = expectedPixel(map, level, x, y);
+            const QRgb got = shown.pixel(x - rect.left(), y - rect.top()) | 0xFF000000;
+            if (got != want)
+                return QStringLiteral("at %1, %2: %3 instead of %4").arg(x).arg(y).arg(got, 8, 16).arg(want, 8, 16);
+        }
+    }
+    return {};
+}
+
+// The canvas in its box as the window has it, with the zoom keys and gestures.
+class ZoomRig : public CanvasRig
+{
+public:
+    explicit ZoomRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
+        : CanvasRig(canvasSize, cellSize)
+        , zoomer(state.window, *canvas, box, box)
+    {
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+    }
+
+    void zoomTo(int index) { zoomer.zoomAbout(ZoomLevel::atIndex(index), QPointF(0, 0)); }
+
+    /// What the canvas alone shows over rect of the view.
+    QImage canvasOnly(const QRect &rect) const
+    {
+        QImage image(rect.size(), QImage::Format_RGB32);
+        image.fill(Qt::gray);
+        canvas->render(&image, QPoint(), QRegion(rect), {});
+        return image;
+    }
+
+    CanvasZoomer zoomer;
+};
+
+int levelIndex(const char *name)
+{
+    for (int index = 0; index < ZoomLevel::count; ++index) {
+        if (qstrcmp(allLevels[index].name, name) == 0)
+            return index;
+    }
+    qFatal("no level %s", name);
+}
+
+bool isBlue(const QImage &image, int x, int y)
+{
+    return image.pixel(x, y) == qRgb(0, 0, 255);
+}
+
+} // namespace
+
+class TestCanvasZoom : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void levels_data();
+    void levels();
+    void fitting_data();
+    void fitting();
+    void viewShowsTheMap_data();
+    void viewShowsTheMap();
+    void gridAtEveryLevel_data();
+    void gridAtEveryLevel();
+    void tintsOfTheValues();
+    void stampAndCellAtLevels_data();
+    void stampAndCellAtLevels();
+    void strokeAtAQuarter();
+    void wheelKeepsThePointUnderThePointer();
+    void spaceDragPansWithoutStamping();
+    void levelShowsAndFades();
+    void deviceScreen_data();
+    void deviceScreen();
+};
+
+void TestCanvasZoom::levels_data()
+{
+    QTest::addColumn<int>("index");
+    for (int index = 0; index < ZoomLevel::count; ++index)
+        QTest::newRow(allLevels[index].name) << index;
+}
+
+void TestCanvasZoom::levels()
+{
+    QFETCH(int, index);
+    const Level &level = allLevels[index];
+    const ZoomLevel zoom = ZoomLevel::atIndex(index);
+    QCOMPARE(zoom.factor(), double(level.magnification) / double(1 << level.shift));
+    QCOMPARE(zoom.isOne(), level.magnification == 1 && level.shift == 0);
+    QCOMPARE(ZoomLevel::atIndex(index - 1), zoom.smaller());
+    QCOMPARE(ZoomLevel::atIndex(index + 1), zoom.larger());
+    // Every map pixel shows, the last block holding what is left.
+    const QSize canvas(650, 1);
+    QCOMPARE(zoom.viewSize(canvas).width(), int(std::ceil(650.0 * level.magnification / double(1 << level.shift))));
+    // A view position shows the map pixel floor(position / level), left of the view too.
+    for (const int view : {0, 1, 2, 99, 100, 101, -1, -7}) {
+        const int expected = int(std::floor(view * double(1 << level.shift) / level.magnification));
+        QCOMPARE(viewToMap(QPoint(view, view), zoom), QPoint(expected, expected));
+    }
+    for (const int map : {0, 63, 64, 100, 649})
+        QCOMPARE(zoom.toView(map), int(std::floor(map * zoom.factor())));
+}
+
+void TestCanvasZoom::fitting_data()
+{
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QString>("level");
+
+    QTest::newRow("640 x 480 in 950 x 1000") << QSize(640, 480) << QSize(950, 1000) << "1";
+    QTest::newRow("exactly twice") << QSize(475, 500) << QSize(950, 1000) << "2";
+    QTest::newRow("one pixel too many for 2") << QSize(476, 500) << QSize(950, 1000) << "1";
+    QTest::newRow("16384² in 950 x 1000") << QSize(16384, 16384) << QSize(950, 1000) << "1/32";
+    QTest::newRow("65535²: nothing fits") << QSize(65535, 65535) << QSize(950, 1000) << "1/64";
+    QTest::newRow("tiny: the largest") << QSize(10, 10) << QSize(950, 1000) << "32";
+}
+
+void TestCanvasZoom::fitting()
+{
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, available);
+    QFETCH(QString, level);
+    QCOMPARE(ZoomLevel::fitting(canvas, available).index(), levelIndex(qPrintable(level)));
+}
+
+void TestCanvasZoom::viewShowsTheMap_data()
+{
+    levels_data();
+}
+
+void TestCanvasZoom::viewShowsTheMap()
+{
+    QFETCH(int, index);
+    const Level &level = allLevels[index];
+    // Not a multiple of any block, so the right and bottom blocks are partial at every level.
+    const QSize canvasSize(250, 170);
+    ZoomRig rig(canvasSize);
+    rig.history.stampTiles(randomPicture(canvasSize, 7), {QPoint(0, 0)});
+    rig.zoomTo(index);
+    QCOMPARE(rig.canvas->size(), ZoomLevel::atIndex(index).viewSize(canvasSize));
+
+    // The view's two far corners and the middle, no more than a few hundred pixels each.
+    const auto checkView = [&](const char *when) {
+        QCoreApplication::processEvents();
+        const QRect view = rig.canvas->rect();
+        const QImage map = rig.map.picture();
+        for (const QRect &part : {QRect(0, 0, 160, 120), QRect(view.center(), QSize(100, 80)),
+                                  QRect(view.bottomRight() - QPoint(159, 119), QSize(160, 120))}) {
+            const QRect shown = part & view;
+            const QString difference = firstDifference(rig.canvasOnly(shown), shown, map, level);
+            if (!difference.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("%1, %2").arg(QLatin1StringView(when), difference)));
+        }
+    };
+    checkView("as zoomed");
+
+    // Each change shows at once, also in the sums the smaller levels are made of.
+    rig.history.stampTiles(randomPicture(QSize(40, 30), 11), {QPoint(101, 57)});
+    checkView("after a stamp");
+    rig.history.stampTiles(randomPicture(QSize(9, 5), 13), {QPoint(245, 167)});
+    checkView("after a stamp clipped at the corner");
+    rig.history.undo();
+    rig.history.undo();
+    checkView("after taking both back");
+    rig.history.fill(QColor(10, 200, 30));
+    checkView("after a fill");
+    // A new canvas keeps the level.
+    rig.history.resizeCanvas(QSize(130, 77));
+    QCOMPARE(rig.canvas->zoom(), ZoomLevel::atIndex(index));
+    QCOMPARE(rig.canvas->size(), ZoomLevel::atIndex(index).viewSize(QSize(130, 77)));
+    rig.history.stampTiles(randomPicture(QSize(130, 77), 17), {QPoint(0, 0)});
+    checkView("on a new canvas");
+}
+
+void TestCanvasZoom::gridAtEveryLevel_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QSize>("canvas");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QList<int>>("verticalLines"); // in screen pixels
+    QTest::addColumn<bool>("numbers");
+
+    QTest::newRow("1/4, 64 px cells: tinted")
+        << "1/4" << QSize(640, 480) << QSize(64, 64) << QList<int>{16, 32, 48, 64, 80, 96, 112, 128, 144} << false;
+    QTest::newRow("1/2, 100 px cells on 650: floor")
+        << "1/2" << QSize(650, 480) << QSize(100, 100) << QList<int>{50, 100, 150, 200, 250, 300} << true;
+    QTest::newRow("1/8, 33 px cells: floor(33 k / 8)")
+        << "1/8" << QSize(640, 480) << QSize(33, 33)
+        << QList<int>{4, 8, 12, 16, 20, 24, 28, 33, 37, 41, 45, 49, 53, 57, 61, 66, 70, 74, 78} << false;
+    QTest::newRow("1/8, 31 px cells: under 4 px, no lines")
+        << "1/8" << QSize(640, 480) << QSize(31, 31) << QList<int>{} << false;
+    QTest::newRow("3, 64 px cells") << "3" << QSize(300, 200) << QSize(64, 64) << QList<int>{192, 384, 576, 768}
+                                    << true;
+    QTest::newRow("2, 5 px cells: lined, too small for numbers")
+        << "2" << QSize(31, 40) << QSize(5, 5) << QList<int>{10, 20, 30, 40, 50, 60} << false;
+    QTest::newRow("1, 64 px cells: as always")
+        << "1" << QSize(200, 200) << QSize(64, 64) << QList<int>{64, 128, 192} << true;
+}
+
+void TestCanvasZoom::gridAtEveryLevel()
+{
+    QFETCH(QString, level);
+    QFETCH(QSize, canvas);
+    QFETCH(QSize, cell);
+    QFETCH(QList<int>, verticalLines);
+    QFETCH(bool, numbers);
+
+    ZoomRig rig(canvas, cell);
+    rig.history.setCellValues({QRect(0, 1, 1, 1)}, 1);
+    rig.history.setCellValues({QRect(1, 1, 1, 1)}, 200);
+    rig.zoomTo(levelIndex(qPrintable(level)));
+    rig.showGrid();
+    const QRect view = rig.canvas->rect();
+    QCOMPARE(rig.state.grid.gridOverlay()->geometry(), rig.canvas->geometry());
+    const QImage grid = rig.overlayOnly(view & QRect(0, 0, 1000, 1000));
+
+    // Along the last row, below every number box and off the horizontal lines.
+    const int row = std::min(grid.height(), view.height()) - 1;
+    QList<int> vertical;
+    for (int x = 0; x < grid.width(); ++x) {
+        if (isBlue(grid, x, row))
+            vertical.append(x);
+    }
+    QCOMPARE(vertical, verticalLines);
+
+    // Cell (0, 1) holds 1, cell (1, 1) holds 200, the rest 0.
+    const ZoomLevel zoom = rig.canvas->zoom();
+    const auto insideCell = [&](int column, int cellRow) {
+        return QPoint(zoom.toView(column * cell.width()) + std::max(1, zoom.toView(cell.width()) - 2),
+                      zoom.toView(cellRow * cell.height()) + std::max(1, zoom.toView(cell.height()) - 2));
+    };
+    const QPoint obstacle = insideCell(0, 1);
+    const QPoint other = insideCell(1, 1);
+    const QPoint empty = insideCell(1, 0);
+    if (numbers) {
+        QCOMPARE(grid.pixel(zoom.toView(0), zoom.toView(cell.height())) | 0xFF000000, qRgb(255, 255, 255));
+        QCOMPARE(qAlpha(grid.pixel(obstacle)), 0);
+    } else {
+        QCOMPARE(grid.pixel(obstacle), cellTint(1));
+        QCOMPARE(grid.pixel(other), cellTint(200));
+        QCOMPARE(qAlpha(grid.pixel(empty)), 0);
+        // The value of a cell set now tints it at once.
+        rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(rig.overlayOnly(QRect(empty, QSize(1, 1))).pixel(0, 0), cellTint(1));
+    }
+}
+
+void TestCanvasZoom::tintsOfTheValues()
+{
+    QCOMPARE(cellTint(0), QRgb(0));
+    const QColor obstacle = QColor::fromRgba(qUnpremultiply(cellTint(1)));
+    QCOMPARE(obstacle.hue(), 0);
+    // Each value its own colour, the others well away from the obstacles' red.
+    QSet<QRgb> tints;
+    for (int value = 1; value < 256; ++value) {
+        const QColor tint = QColor::fromRgba(qUnpremultiply(cellTint(std::uint8_t(value))));
+        QVERIFY2(tint.alpha() > 40 && tint.alpha() < 200, "translucent");
+        if (value > 1)
+            QVERIFY(tint.hue() >= 15 && tint.hue() <= 345);
+        tints.insert(cellTint(std::uint8_t(value)));
+    }
+    QCOMPARE(tints.size(), 255);
+}
+
+void TestCanvasZoom::stampAndCellAtLevels_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QPoint>("release"); // on the view
+    QTest::addColumn<QPoint>("corner");
+
+    QTest::newRow("1/4: (100, 130) is map (400, 520)") << "1/4" << QPoint(100, 130) << QPoint(384, 512);
+    QTest::newRow("1") << "1" << QPoint(100, 130) << QPoint(64, 128);
+    QTest::newRow("3: (400, 500) is map (133, 166)") << "3" << QPoint(400, 500) << QPoint(128, 128);
+}
+
+void TestCanvasZoom::stampAndCellAtLevels()
+{
+    QFETCH(QString, level);
+    QFETCH(QPoint, release);
+    QFETCH(QPoint, corner);
+
+    for (const bool gridShown : {false, true}) {
+        ZoomRig rig(QSize(1024, 768));
+        const QImage tile = numberedTile(QSize(64, 64));
+        rig.pickTile(tile);
+        rig.zoomTo(levelIndex(qPrintable(level)));
+        if (gridShown)
+            rig.showGrid();
+        rig.releaseOnCanvas(release);
+        QCOMPARE(rig.map.picture().copy(QRect(corner, tile.size())), tile);
+        QCOMPARE(rig.map.picture().pixelColor(corner - QPoint(1, 1)), QColor(Qt::black));
+
+        if (gridShown) {
+            // The cell under the pointer when the item is chosen.
+            QWidget *overlay = rig.state.grid.gridOverlay();
+            QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, release); },
+                               [&](QMenu &menu) {
+                                   QCursor::setPos(overlay->mapToGlobal(release));
+                                   chooseWithKeys(1)(menu);
+                               }));
+            QCOMPARE(rig.map.cellValues()[corner.x() / 64][corner.y() / 64], 1);
+            QVERIFY(rig.map.cellValues().hasValues());
+        }
+    }
+}
+
+void TestCanvasZoom::strokeAtAQuarter()
+{
+    ZoomRig rig(QSize(1024, 768));
+    const QImage tile = numberedTile(QSize(64, 64));
+    rig.pickTile(tile);
+    rig.zoomTo(levelIndex("1/4"));
+    // Shift and a left drag from view (20, 20) to (60, 20): map (80, 80) to (240, 80).
+    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    QTest::mousePress(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
+    QTest::mouseMove(rig.canvas, QPoint(40, 20));
+    QTest::mouseMove(rig.canvas, QPoint(60, 20));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, 20));
+    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    for (const int x : {64, 128, 192})
+        QCOMPARE(rig.map.picture().copy(QRect(QPoint(x, 64), tile.size())), tile);
+    QCOMPARE(rig.map.picture().pixelColor(256, 64), QColor(Qt::black));
+    QCOMPARE(rig.map.picture().pixelColor(63, 64), QColor(Qt::black));
+}
+
+void TestCanvasZoom::wheelKeepsThePointUnderThePointer()
+{
+    ZoomRig rig(QSize(4096, 4096));
+    QScrollBar &horizontal = *rig.box.horizontalScrollBar();
+    QScrollBar &vertical = *rig.box.verticalScrollBar();
+    horizontal.setValue(1000);
+    vertical.setValue(800);
+    const QPoint pointer(150, 100); // in the box's view
+    QPointF mapPoint(1150, 900);
+    // On the canvas, or on the view beside it, which is where an event the canvas leaves goes.
+    const auto turn = [&](int angle, Qt::KeyboardModifiers modifiers, QWidget *on) {
+        const QPoint at = on->mapFrom(rig.box.viewport(), pointer);
+        QWheelEvent wheel(at, on->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(on, &wheel);
+    };
+    for (const auto &[angle, index] : {std::pair{120, 7}, {120, 8}, {-120, 7}, {-240, 5}, {-60, 5}, {-60, 4}}) {
+        turn(angle, Qt::ControlModifier, rig.canvas);
+        QCOMPARE(rig.canvas->zoom().index(), index);
+        const double factor = rig.canvas->zoom().factor();
+        QVERIFY(std::abs(horizontal.value() + pointer.x() - mapPoint.x() * factor) <= 1);
+        QVERIFY(std::abs(vertical.value() + pointer.y() - mapPoint.y() * factor) <= 1);
+    }
+    // Without Ctrl the wheel scrolls as it always did.
+    const int before = vertical.value();
+    turn(-120, Qt::NoModifier, rig.box.viewport());
+    QCOMPARE(rig.canvas->zoom().index(), 4);
+    QVERIFY(vertical.value() > before);
+}
+
+void TestCanvasZoom::spaceDragPansWithoutStamping()
+{
+    ZoomRig rig(QSize(2048, 2048));
+    rig.pickTile(numberedTile(QSize(64, 64)));
+    QScrollBar &horizontal = *rig.box.horizontalScrollBar();
+    QScrollBar &vertical = *rig.box.verticalScrollBar();
+    horizontal.setValue(500);
+    vertical.setValue(400);
+    for (const bool gridShown : {false, true}) {
+        if (gridShown)
+            rig.showGrid();
+        horizontal.setValue(500);
+        vertical.setValue(400);
+        QWidget *viewport = rig.box.viewport();
+        QWidget *target = gridShown ? rig.state.grid.gridOverlay() : static_cast<QWidget *>(rig.canvas);
+        const QPoint start(200, 150); // in the box's view
+        QCursor::setPos(viewport->mapToGlobal(start));
+        QTest::keyPress(&rig.box, Qt::Key_Space);
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
+        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(viewport, start));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
+        // The view follows the pointer: dragged up and left, it shows more to the right and below.
+        QTest::mouseMove(viewport, start - QPoint(30, 20));
+        QTest::mouseMove(viewport, start - QPoint(50, 40));
+        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(viewport, start - QPoint(50, 40)));
+        QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
+        QTest::keyRelease(&rig.box, Qt::Key_Space);
+        QVERIFY(!QGuiApplication::overrideCursor());
+        QCOMPARE(QPoint(horizontal.value(), vertical.value()), QPoint(550, 440));
+    }
+    QVERIFY(!rig.history.canUndo());
+    // With Space up again a release stamps as always.
+    rig.releaseOnCanvas(QPoint(10, 10));
+    QVERIFY(rig.history.canUndo());
+}
+
+void TestCanvasZoom::levelShowsAndFades()
+{
+    ZoomRig rig;
+    const ZoomLabel &label = rig.zoomer.label();
+    QVERIFY(!label.isVisible());
+    for (const auto &[language, action, shown] : {std::tuple{0, &CanvasZoomer::zoomOut, "50 %"},
+                                                  {0, &CanvasZoomer::zoomOut, "25 %"},
+                                                  {0, &CanvasZoomer::zoomOut, "12,5 %"},
+                                                  {1, &CanvasZoomer::zoomOut, "6.25 %"},
+                                                  {1, &CanvasZoomer::zoomToOne, "100 %"},
+                                                  {1, &CanvasZoomer::zoomIn, "200 %"}}) {
+        rig.state.window.languageIndex = std::uint8_t(language);
+        (rig.zoomer.*action)();
+        QCOMPARE(label.text(), QString::fromUtf8(shown));
+        QVERIFY(label.isVisible());
+        QCOMPARE(label.opacity(), 1.0);
+    }
+    // Over the view's corner, but no control.
+    QVERIFY(rig.box.viewport()->geometry().contains(label.geometry()));
+    QVERIFY(label.testAttribute(Qt::WA_TransparentForMouseEvents));
+    QCOMPARE(label.focusPolicy(), Qt::NoFocus);
+    QTRY_VERIFY_WITH_TIMEOUT(!label.isVisible(), 3000);
+}
+
+void TestCanvasZoom::deviceScreen_data()
+{
+    QTest::addColumn<QString>("level");
+    QTest::newRow("1") << "1";
+    QTest::newRow("3") << "3";
+    QTest::newRow("1/4") << "1/4";
+}
+
+// Run with QT_SCALE_FACTOR=2 as well: every screen pixel is then 2 x 2 device pixels.
+void TestCanvasZoom::deviceScreen()
+{
+    QFETCH(QString, level);
+    const Level &shownLevel = allLevels[levelIndex(qPrintable(level))];
+    ZoomRig rig(QSize(400, 300), QSize(32, 32));
+    rig.history.stampTiles(randomPicture(QSize(400, 300), 5), {QPoint(0, 0)});
+    rig.zoomTo(levelIndex(qPrintable(level)));
+    const int scale = int(rig.canvas->devicePixelRatio());
+
+    // Each device pixel shows the screen pixel it belongs to, with no smoothing or seams.
+    QCoreApplication::processEvents();
+    const QRect part = rig.canvas->rect() & QRect(0, 0, 120, 90);
+    const QImage device = rig.canvas->grab(part).toImage();
+    QCOMPARE(device.size(), part.size() * scale);
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            const QRgb want = expectedPixel(rig.map.picture(), shownLevel, x / scale, y / scale);
+            if ((device.pixel(x, y) | 0xFF000000) != want)
+                QFAIL(qPrintable(QStringLiteral("device pixel %1, %2").arg(x).arg(y)));
+        }
+    }
+
+    // The grid's lines are one device pixel wide at the screen pixel of each boundary.
+    rig.showGrid();
+    QCoreApplication::processEvents();
+    const QImage grid = rig.state.grid.gridOverlay()->grab(part).toImage();
+    const ZoomLevel zoom = rig.canvas->zoom();
+    QList<int> expected;
+    for (int boundary = 32; zoom.toView(boundary) * scale < grid.width(); boundary += 32)
+        expected.append(zoom.toView(boundary) * scale);
+    QList<int> blue;
+    for (int x = 0; x < grid.width(); ++x) {
+        if (isBlue(grid, x, grid.height() - 1))
+            blue.append(x);
+    }
+    QCOMPARE(blue, expected);
+
+    // A release between device pixels lands in the screen pixel under the pointer.
+    const QImage tile = numberedTile(QSize(8, 8));
+    rig.pickTile(tile);
+    QTest::keyPress(&rig.box, Qt::Key_Control); // placed freely
+    const QPointF at(10.5, 20.5);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, rig.state.grid.gridOverlay()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.state.grid.gridOverlay(), &release);
+    QTest::keyRelease(&rig.box, Qt::Key_Control);
+    // The screen pixel (10, 20), whose first map pixel is floor(pixel / level).
+    const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,
+                        20 * (1 << shownLevel.shift) / shownLevel.magnification);
+    QCOMPARE(rig.map.picture().copy(QRect(corner, tile.size())), tile);
+}
+
+PLATKO_TEST_MAIN(TestCanvasZoom)
+#include "tst_canvaszoom.moc"
