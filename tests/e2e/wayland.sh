@@ -43,7 +43,8 @@ window_painted() {
     canvas_y=$(convert "$WORK_DIR/start.ppm" -crop "1x300+$((canvas_x + 300))+$((CLIENT_Y + 40))" txt:- |
         awk -F'[ ,:]+' '/#000000/ { print $2 + '"$((CLIENT_Y + 40))"'; exit }')
 }
-poll_until "the main window did not appear with its six fields in one row" window_painted
+# A sanitized build on a busy machine can take long to show its first frame.
+WAIT_SECONDS=90 poll_until "the main window did not appear with its six fields in one row" window_painted
 grep -qiE 'protocol error|wayland connection' "$WORK_DIR/editor.log" && fail "the Wayland connection broke"
 echo "client area at $CLIENT_X, $CLIENT_Y; canvas at $canvas_x, $canvas_y"
 

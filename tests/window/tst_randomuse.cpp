@@ -1181,8 +1181,11 @@ class TestRandomUse : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void everyInvariantHoldsAfterEveryAction_data();
     void everyInvariantHoldsAfterEveryAction();
+    void everyInvariantHoldsWithRealDialogs_data();
     void everyInvariantHoldsWithRealDialogs();
+    void everyChangeIsTakenBackAndDoneAgainExactly_data();
     void everyChangeIsTakenBackAndDoneAgainExactly();
 
 private:
@@ -1190,22 +1193,43 @@ private:
     {
         EditorWindow::DialogKind dialogs = EditorWindow::DialogKind::Scripted;
         const char *seedVariable = nullptr;
-        const char *defaultSeeds = nullptr;
         const char *eventVariable = nullptr;
         int defaultEvents = 0;
         // After every action, all steps of the history are also taken back and
         // done again, on canvases kept small for it.
         bool wholeHistory = false;
     };
+    // One row a seed, so that each seed has QtTest's watchdog to itself and a
+    // long run of many seeds never adds up to its limit.
+    static void addSeedRows(const char *seedVariable, const char *defaultSeeds);
     static void useRandomly(const Run &run);
+
+    static constexpr const char *randomSeeds = "PLATKO_RANDOM_SEEDS";
+    static constexpr const char *realDialogSeeds = "PLATKO_REAL_DIALOG_SEEDS";
+    static constexpr const char *undoSeeds = "PLATKO_UNDO_SEEDS";
 };
+
+void TestRandomUse::addSeedRows(const char *seedVariable, const char *defaultSeeds)
+{
+    QTest::addColumn<int>("seed");
+    const auto [firstSeed, lastSeed] = seedRange(seedVariable, QString::fromLatin1(defaultSeeds));
+    for (int seed = firstSeed; seed <= lastSeed; ++seed)
+        QTest::addRow("seed %d", seed) << seed;
+}
+
+void TestRandomUse::everyInvariantHoldsAfterEveryAction_data()
+{
+    addSeedRows(randomSeeds, "1-8");
+}
 
 void TestRandomUse::everyInvariantHoldsAfterEveryAction()
 {
-    useRandomly({.seedVariable = "PLATKO_RANDOM_SEEDS",
-                 .defaultSeeds = "1-8",
-                 .eventVariable = "PLATKO_RANDOM_EVENTS",
-                 .defaultEvents = 400});
+    useRandomly({.seedVariable = randomSeeds, .eventVariable = "PLATKO_RANDOM_EVENTS", .defaultEvents = 400});
+}
+
+void TestRandomUse::everyInvariantHoldsWithRealDialogs_data()
+{
+    addSeedRows(realDialogSeeds, "101-103");
 }
 
 // Qt's own dialogs, answered from a timer inside their event loops, so that
@@ -1213,54 +1237,53 @@ void TestRandomUse::everyInvariantHoldsAfterEveryAction()
 void TestRandomUse::everyInvariantHoldsWithRealDialogs()
 {
     useRandomly({.dialogs = EditorWindow::DialogKind::Real,
-                 .seedVariable = "PLATKO_REAL_DIALOG_SEEDS",
-                 .defaultSeeds = "101-103",
+                 .seedVariable = realDialogSeeds,
                  .eventVariable = "PLATKO_REAL_DIALOG_EVENTS",
                  .defaultEvents = 150});
+}
+
+void TestRandomUse::everyChangeIsTakenBackAndDoneAgainExactly_data()
+{
+    addSeedRows(undoSeeds, "201-203");
 }
 
 // Undoing everything gives the map the editor started with, and redoing it
 // all the map before, byte for byte, after every action.
 void TestRandomUse::everyChangeIsTakenBackAndDoneAgainExactly()
 {
-    useRandomly({.seedVariable = "PLATKO_UNDO_SEEDS",
-                 .defaultSeeds = "201-203",
-                 .eventVariable = "PLATKO_UNDO_EVENTS",
-                 .defaultEvents = 200,
-                 .wholeHistory = true});
+    useRandomly(
+        {.seedVariable = undoSeeds, .eventVariable = "PLATKO_UNDO_EVENTS", .defaultEvents = 200, .wholeHistory = true});
 }
 
 void TestRandomUse::useRandomly(const Run &run)
 {
-    const auto [firstSeed, lastSeed] = seedRange(run.seedVariable, QString::fromLatin1(run.defaultSeeds));
+    QFETCH(int, seed);
     const int events = eventsPerSeed(run.eventVariable, run.defaultEvents);
     const bool tracing = qEnvironmentVariableIntValue("PLATKO_RANDOM_TRACE") > 0;
-    for (int seed = firstSeed; seed <= lastSeed; ++seed) {
-        // Printed first, so that a run that crashes still names its seed.
-        qInfo("seed %d (replay: %s=%d)", seed, run.seedVariable, seed);
-        QTemporaryDir dir;
-        EditorWindow editor(run.dialogs);
-        std::unique_ptr<RealDialogDriver> driver;
-        if (run.dialogs == EditorWindow::DialogKind::Real)
-            driver = std::make_unique<RealDialogDriver>(editor.dialogs);
-        RandomUser user(editor, dir, unsigned(seed), run.wholeHistory ? Canvases::Small : Canvases::AnySize);
-        QStringList recent;
-        for (int event = 0; event < events; ++event) {
-            recent.append(user.act());
-            if (tracing)
-                qInfo("%d: %s; map %s", event, qPrintable(recent.constLast()), qPrintable(fingerprintOf(editor.map())));
-            if (recent.size() > 12)
-                recent.removeFirst();
-            QString broken = user.brokenInvariant();
-            if (broken.isEmpty() && run.wholeHistory)
-                broken = user.undoAndRedoEverything();
-            if (!broken.isEmpty()) {
-                QFAIL(qPrintable(
-                    QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
-                        .arg(seed)
-                        .arg(event)
-                        .arg(broken, recent.join(QStringLiteral("\n  ")), QLatin1StringView(run.seedVariable))));
-            }
+    // Printed first, so that a run that crashes still names its seed.
+    qInfo("seed %d (replay: %s=%d)", seed, run.seedVariable, seed);
+    QTemporaryDir dir;
+    EditorWindow editor(run.dialogs);
+    std::unique_ptr<RealDialogDriver> driver;
+    if (run.dialogs == EditorWindow::DialogKind::Real)
+        driver = std::make_unique<RealDialogDriver>(editor.dialogs);
+    RandomUser user(editor, dir, unsigned(seed), run.wholeHistory ? Canvases::Small : Canvases::AnySize);
+    QStringList recent;
+    for (int event = 0; event < events; ++event) {
+        recent.append(user.act());
+        if (tracing)
+            qInfo("%d: %s; map %s", event, qPrintable(recent.constLast()), qPrintable(fingerprintOf(editor.map())));
+        if (recent.size() > 12)
+            recent.removeFirst();
+        QString broken = user.brokenInvariant();
+        if (broken.isEmpty() && run.wholeHistory)
+            broken = user.undoAndRedoEverything();
+        if (!broken.isEmpty()) {
+            QFAIL(
+                qPrintable(QStringLiteral("seed %1, event %2: %3\nlast actions:\n  %4\nreplay with %5=%1")
+                               .arg(seed)
+                               .arg(event)
+                               .arg(broken, recent.join(QStringLiteral("\n  ")), QLatin1StringView(run.seedVariable))));
         }
     }
 }
