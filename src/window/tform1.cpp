@@ -3,8 +3,8 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
-#include "core/busywork.h"
 #include "canvas/canvaszoomer.h"
+#include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
 #include "platform/filedroptarget.h"
