@@ -2,8 +2,8 @@
 // pair in the same run, since absolute times drift between machines and runs.
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
-// names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, history,
-// startup) measure only those paths.
+// names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big,
+// history, startup) measure only those paths.
 #include "harness.h"
 
 #include "canvas/canvascontrollers.h"
@@ -36,10 +36,14 @@
 #include "tiles/tileselection.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QScrollArea>
@@ -57,6 +61,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 extern char **environ;
@@ -584,7 +589,9 @@ class SilentProgress final : public Progress
 public:
     void start(qint64) override {}
     void startCancellable() override {}
+    void startBusySince(qint64) override {}
     void showBusy() override {}
+    void continueBusy() override {}
     bool advance(qint64) override { return true; }
 };
 
@@ -918,16 +925,22 @@ void measureOpen(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     QFile::remove(cells);
 }
 
-qint64 peakResidentBytes()
+// A figure in kB of the process's status, such as "VmHWM:", in bytes.
+qint64 statusBytes(const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return 0;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').constFirst().toLongLong() * 1024;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').constFirst().toLongLong() * 1024;
     }
     return 0;
+}
+
+qint64 peakResidentBytes()
+{
+    return statusBytes("VmHWM:");
 }
 
 struct MemoryCase
@@ -998,6 +1011,338 @@ void measureMemory(std::vector<TableRow> &rows, const QTemporaryDir &dir)
                     megabytes(peak),
                     QStringLiteral("pictures at 3 B/px + cells; + %1 at start").arg(megabytes(atStart)),
                     megabytes(bytes + atStart), ratio, QStringLiteral("(peak - start) ≤ 1.2 x"), ratio <= 1.2});
+}
+
+// --- big maps: time beside the peers, freezes and memory ------------------------
+
+// Pixels that zstd cannot shrink, as a photograph or noise gives.
+QImage noisePicture(int side, quint32 seed)
+{
+    QImage picture(side, side, QImage::Format_RGB888);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < side; ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(picture.scanLine(y)), picture.bytesPerLine() / 4);
+    return picture;
+}
+
+QString writeNoisePicture(const QTemporaryDir &dir, const QString &name, int side, quint32 seed)
+{
+    QString path = dir.filePath(name);
+    if (!noisePicture(side, seed).save(path, "bmp"))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+// Watches the event loop of the window's thread while a piece of work runs:
+// the longest time between two turns of it, when nothing could paint, and
+// how soon a progress dialog showed.
+class FreezeWatch : public QObject
+{
+public:
+    struct Seen
+    {
+        double seconds = 0;
+        double longestFreeze = 0;
+        double dialogShownAfter = -1; // never shown
+    };
+
+    explicit FreezeWatch(QWidget &window)
+        : m_window(window)
+    {
+        m_tick.setInterval(2);
+        connect(&m_tick, &QTimer::timeout, this, &FreezeWatch::look);
+    }
+
+    Seen during(const std::function<void()> &work)
+    {
+        m_seen = {};
+        m_clock.start();
+        m_last = 0;
+        m_tick.start();
+        work();
+        look();
+        m_tick.stop();
+        m_seen.seconds = double(m_clock.nsecsElapsed()) / 1e9;
+        return m_seen;
+    }
+
+private:
+    void look()
+    {
+        const double now = double(m_clock.nsecsElapsed()) / 1e9;
+        m_seen.longestFreeze = std::max(m_seen.longestFreeze, now - m_last);
+        m_last = now;
+        if (m_seen.dialogShownAfter >= 0)
+            return;
+        for (const QProgressDialog *dialog : m_window.findChildren<QProgressDialog *>()) {
+            if (dialog->isVisible())
+                m_seen.dialogShownAfter = now;
+        }
+    }
+
+    QWidget &m_window;
+    QTimer m_tick;
+    QElapsedTimer m_clock;
+    double m_last = 0;
+    Seen m_seen;
+};
+
+// The medians of what the watch saw over several rounds.
+struct SeenMedians
+{
+    std::vector<FreezeWatch::Seen> rounds;
+
+    double median(double FreezeWatch::Seen::*figure) const
+    {
+        std::vector<double> values;
+        for (const FreezeWatch::Seen &seen : rounds)
+            values.push_back(seen.*figure);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    }
+    double longestFreeze() const
+    {
+        double longest = 0;
+        for (const FreezeWatch::Seen &seen : rounds)
+            longest = std::max(longest, seen.longestFreeze);
+        return longest;
+    }
+    // The latest a dialog showed in a round of 0.5 s or more, or 0 when none ran that long.
+    double latestDialog() const
+    {
+        double latest = 0;
+        for (const FreezeWatch::Seen &seen : rounds) {
+            if (seen.seconds >= 0.5)
+                latest = std::max(latest, seen.dialogShownAfter < 0 ? seen.seconds : seen.dialogShownAfter);
+        }
+        return latest;
+    }
+};
+
+// Allocating a picture and copying the part of another that stays, the
+// bands of rows spread over one thread a core: the least a resize can do.
+void allocateAndCopyOnAllCores(const QImage &from, QSize size)
+{
+    QImage to = newPicture(size.width(), size.height());
+    const QRect kept = from.rect() & to.rect();
+    const std::size_t length = std::size_t(kept.width()) * 3;
+    const int threads = int(std::max(1U, std::thread::hardware_concurrency()));
+    std::vector<std::thread> copiers;
+    copiers.reserve(std::size_t(threads));
+    for (int band = 0; band < threads; ++band) {
+        copiers.emplace_back([&, band] {
+            for (int y = kept.height() * band / threads; y < kept.height() * (band + 1) / threads; ++y)
+                std::memcpy(to.scanLine(y), from.constScanLine(y), length);
+        });
+    }
+    for (std::thread &copier : copiers)
+        copier.join();
+    touchMemory(to.constBits());
+}
+
+qint64 residentBytes()
+{
+    return statusBytes("VmRSS:");
+}
+
+void addFreezeRows(std::vector<TableRow> &rows, const QString &path, const QString &what, const SeenMedians &seen)
+{
+    const double freeze = seen.longestFreeze();
+    rows.push_back({path, QStringLiteral("%1: longest time the window could not paint").arg(what), milliseconds(freeze),
+                    QStringLiteral("half a second"), milliseconds(0.5), freeze / 0.5, QStringLiteral("≤ 1"),
+                    freeze <= 0.5});
+    const double dialog = seen.latestDialog();
+    if (dialog > 0)
+        rows.push_back({path, QStringLiteral("%1: dialog shown after").arg(what), milliseconds(dialog),
+                        QStringLiteral("half a second"), milliseconds(0.5), dialog / 0.5, QStringLiteral("≤ 1.1"),
+                        dialog <= 0.55});
+}
+
+void typeIn(EditorWindow &editor, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    editor.typeKey(key, modifiers);
+}
+
+void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const int side = smoke ? 1024 : 16384;
+    const int rounds = smoke ? 1 : 5;
+    progress(QStringLiteral("big maps %1").arg(square(side)));
+    const QString first = writeNoisePicture(dir, QStringLiteral("first.bmp"), side, 1);
+    const QString second = writeNoisePicture(dir, QStringLiteral("second.bmp"), side, 2);
+    EditorWindow editor;
+    FreezeWatch watch(*editor.window);
+    const auto open = [&](const QString &path) {
+        editor.dialogs.openAnswers.emplace_back(path);
+        editor.dialogs.questionAnswers.push_back(false);
+        typeIn(editor, Qt::Key_O, Qt::ControlModifier);
+        if (editor.map().canvasSize() != QSize(side, side))
+            qFatal("the map was not opened");
+    };
+    open(first);
+
+    // Opening, beside Qt's bare read of the same file.
+    SeenMedians opened;
+    std::vector<double> qtReads;
+    for (int round = 0; round < rounds; ++round) {
+        opened.rounds.push_back(watch.during([&] { open(round % 2 == 0 ? second : first); }));
+        const auto start = std::chrono::steady_clock::now();
+        QImageReader reader(round % 2 == 0 ? second : first);
+        const QImage read = reader.read();
+        touchMemory(read.constBits());
+        qtReads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(qtReads.begin(), qtReads.end());
+    const double openTime = opened.median(&FreezeWatch::Seen::seconds);
+    const double qtRead = qtReads[qtReads.size() / 2];
+    const QString bmp = QStringLiteral("%1 BMP of noise").arg(square(side));
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1 opened through Ctrl+O over another").arg(bmp),
+                    milliseconds(openTime), QStringLiteral("QImageReader::read of the file"), milliseconds(qtRead),
+                    openTime / qtRead, QStringLiteral("≤ 1 (the readers' issue)"), openTime <= qtRead});
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1 opened").arg(bmp), opened);
+
+    // Taking the opening back and doing it again.
+    SeenMedians openUndone;
+    SeenMedians openRedone;
+    for (int round = 0; round < rounds; ++round) {
+        openUndone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Z, Qt::ControlModifier); }));
+        openRedone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Y, Qt::ControlModifier); }));
+    }
+    const double openUndo = openUndone.median(&FreezeWatch::Seen::seconds);
+    const double openRedo = openRedone.median(&FreezeWatch::Seen::seconds);
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1 opening taken back").arg(bmp), milliseconds(openUndo),
+                    QStringLiteral("done again"), milliseconds(openRedo), openUndo / openRedo, QStringLiteral("—"),
+                    false, true});
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1 opening taken back").arg(bmp), openUndone);
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1 opening done again").arg(bmp), openRedone);
+
+    // Resizing to half the width, taking it back and doing it again, beside
+    // allocating and copying what stays on all cores, in turns.
+    const QSize half(side / 2, side);
+    SeenMedians resized;
+    SeenMedians undone;
+    SeenMedians redone;
+    std::vector<double> peers;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        allocateAndCopyOnAllCores(editor.map().picture(), half);
+        peers.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        resized.rounds.push_back(watch.during([&] { enterSize(editor, "kepszelErtek", half.width(), true); }));
+        undone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Z, Qt::ControlModifier); }));
+        redone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Y, Qt::ControlModifier); }));
+        if (editor.map().canvasSize() != half)
+            qFatal("the resize was not done again");
+        typeIn(editor, Qt::Key_Z, Qt::ControlModifier);
+        if (editor.map().canvasSize() != QSize(side, side))
+            qFatal("the resize was not taken back");
+    }
+    std::sort(peers.begin(), peers.end());
+    const double peer = peers[peers.size() / 2];
+    const QString resize = QStringLiteral("%1 of noise to %2 wide").arg(square(side)).arg(half.width());
+    const double resizeTime = resized.median(&FreezeWatch::Seen::seconds);
+    const double undoTime = undone.median(&FreezeWatch::Seen::seconds);
+    const double redoTime = redone.median(&FreezeWatch::Seen::seconds);
+    const QString peerWhat = QStringLiteral("allocating and copying what stays, on all cores");
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, through the field").arg(resize),
+                    milliseconds(resizeTime), peerWhat, milliseconds(peer), resizeTime / peer, QStringLiteral("≤ 1.5"),
+                    resizeTime <= 1.5 * peer});
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, done again").arg(resize), milliseconds(redoTime),
+                    peerWhat, milliseconds(peer), redoTime / peer, QStringLiteral("≤ 1.5"), redoTime <= 1.5 * peer});
+    const double undoRatio = undoTime / redoTime;
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), milliseconds(undoTime),
+                    QStringLiteral("done again"), milliseconds(redoTime), undoRatio, QStringLiteral("0.8 to 1.25"),
+                    undoRatio >= 0.8 && undoRatio <= 1.25});
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, through the field").arg(resize), resized);
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), undone);
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, done again").arg(resize), redone);
+
+    // Saving through the button, the final sync included, beside one write
+    // of as many bytes and the same sync.
+    const QString saved = dir.filePath(QStringLiteral("saved.bmp"));
+    const QString plain = dir.filePath(QStringLiteral("plain.bin"));
+    const qint64 bytes = BmpWriter::fileBytes(side, side);
+    SeenMedians saves;
+    std::vector<double> writes;
+    for (int round = 0; round < rounds; ++round) {
+        editor.dialogs.saveAnswers.emplace_back(saved);
+        editor.dialogs.questionAnswers.push_back(false);
+        saves.rounds.push_back(watch.during([&] { QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton); }));
+        const auto start = std::chrono::steady_clock::now();
+        writeOnce(plain, reinterpret_cast<const char *>(editor.map().picture().constBits()), bytes);
+        writes.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (QFileInfo(saved).size() != bytes)
+        qFatal("the BMP file has the wrong size");
+    std::sort(writes.begin(), writes.end());
+    const double saveTime = saves.median(&FreezeWatch::Seen::seconds);
+    const double writeTime = writes[writes.size() / 2];
+    rows.push_back(
+        {QStringLiteral("big map"), QStringLiteral("%1 saved through the button, with its sync").arg(square(side)),
+         milliseconds(saveTime), QStringLiteral("one buffered write of %1 + fdatasync").arg(megabytes(double(bytes))),
+         milliseconds(writeTime), saveTime / writeTime, QStringLiteral("≤ 1.5"), saveTime <= 1.5 * writeTime});
+    addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1 saved").arg(square(side)), saves);
+    QFile::remove(saved);
+    QFile::remove(plain);
+    QFile::remove(first);
+    QFile::remove(second);
+}
+
+// Runs in a process of its own: big opens, resizes and fills one after
+// another through the history, then how much of the process is resident.
+int bigStepsChild(const QString &first, const QString &second, int side)
+{
+    TerrainMap map;
+    map.setGridSize(QSize(64, 64));
+    MapHistory history(map);
+    const auto open = [&](const QString &path) {
+        QImage picture = toPictureFormat(loadPictureFile(path));
+        const QSize size = picture.size();
+        history.replaceMap(size, std::move(picture), QSize(64, 64),
+                           CellGrid::zeroed(size.width(), size.height(), 64, 64));
+    };
+    for (int round = 0; round < 4; ++round) {
+        open(round % 2 == 0 ? first : second);
+        history.resizeCanvas(QSize(side / 2, side));
+        history.undo();
+        history.fill(QColor(20 * round, 90, 200));
+        history.undo();
+    }
+    const auto canvas = double(map.picture().sizeInBytes());
+    std::printf("%lld %lld %.0f %lld %lld\n", static_cast<long long>(residentBytes()),
+                static_cast<long long>(peakResidentBytes()), canvas, static_cast<long long>(history.byteSize()),
+                static_cast<long long>(history.byteCap()));
+    return 0;
+}
+
+void measureBigSteps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
+{
+    const int side = smoke ? 1024 : 16384;
+    progress(QStringLiteral("memory after big steps %1").arg(square(side)));
+    const QString first = writeNoisePicture(dir, QStringLiteral("steps1.bmp"), side, 3);
+    const QString second = writeNoisePicture(dir, QStringLiteral("steps2.bmp"), side, 4);
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--big-steps-child"), first, second, QString::number(side)});
+    if (!child.waitForFinished(600000) || child.exitCode() != 0)
+        qFatal("the big steps case failed");
+    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    const double resident = figures.value(0).toDouble();
+    const double peak = figures.value(1).toDouble();
+    const double canvas = figures.value(2).toDouble();
+    const double held = figures.value(3).toDouble();
+    const double cap = figures.value(4).toDouble();
+    const QString what =
+        QStringLiteral("%1 of noise, 4 times opened, resized, filled, each but the opening undone").arg(square(side));
+    const double limit = canvas + cap;
+    rows.push_back({QStringLiteral("memory"), QStringLiteral("resident after %1").arg(what), megabytes(resident),
+                    QStringLiteral("canvas + history cap (%1 held)").arg(megabytes(held)), megabytes(limit),
+                    resident / limit, QStringLiteral("≤ 1.1"), resident <= 1.1 * limit});
+    rows.push_back({QStringLiteral("memory"), QStringLiteral("peak RSS of the same"), megabytes(peak),
+                    QStringLiteral("canvas + history cap"), megabytes(limit), peak / limit, QStringLiteral("—"), false,
+                    true});
+    QFile::remove(first);
+    QFile::remove(second);
 }
 
 // --- undo history -----------------------------------------------------------------
@@ -1480,6 +1825,8 @@ int main(int argc, char *argv[])
     smoke = arguments.contains(QStringLiteral("--smoke"));
     if (arguments.value(1) == QLatin1StringView("--memory-child"))
         return memoryChild(arguments.value(2));
+    if (arguments.value(1) == QLatin1StringView("--big-steps-child"))
+        return bigStepsChild(arguments.value(2), arguments.value(3), arguments.value(4).toInt());
 
     // Files go to the folder named by PLATKO_BENCH_DIR, else the temporary folder.
     const QString folder = qEnvironmentVariable("PLATKO_BENCH_DIR", QDir::tempPath());
@@ -1515,6 +1862,10 @@ int main(int argc, char *argv[])
         measureOpen(rows, dir);
     if (picked("memory"))
         measureMemory(rows, dir);
+    if (picked("big")) {
+        measureBigMaps(rows, dir);
+        measureBigSteps(rows, dir);
+    }
     if (picked("history")) {
         measureHistoryStamps(rows);
         measureHistoryCanvas(rows);

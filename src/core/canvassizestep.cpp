@@ -10,23 +10,17 @@
 CanvasSizeStep::CanvasSizeStep(const TerrainMap &map, QSize size, std::size_t budget)
     : m_before(map.canvasSize())
     , m_after(size)
-    , m_right(KeptBytes::take(pixelRows(map.picture(), rightOfKept()), budget))
-    , m_below(KeptBytes::take(pixelRows(map.picture(), belowKept()), budget - m_right.byteSize()))
-    , m_cells(KeptCells::take(map.cellValues(), budget - m_right.byteSize() - m_below.byteSize()))
+    , m_cutOff(map.picture(), {rightOfKept(), belowKept()}, budget)
+    , m_cells(KeptCells::take(map.cellValues(), budget - std::min(budget, m_cutOff.byteSize())))
 {
 }
 
 MapChange CanvasSizeStep::undo(TerrainMap &map)
 {
     QImage picture = newPicture(m_before.width(), m_before.height());
-    // The part both sizes share, its pixels only: the two pictures' rows differ in length.
-    const QRect kept = map.picture().rect() & picture.rect();
-    ConstByteRows from = pixelRows(map.picture(), kept);
-    ByteRows to = pixelRows(picture, kept);
-    from.length = to.length = std::size_t(kept.width()) * 3;
-    copyRows(from, to);
-    m_right.writeTo(pixelRows(picture, rightOfKept()));
-    m_below.writeTo(pixelRows(picture, belowKept()));
+    copySharedPart(map.picture(), picture);
+    m_cutOff.writeTo(0, pixelRows(picture, rightOfKept()));
+    m_cutOff.writeTo(1, pixelRows(picture, belowKept()));
     CellGrid cells = m_cells.restore(m_before, map.gridSize());
     return map.restoreCanvas(m_before, std::move(picture), std::move(cells));
 }

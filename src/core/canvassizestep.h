@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keptbytes.h"
 #include "keptcells.h"
+#include "keptparts.h"
 #include "mapstep.h"
 
 #include <QRect>
@@ -17,10 +17,7 @@ public:
 
     MapChange undo(TerrainMap &map) override;
     MapChange redo(TerrainMap &map) override;
-    std::size_t byteSize() const override
-    {
-        return sizeof(*this) + m_right.byteSize() + m_below.byteSize() + m_cells.byteSize();
-    }
+    std::size_t byteSize() const override { return sizeof(*this) + m_cutOff.byteSize() + m_cells.byteSize(); }
 
 private:
     // The parts of a picture of the size before that lie outside the size
@@ -30,7 +27,7 @@ private:
 
     QSize m_before;
     QSize m_after;
-    KeptBytes m_right;
-    KeptBytes m_below;
+    // What lies right of the part kept, then below it.
+    KeptParts m_cutOff;
     KeptCells m_cells;
 };

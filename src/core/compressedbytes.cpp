@@ -2,6 +2,9 @@
 
 #include "rowworkers.h"
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -9,6 +12,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -49,7 +53,56 @@ std::unique_ptr<std::uint8_t[]> scratchFor(bool needed, std::size_t bytes)
     return needed ? std::make_unique_for_overwrite<std::uint8_t[]>(bytes) : nullptr;
 }
 
+// Freeing this many bytes of pieces that malloc gave hands the arenas' free
+// pages back to the system.
+constexpr std::size_t trimmedBytes = std::size_t(1) << 20;
+
+std::size_t pageSize()
+{
+    static const auto size = std::size_t(sysconf(_SC_PAGESIZE));
+    return size;
+}
+
 } // namespace
+
+void CompressedBytes::FreeBytes::operator()(std::uint8_t *bytes) const
+{
+    if (mapped != 0)
+        munmap(bytes, mapped);
+    else
+        std::free(bytes);
+}
+
+CompressedBytes &CompressedBytes::operator=(CompressedBytes &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        m_rowLength = other.m_rowLength;
+        m_rowCount = other.m_rowCount;
+        m_rowsPerPiece = other.m_rowsPerPiece;
+        m_bytes = std::exchange(other.m_bytes, 0);
+        m_pieces = std::move(other.m_pieces);
+    }
+    return *this;
+}
+
+CompressedBytes::~CompressedBytes()
+{
+    release();
+}
+
+void CompressedBytes::release()
+{
+    std::size_t allocated = 0;
+    for (const Piece &piece : m_pieces)
+        allocated += piece.bytes.get_deleter().mapped == 0 ? piece.size : 0;
+    m_pieces.clear();
+    m_bytes = 0;
+    // The threads that compressed the pieces allocated them in arenas of
+    // their own, which give back only what lies at their end unless trimmed.
+    if (allocated >= trimmedBytes)
+        malloc_trim(0);
+}
 
 CompressedBytes CompressedBytes::compress(const ConstByteRows &rows, std::size_t budget)
 {
@@ -97,13 +150,23 @@ CompressedBytes CompressedBytes::compress(const ConstByteRows &rows, std::size_t
         }
         const std::size_t size = ZSTD_compressCCtx(contexts[worker].get(), outputs[worker].get(), outputSize, source,
                                                    sourceSize, compressionLevel);
+        // Kept at its exact size, or in whole pages when mapped, so the bytes
+        // counted are the bytes held.
+        const std::size_t mapped =
+            size >= mappedPieceBytes ? (size + pageSize() - 1) / pageSize() * pageSize() : std::size_t(0);
         // With room for the bound, only a context short of memory fails.
-        if (ZSTD_isError(size) || (total += size) > budget)
+        if (ZSTD_isError(size) || (total += mapped != 0 ? mapped : size) > budget)
             throw std::bad_alloc();
-        // Kept at its exact size, so the bytes counted are the bytes held.
-        piece.bytes.reset(static_cast<std::uint8_t *>(std::malloc(size)));
-        if (!piece.bytes)
-            throw std::bad_alloc();
+        if (mapped != 0) {
+            void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory == MAP_FAILED)
+                throw std::bad_alloc();
+            piece.bytes = {static_cast<std::uint8_t *>(memory), FreeBytes{mapped}};
+        } else {
+            piece.bytes.reset(static_cast<std::uint8_t *>(std::malloc(size)));
+            if (!piece.bytes)
+                throw std::bad_alloc();
+        }
         std::memcpy(piece.bytes.get(), outputs[worker].get(), size);
         piece.size = size;
     });

@@ -5,6 +5,7 @@
 #include "fillstep.h"
 #include "gridstep.h"
 #include "replacestep.h"
+#include "rowworkers.h"
 #include "stampstep.h"
 #include "terrainmap.h"
 
@@ -85,7 +86,7 @@ MapChange MapHistory::setGridSize(QSize cell)
 
 MapChange MapHistory::replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells)
 {
-    const bool pictureChanged = size != m_map.canvasSize() || picture != m_map.picture();
+    const bool pictureChanged = size != m_map.canvasSize() || !samePictures(picture, m_map.picture());
     const bool cellsChanged = cell != m_map.gridSize() || cells != m_map.cellValues();
     const auto replace = [&] { return m_map.replaceMap(size, std::move(picture), cell, std::move(cells)); };
     if (!pictureChanged && !cellsChanged)
@@ -189,6 +190,11 @@ void MapHistory::keep(std::unique_ptr<MapStep> step, const Contents &changes)
     if (!step || bytes > m_byteCap) {
         forgetEdit(changes);
         return;
+    }
+    if (m_bytes + bytes > m_byteCap) {
+        // Large steps count their parts whole while a worker still compresses them.
+        for (Entry &entry : m_steps)
+            recount(entry);
     }
     while (!m_steps.empty() && m_bytes + bytes > m_byteCap)
         dropOldest();

@@ -79,7 +79,8 @@ public:
     /// Forgets every step; the map stays as it is.
     void clear();
 
-    /// The bytes the steps hold.
+    /// The bytes the steps hold; a large step still being compressed by a
+    /// worker counts as large as it was before.
     std::size_t byteSize() const { return m_bytes; }
     std::size_t byteCap() const { return m_byteCap; }
 

@@ -4,6 +4,7 @@
 
 #include "platform/bitmap.h"
 
+#include <algorithm>
 #include <limits>
 
 ReplaceStep::ReplaceStep(const TerrainMap &map, Replaced replaced, std::size_t budget)
@@ -18,8 +19,8 @@ ReplaceStep::Content ReplaceStep::take(const TerrainMap &map, Replaced replaced,
     content.canvas = map.canvasSize();
     content.cell = map.gridSize();
     if (replaced == Replaced::Map)
-        content.pixels = KeptBytes::take(pixelRows(map.picture(), map.picture().rect()), budget);
-    content.cells = KeptCells::take(map.cellValues(), budget - content.pixels.byteSize());
+        content.pixels = KeptParts(map.picture(), {map.picture().rect()}, budget);
+    content.cells = KeptCells::take(map.cellValues(), budget - std::min(budget, content.pixels.byteSize()));
     return content;
 }
 
@@ -32,7 +33,7 @@ MapChange ReplaceStep::swap(TerrainMap &map)
     if (m_replaced == Replaced::Map) {
         QImage picture = newPicture(m_kept.canvas.width(), m_kept.canvas.height());
         if (!picture.isNull())
-            m_kept.pixels.writeTo(pixelRows(picture, picture.rect()));
+            m_kept.pixels.writeTo(0, pixelRows(picture, picture.rect()));
         change = map.replaceMap(m_kept.canvas, std::move(picture), m_kept.cell, std::move(cells));
     } else {
         change = map.restoreGrid(m_kept.cell, std::move(cells));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keptbytes.h"
 #include "keptcells.h"
+#include "keptparts.h"
 #include "mapstep.h"
 
 #include <QSize>
@@ -27,7 +27,7 @@ private:
     {
         QSize canvas;
         QSize cell;
-        KeptBytes pixels; // nothing when only the cells are replaced
+        KeptParts pixels; // nothing when only the cells are replaced
         KeptCells cells;
     };
 

@@ -1,14 +1,110 @@
 #include "rowworkers.h"
 
+#include "platform/bitmap.h"
+
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <stdexcept>
 
 namespace {
 
 constexpr std::size_t copyPieceBytes = std::size_t(1) << 20;
 
+thread_local const WhileWorkersRun::Wait *waitingHere = nullptr;
+
+// The thread that releases what it is handed, started with the first.
+class Releaser
+{
+public:
+    ~Releaser()
+    {
+        {
+            const std::lock_guard guard(m_lock);
+            m_stopping = true;
+        }
+        m_more.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void hand(std::function<void()> release)
+    {
+        std::unique_lock guard(m_lock);
+        if (!m_thread.joinable()) {
+            try {
+                m_thread = std::thread([this] { run(); });
+            } catch (const std::system_error &) {
+                guard.unlock();
+                release();
+                return;
+            }
+        }
+        // Memory handed over faster than it goes back is released here,
+        // so that no more than a few large things wait at once.
+        if (m_waiting.size() >= 2) {
+            guard.unlock();
+            release();
+            return;
+        }
+        m_waiting.push_back(std::move(release));
+        guard.unlock();
+        m_more.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock guard(m_lock);
+        for (;;) {
+            m_more.wait(guard, [this] { return m_stopping || !m_waiting.empty(); });
+            if (m_waiting.empty())
+                return;
+            std::function<void()> release = std::move(m_waiting.front());
+            m_waiting.pop_front();
+            guard.unlock();
+            release();
+            release = nullptr;
+            guard.lock();
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_more;
+    std::deque<std::function<void()>> m_waiting;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
 } // namespace
+
+WhileWorkersRun::WhileWorkersRun(Wait wait)
+    : m_wait(std::move(wait))
+    , m_outer(waitingHere)
+{
+    waitingHere = &m_wait;
+}
+
+WhileWorkersRun::~WhileWorkersRun()
+{
+    waitingHere = m_outer;
+}
+
+const WhileWorkersRun::Wait *WhileWorkersRun::waitOnThisThread()
+{
+    return waitingHere;
+}
+
+NoPaintingWhileWorkersRun::NoPaintingWhileWorkersRun()
+    : m_outer(waitingHere)
+{
+    waitingHere = nullptr;
+}
+
+NoPaintingWhileWorkersRun::~NoPaintingWhileWorkersRun()
+{
+    waitingHere = m_outer;
+}
 
 std::size_t workerCount(std::size_t pieces)
 {
@@ -33,4 +129,43 @@ void copyRows(const ConstByteRows &from, const ByteRows &to)
         for (std::size_t row = first; row < last; ++row)
             std::memcpy(to.row(row), from.row(row), from.length);
     });
+}
+
+void copySharedPart(const QImage &from, QImage &to)
+{
+    const QRect shared = from.rect() & to.rect();
+    ConstByteRows source = pixelRows(from, shared);
+    ByteRows target = pixelRows(to, shared);
+    source.length = target.length = std::size_t(shared.width()) * 3;
+    copyRows(source, target);
+}
+
+bool samePictures(const QImage &first, const QImage &second)
+{
+    if (first.size() != second.size() || first.format() != second.format())
+        return false;
+    if (first.isNull() || first.constBits() == second.constBits())
+        return true;
+    if (first.format() != pictureFormat)
+        return first == second;
+    const std::size_t length = std::size_t(first.width()) * 3;
+    const auto rowCount = std::size_t(first.height());
+    const std::size_t rowsPerPiece = std::max<std::size_t>(1, copyPieceBytes / length);
+    const std::size_t pieces = (rowCount + rowsPerPiece - 1) / rowsPerPiece;
+    std::atomic<bool> differ{false};
+    forEachPiece(pieces, workerCount(pieces), [&](std::size_t piece, std::size_t) {
+        for (std::size_t row = piece * rowsPerPiece; row < std::min(rowCount, (piece + 1) * rowsPerPiece); ++row) {
+            if (differ)
+                return;
+            if (std::memcmp(first.constScanLine(int(row)), second.constScanLine(int(row)), length) != 0)
+                differ = true;
+        }
+    });
+    return !differ;
+}
+
+void handToReleaser(std::function<void()> release)
+{
+    static Releaser releaser;
+    releaser.hand(std::move(release));
 }

@@ -1,5 +1,7 @@
 #include "terrainmap.h"
 
+#include "rowworkers.h"
+
 #include "platform/bitmap.h"
 #include "tiledareas.h"
 
@@ -89,12 +91,13 @@ MapChange TerrainMap::setCellValues(const QList<QRect> &areas, std::uint8_t valu
 MapChange TerrainMap::resizeCanvas(QSize size)
 {
     QImage picture = newPicture(size.width(), size.height());
-    copyPixels(m_picture, m_picture.rect(), picture, QPoint(0, 0));
+    // On every core: the copy is mostly the first touch of the new picture's pages.
+    copySharedPart(m_picture, picture);
     CellGrid cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
 
     // Nothing below can fail.
     m_canvasSize = size;
-    m_picture = std::move(picture);
+    letGo(std::exchange(m_picture, std::move(picture)));
     m_cellValues = std::move(cells);
     return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
 }
@@ -110,7 +113,11 @@ MapChange TerrainMap::setGridSize(QSize cell)
 
 MapChange TerrainMap::rewritePixels(const QList<QRect> &areas, const std::function<void(const RowsOf &)> &rewrite)
 {
-    rewrite([this](const QRect &area) { return pixelRows(m_picture, area & m_picture.rect()); });
+    {
+        // Written in place, so the canvas does not paint until it is done.
+        const NoPaintingWhileWorkersRun inPlace;
+        rewrite([this](const QRect &area) { return pixelRows(m_picture, area & m_picture.rect()); });
+    }
     return announce({.pixels = boundingRect(areas) & m_picture.rect(), .cells = QRect(), .resized = false});
 }
 
@@ -143,9 +150,17 @@ MapChange TerrainMap::replaceMap(QSize size, QImage picture, QSize cell, CellGri
 
     m_canvasSize = size;
     m_gridSize = cell;
-    m_picture = std::move(picture);
+    letGo(std::exchange(m_picture, std::move(picture)));
     m_cellValues = std::move(cells);
     return announce({.pixels = m_picture.rect(), .cells = allCells(), .resized = true});
+}
+
+void TerrainMap::letGo(QImage picture)
+{
+    // Freeing hundreds of megabytes would hold up the window as long as writing them.
+    constexpr qsizetype largePicture = qsizetype(8) << 20;
+    if (picture.sizeInBytes() >= largePicture)
+        releaseInBackground(std::move(picture));
 }
 
 MapChange TerrainMap::announce(const MapChange &change)

@@ -98,6 +98,8 @@ Q_SIGNALS:
     void changed(const MapChange &change);
 
 private:
+    // A picture the map no longer shows; a large one is freed on another thread.
+    static void letGo(QImage picture);
     MapChange announce(const MapChange &change);
     // The whole grid, or QRect() when it has no cells.
     QRect allCells() const;

@@ -67,6 +67,11 @@ constexpr Translation translations[] = {
      "the grid cannot have %1 column on a canvas %2 px wide."},
     {TextId::CellFileRowsImpossible, "a rácsnak nem lehet %1 cellasora egy %2 képpont magas vásznon.",
      "the grid cannot have %1 rows on a canvas %2 px high.", "the grid cannot have %1 row on a canvas %2 px high."},
+    // Taking back and doing again a long step of the map's history.
+    {TextId::UndoProgressTitle, "Visszavonás", "Undo"},
+    {TextId::UndoingStep, "A lépés visszavonása…", "Taking the step back…"},
+    {TextId::RedoProgressTitle, "Újra", "Redo"},
+    {TextId::RedoingStep, "A lépés újbóli elvégzése…", "Doing the step again…"},
     // Pictures that are not read.
     {TextId::PictureCannotOpen, "Nem nyitható meg: „%1”: %2", "Cannot open \"%1\": %2"},
     {TextId::PictureUnknownExtension, "A(z) „%1” kép nem olvasható be: a „.%2” kiterjesztés nem ismert képformátumé.",

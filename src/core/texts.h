@@ -50,6 +50,11 @@ enum class TextId {
     CellFileRows, // %1 the number of rows
     CellFileColumnsImpossible, // %1 the number of columns, %2 the canvas width
     CellFileRowsImpossible, // %1 the number of rows, %2 the canvas height
+    // Taking back and doing again a long step of the map's history.
+    UndoProgressTitle,
+    UndoingStep,
+    RedoProgressTitle,
+    RedoingStep,
     // Pictures that are not read: %1 the file, then what the kind names.
     PictureCannotOpen, // %2 the system's reason
     PictureUnknownExtension, // %2 the extension

@@ -45,17 +45,11 @@ void awaitWorkersAtQuit()
     waitForBackgroundWork();
 }
 
-} // namespace
-
-void waitForBackgroundWork()
-{
-    workers().waitForDone();
-}
-
-bool runInBackground(Progress &progress, std::function<void()> work)
+// Starts work on a worker thread and has the calling thread tell progress of
+// it every pollInterval until it ends; false as soon as progress is cancelled.
+bool watchInBackground(Progress &progress, std::function<void()> work)
 {
     const auto outcome = std::make_shared<Outcome>();
-    progress.startCancellable();
     // Waited for as the application goes, so a cancelled worker never outlives
     // the libraries it uses.
     if (!awaitedAtQuit) {
@@ -87,4 +81,23 @@ bool runInBackground(Progress &progress, std::function<void()> work)
     if (outcome->error)
         std::rethrow_exception(outcome->error);
     return true;
+}
+
+} // namespace
+
+bool runInBackground(Progress &progress, std::function<void()> work)
+{
+    progress.startCancellable();
+    return watchInBackground(progress, std::move(work));
+}
+
+void finishInBackground(Progress &progress, std::function<void()> work)
+{
+    progress.continueBusy();
+    watchInBackground(progress, std::move(work));
+}
+
+void waitForBackgroundWork()
+{
+    workers().waitForDone();
 }

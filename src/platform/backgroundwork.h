@@ -13,5 +13,11 @@ class Progress;
 /// that pool, as a picture's conversion does, still runs in parallel.
 bool runInBackground(Progress &progress, std::function<void()> work);
 
+/// Runs work on a worker thread to its end while progress, started by the
+/// caller and not cancellable, goes on and lets the windows paint: for a last
+/// step that holds the thread in one call, such as a file's final sync. What
+/// the work raises is raised here, on the calling thread.
+void finishInBackground(Progress &progress, std::function<void()> work);
+
 /// Waits until every piece of work that runInBackground started has ended.
 void waitForBackgroundWork();

@@ -17,6 +17,7 @@ constexpr int steps = 1'000'000;
 ProgressDialog::ProgressDialog(QWidget *parent, const QString &title, const QString &label, const QString &cancelText,
                                int minimumDuration)
     : m_dialog(std::make_unique<QProgressDialog>(label, cancelText, 0, steps, parent))
+    , m_minimumDuration(minimumDuration)
 {
     m_dialog->setWindowTitle(title);
     // Application-wide, so that no other window of the editor, such as a
@@ -41,6 +42,12 @@ void ProgressDialog::start(qint64 total)
     m_sinceUpdate.invalidate();
 }
 
+void ProgressDialog::startBusySince(qint64 elapsed)
+{
+    m_dialog->setMinimumDuration(int(std::max<qint64>(0, m_minimumDuration - elapsed)));
+    start(0);
+}
+
 void ProgressDialog::startCancellable()
 {
     m_total = 0;
@@ -56,6 +63,16 @@ void ProgressDialog::showBusy()
     m_dialog->show();
     // The work that follows holds the thread; the dialog paints before it.
     QCoreApplication::processEvents();
+}
+
+void ProgressDialog::continueBusy()
+{
+    m_total = 0;
+    m_cancellable = false;
+    m_dialog->setCancelButton(nullptr);
+    // Values other than 0 keep the dialog's clock running.
+    m_dialog->setRange(0, 0);
+    m_dialog->setValue(++m_busyTicks);
 }
 
 bool ProgressDialog::advance(qint64 done)
@@ -77,5 +94,8 @@ bool ProgressDialog::advance(qint64 done)
     // has just appeared paints, and takes a click, at once.
     if (hidden && m_dialog->isVisible())
         QCoreApplication::processEvents();
+    else if (hidden)
+        // Until the dialog holds the input, the windows paint and the input waits.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     return !m_cancellable || !m_dialog->wasCanceled();
 }

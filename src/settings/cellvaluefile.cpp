@@ -108,9 +108,9 @@ bool CellValueFile::write(const CellGrid &cells, QIODevice &device, Progress *pr
 
 bool CellValueFile::save(const CellGrid &cells, const QString &path, Progress *progress)
 {
-    FileReplacement file(path);
+    FileReplacement file(path, progress);
     // Cancelled, the replacement is never committed, and so thrown away.
-    if (!write(cells, file.device(), progress))
+    if (!write(cells, file.device(), file.progress()))
         return false;
     file.commit();
     return true;

@@ -1,13 +1,14 @@
 #include "filereplacement.h"
 
+#include "platform/backgroundwork.h"
 #include "platform/platformerror.h"
-#include "platform/progress.h"
 
 #include <QDir>
 
-FileReplacement::FileReplacement(const QString &path)
+FileReplacement::FileReplacement(const QString &path, Progress *progress)
     : m_file(path)
 {
+    m_progress.inner = progress;
     // Unbuffered, so that every write reaches writeData() at once: a flush of
     // Qt's buffer that the disk takes only part of would fail without a reason.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -16,6 +17,15 @@ FileReplacement::FileReplacement(const QString &path)
 }
 
 void FileReplacement::commit()
+{
+    // The system's final sync of the file may take as long as its writing.
+    if (m_progress.inner)
+        finishInBackground(*m_progress.inner, [this] { complete(); });
+    else
+        complete();
+}
+
+void FileReplacement::complete()
 {
     if (!m_file.flush() || !m_file.commit())
         throw PlatformError(QStringLiteral("Cannot write \"%1\": %2")

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/progress.h"
+
 #include <QSaveFile>
 #include <QString>
-
-class Progress;
 
 /// A file written in full under a temporary name in the target's folder and
 /// put in place of the target only by commit(). Until then an existing file
@@ -12,21 +12,33 @@ class Progress;
 class FileReplacement
 {
 public:
-    /// Raises a PlatformError when no file can be created in the target's folder.
-    explicit FileReplacement(const QString &path);
+    /// Raises a PlatformError when no file can be created in the target's
+    /// folder. With progress, the writing and the commit are told to it as one
+    /// piece of work: see progress() and commit().
+    explicit FileReplacement(const QString &path, Progress *progress = nullptr);
 
     /// Takes every write whole or fails it with the system's reason as its
     /// error string; it never takes part of a write without saying why.
     QIODevice &device() { return m_file; }
 
+    /// What the writer is to tell how far it has come, or nothing when no
+    /// progress was given: the progress given, with one unit more than the
+    /// writer's total, so that the end of the writing does not end the
+    /// progress before the file is in place.
+    Progress *progress() { return m_progress.inner ? &m_progress : nullptr; }
+
     /// The system's reason why a write to device() failed, or an empty text.
     QString writeFailure() const { return m_file.failure(); }
 
-    /// Tells progress the bytes written so far after every write to device(),
-    /// for writers that report nothing themselves; a cancel cannot stop them.
-    void reportWrites(Progress *progress) { m_file.setProgress(progress); }
+    /// Tells progress() the bytes written so far after every write to
+    /// device(), for writers that report nothing themselves; a cancel cannot
+    /// stop them.
+    void reportWrites() { m_file.setProgress(progress()); }
 
-    /// Raises a PlatformError when the file cannot be completed or put in place.
+    /// Puts the file in place once the system has it on the disk. With a
+    /// progress, that runs on a worker thread while the progress shows it as
+    /// busy, without a way to stop it. Raises a PlatformError when the file
+    /// cannot be completed or put in place.
     void commit();
 
 private:
@@ -46,5 +58,22 @@ private:
         qint64 m_written = 0;
     };
 
+    // The writer's progress, its end held back for the commit.
+    class WritingProgress final : public Progress
+    {
+    public:
+        void start(qint64 total) override { inner->start(total > 0 ? total + 1 : 0); }
+        void startCancellable() override { inner->startCancellable(); }
+        void startBusySince(qint64 elapsed) override { inner->startBusySince(elapsed); }
+        void showBusy() override { inner->showBusy(); }
+        void continueBusy() override { inner->continueBusy(); }
+        bool advance(qint64 done) override { return inner->advance(done); }
+
+        Progress *inner = nullptr;
+    };
+
+    void complete();
+
     WholeWriteFile m_file;
+    WritingProgress m_progress;
 };

@@ -2,6 +2,7 @@
 
 #include "cellvaluefile.h"
 #include "cellvaluereader.h"
+#include "core/busywork.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
@@ -79,7 +80,11 @@ void MapOpener::open(const QString &path)
     ReadCellValues read = chooseCellValues(path, canvas, cellFile);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
-    m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
+    {
+        // Keeping the old map in the history and freeing it take long on a large one.
+        const BusyWork busy(m_window, m_dialogs, TextId::OpenProgressTitle, TextId::OpeningPicture);
+        m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
+    }
     m_history.markPictureSaved();
     m_history.markCellsSaved();
     // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.

@@ -3,7 +3,6 @@
 #include "bmpwriter.h"
 #include "filereplacement.h"
 #include "platform/platformerror.h"
-#include "platform/progress.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -13,9 +12,9 @@ bool PictureSaver::save(const QImage &picture, const QString &path, Progress *pr
 {
     const QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format.isEmpty() || format == "bmp") {
-        FileReplacement file(path);
+        FileReplacement file(path, progress);
         // Cancelled, the replacement is never committed, and so thrown away.
-        if (!BmpWriter::write(picture, file.device(), progress))
+        if (!BmpWriter::write(picture, file.device(), file.progress()))
             return false;
         file.commit();
         return true;
@@ -25,13 +24,13 @@ bool PictureSaver::save(const QImage &picture, const QString &path, Progress *pr
     if (!QImageWriter::supportedImageFormats().contains(format))
         throw PlatformError(QStringLiteral("Cannot save \"%1\": \".%2\" names no picture format that can be written")
                                 .arg(QDir::toNativeSeparators(path), QString::fromLatin1(format)));
-    FileReplacement file(path);
+    FileReplacement file(path, progress);
     // Qt's writers tell no measure of how far they are, and stopping one would
     // mean failing its writes, which each plugin meets in its own way: they
     // run to their end, shown as busy by the file's writes.
-    if (progress) {
-        progress->start(0);
-        file.reportWrites(progress);
+    if (file.progress()) {
+        file.progress()->start(0);
+        file.reportWrites();
     }
     QImageWriter writer(&file.device(), format);
     if (!writer.write(picture)) {

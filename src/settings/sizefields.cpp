@@ -1,12 +1,12 @@
 #include "sizefields.h"
 
+#include "core/busywork.h"
 #include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "platform/dialogs.h"
-#include "platform/progress.h"
 #include "platform/textconversion.h"
 
 #include <QLineEdit>
@@ -154,9 +154,14 @@ void SizeFields::apply(const Row &row, int value)
         checkMemory(row, next);
         const QSize canvas(next.canvasWidth, next.canvasHeight);
         // The resize runs here, on the thread that the map's signals repaint
-        // the window on, in one call that cannot be stopped half-way: a long
-        // one is announced before it starts and cannot be cancelled.
-        const std::unique_ptr<Progress> progress = resizeProgress();
+        // the window on, in one call that cannot be stopped half-way: its
+        // copies run on other threads while this one shows it as busy, at once
+        // when it is known to run long. The time goes into keeping the old
+        // picture in the history and copying it over; the new one is zeroed by
+        // the system as it is first used.
+        BusyWork busy(m_window, m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
+        if (m_map.picture().sizeInBytes() >= m_longResizeBytes)
+            busy.showNow();
         m_history.resizeCanvas(canvas);
         break;
     }
@@ -186,20 +191,6 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
         m_history, QSize(sizes.canvasWidth, sizes.canvasHeight), QSize(sizes.gridWidth, sizes.gridHeight),
         row.resizes == Resizes::canvas ? MapMemory::Renewed::PictureAndCells : MapMemory::Renewed::Cells,
         m_memoryLimit);
-}
-
-std::unique_ptr<Progress> SizeFields::resizeProgress() const
-{
-    // The time goes into keeping the old picture in the history and copying it
-    // over; the new one is zeroed by the system as it is first used.
-    if (m_map.picture().sizeInBytes() < m_longResizeBytes)
-        return nullptr;
-    const std::uint8_t language = m_window.languageIndex;
-    std::unique_ptr<Progress> progress =
-        m_dialogs.progress(m_window.Form1, text(TextId::ResizeProgressTitle, language),
-                           text(TextId::ResizingCanvas, language), text(TextId::CancelButton, language));
-    progress->showBusy();
-    return progress;
 }
 
 void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)

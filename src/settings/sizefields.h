@@ -10,7 +10,6 @@ class QLineEdit;
 class MapHistory;
 class QSize;
 class PickedTile;
-class Progress;
 class TerrainMap;
 struct TileSizes;
 struct WindowContext;
@@ -56,8 +55,9 @@ public:
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
     /// A canvas change of a picture that takes this many bytes or more shows a
-    /// busy dialog while it runs; at start half a gigabyte, which a resize
-    /// keeps in the history and copies over in about half a second.
+    /// busy dialog from its start; at start half a gigabyte, which a resize
+    /// keeps in the history and copies over in a good part of a second. A
+    /// shorter one shows it once it has run half a second.
     std::int64_t longResizeBytes() const { return m_longResizeBytes; }
     void setLongResizeBytes(std::int64_t bytes) { m_longResizeBytes = bytes; }
 
@@ -77,8 +77,6 @@ private:
     void apply(const Row &row, int value);
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes);
-    // A busy dialog, shown, for a canvas change that runs long; else nothing.
-    std::unique_ptr<Progress> resizeProgress() const;
 
     const WindowContext &m_window;
     TileSizes &m_sizes;

@@ -4,6 +4,7 @@
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvaszoomer.h"
+#include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
 #include "platform/filedroptarget.h"
@@ -46,6 +47,7 @@ QList<QColor> presetCustomColours()
 TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     : QWidget(parent)
     , m_ui(std::make_unique<Ui::TForm1>())
+    , m_dialogs(dialogs)
     , kepMegnyito(dialogs)
     , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
     , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
@@ -264,19 +266,22 @@ void TForm1::nyelvGombClick()
 
 void TForm1::undoMapChange()
 {
-    restoreMapStep(&MapHistory::undo);
+    restoreMapStep(&MapHistory::undo, TextId::UndoProgressTitle, TextId::UndoingStep);
 }
 
 void TForm1::redoMapChange()
 {
-    restoreMapStep(&MapHistory::redo);
+    restoreMapStep(&MapHistory::redo, TextId::RedoProgressTitle, TextId::RedoingStep);
 }
 
-void TForm1::restoreMapStep(MapChange (MapHistory::*step)())
+void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label)
 {
     const QSize canvasBefore = m_terrainMap.canvasSize();
     const QSize gridBefore = m_terrainMap.gridSize();
-    (m_history.*step)();
+    {
+        const BusyWork busy(m_state.window, m_dialogs, title, label);
+        (m_history.*step)();
+    }
     m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
 }
 

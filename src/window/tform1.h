@@ -21,6 +21,7 @@ class SizeFields;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
+enum class TextId;
 namespace Ui {
 class TForm1;
 }
@@ -58,11 +59,13 @@ private:
     void nyelvGombClick();
     void undoMapChange();
     void redoMapChange();
-    // Takes one step of the history, back or again, and shows a size it restores.
-    void restoreMapStep(MapChange (MapHistory::*step)());
+    // Takes one step of the history, back or again, showing a long one as
+    // busy, titled title with label, and shows a size it restores.
+    void restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label);
 
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
+    Dialogs &m_dialogs;
     WindowLayout m_layout;
     EditorState m_state;
     TerrainMap m_terrainMap;

@@ -274,6 +274,15 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
     QTest::newRow("canvas of one colour but a pixel shrunk")
         << large << grid << plain << canvasSize(QSize(400, 100))
         << resized(QRect(QPoint(0, 0), large), QRect(0, 0, 43, 43));
+    // Beyond 8 MB the parts are kept by a worker thread after the edit has
+    // returned; the first undo comes while it may still be at work.
+    const QSize kept(2048, 1600);
+    QTest::newRow("canvas shrunk, its lost parts kept by a worker")
+        << kept << grid << QImage() << canvasSize(QSize(100, 100))
+        << resized(QRect(QPoint(0, 0), kept), QRect(0, 0, 128, 100));
+    QTest::newRow("map kept by a worker replaced")
+        << kept << grid << QImage() << replaceMap(QSize(50, 40), QSize(8, 8), 5)
+        << resized(QRect(QPoint(0, 0), kept), QRect(0, 0, 128, 100));
     QTest::newRow("cell given a value") << canvas << grid << QImage() << cell(2, 3, 9) << cellsSet(QRect(2, 3, 1, 1));
     QTest::newRow("cell set back to 0") << canvas << grid << QImage() << cell(0, 0, 0) << cellsSet(QRect(0, 0, 1, 1));
     QTest::newRow("cells of a stroke and a rectangle")

@@ -26,6 +26,7 @@ private Q_SLOTS:
     void cancelStopsTheWorkForGood();
     void workOfUnknownSizeCannotBeCancelled();
     void cancelStopsWaitingForBackgroundWork();
+    void busyEndShowsOnTheClockOfTheWork();
     void backgroundWorkEndsWithItsResult();
     void backgroundErrorIsRaisedOnTheCallingThread_data();
     void backgroundErrorIsRaisedOnTheCallingThread();
@@ -120,6 +121,28 @@ void TestProgressDialog::cancelStopsWaitingForBackgroundWork()
     *release = true;
     waitForBackgroundWork();
     QVERIFY(*finished);
+}
+
+void TestProgressDialog::busyEndShowsOnTheClockOfTheWork()
+{
+    ProgressDialog progress(m_window.get(), QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("stop"),
+                            50);
+    progress.start(100);
+    QVERIFY(progress.advance(1));
+    QVERIFY(!shownDialog()->isVisible());
+    // The measured part has run past the dialog's time when the rest begins.
+    QTest::qSleep(80);
+    const std::thread::id caller = std::this_thread::get_id();
+    bool onWorker = false;
+    finishInBackground(progress, [&] {
+        onWorker = std::this_thread::get_id() != caller;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    });
+    QVERIFY(onWorker);
+    // Shown by the time the sync ended, busy and without the button.
+    QVERIFY(shownDialog()->isVisible());
+    QCOMPARE(shownDialog()->maximum(), 0);
+    QVERIFY(!ProgressWatcher::cancelButton(*shownDialog()));
 }
 
 void TestProgressDialog::backgroundWorkEndsWithItsResult()

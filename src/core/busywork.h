@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Dialogs;
+class Progress;
+class WhileWorkersRun;
+enum class TextId;
+struct WindowContext;
+
+/// Long work on the window's thread that cannot be stopped, such as a resize
+/// or an undo of a large map. While one lives, the pieces the work spreads
+/// over threads run on other threads, and this one shows the work as busy
+/// (after the progress's usual delay, or at once after showNow) and lets the
+/// windows paint. The progress is made only for work of many pieces, so that
+/// small work never shows a dialog however soon progress would show it; small
+/// work only lets the windows paint. Made late, it still shows at the time it
+/// would have from the start of the work.
+class BusyWork
+{
+public:
+    /// A busy progress over window, in its language, titled title with label.
+    BusyWork(const WindowContext &window, Dialogs &dialogs, TextId title, TextId label);
+    BusyWork(const BusyWork &) = delete;
+    BusyWork &operator=(const BusyWork &) = delete;
+    ~BusyWork();
+
+    /// Shows the progress at once, for work known to run long.
+    void showNow();
+
+private:
+    void tick(std::size_t pieces);
+    Progress &progress();
+
+    const WindowContext &m_window;
+    Dialogs &m_dialogs;
+    TextId m_title;
+    TextId m_label;
+    std::unique_ptr<Progress> m_progress;
+    QElapsedTimer m_since;
+    std::int64_t m_ticks = 0;
+    std::unique_ptr<WhileWorkersRun> m_waiting;
+};
