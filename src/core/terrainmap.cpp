@@ -60,15 +60,11 @@ MapChange TerrainMap::stampTiles(const QImage &tile, const QList<QPoint> &corner
 {
     if (!onOneLattice(corners, tile.size()))
         throw std::invalid_argument("tiles that overlap");
-    QRect drawn;
-    for (const QPoint corner : corners) {
-        if (transparentColour)
-            copyPixelsExcept(tile, tile.rect(), m_picture, corner, *transparentColour);
-        else
-            copyPixels(tile, tile.rect(), m_picture, corner);
-        drawn |= QRect(corner, tile.size()) & m_picture.rect();
-    }
-    return announce({.pixels = drawn, .cells = QRect(), .resized = false});
+    // Tiles side by side are drawn as the one area they cover, row by row.
+    const QList<QRect> areas = stampArea(corners, tile.size());
+    for (const QRect &area : areas)
+        tilePixels(tile, m_picture, area, corners.constFirst(), transparentColour);
+    return announce({.pixels = boundingRect(areas), .cells = QRect(), .resized = false});
 }
 
 MapChange TerrainMap::fill(const QColor &colour)

@@ -8,6 +8,8 @@ QList<QRect> tiledAreas(QList<QPoint> corners, QSize tile)
 {
     if (tile.isEmpty())
         return {};
+    if (corners.size() == 1)
+        return {QRect(corners.constFirst(), tile)};
     const auto above = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
     std::sort(corners.begin(), corners.end(), above);
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());

@@ -2,6 +2,7 @@
 
 #include "platformerror.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -22,6 +23,21 @@ ClippedCopy clipCopy(const QImage &source, const QRect &sourceRect, const QImage
     const QPoint shift = targetTopLeft - sourceRect.topLeft();
     const QRect writable = readable.translated(shift) & target.rect();
     return {writable.topLeft() - shift, writable.topLeft(), writable.size()};
+}
+
+// Copies width pixels from one row to another, leaving out those of keyColour.
+void copyRowExcept(const uchar *from, uchar *to, int width, std::uint32_t keyColour)
+{
+    const uchar keyRed = keyColour & 0xFF;
+    const uchar keyGreen = (keyColour >> 8) & 0xFF;
+    const uchar keyBlue = (keyColour >> 16) & 0xFF;
+    for (int column = 0; column < width; ++column, from += 3, to += 3) {
+        if (from[0] != keyRed || from[1] != keyGreen || from[2] != keyBlue) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
 }
 
 } // namespace
@@ -79,18 +95,47 @@ void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &tar
     const ClippedCopy copy = clipCopy(source, sourceRect, target, targetTopLeft);
     if (copy.isEmpty())
         return;
-    const uchar keyRed = keyColour & 0xFF;
-    const uchar keyGreen = (keyColour >> 8) & 0xFF;
-    const uchar keyBlue = (keyColour >> 16) & 0xFF;
     for (int row = 0; row < copy.size.height(); ++row) {
         const uchar *from = source.constScanLine(copy.from.y() + row) + qsizetype(copy.from.x()) * 3;
         uchar *to = target.scanLine(copy.to.y() + row) + qsizetype(copy.to.x()) * 3;
-        for (int column = 0; column < copy.size.width(); ++column, from += 3, to += 3) {
-            if (from[0] != keyRed || from[1] != keyGreen || from[2] != keyBlue) {
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
+        copyRowExcept(from, to, copy.size.width(), keyColour);
+    }
+}
+
+void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint origin,
+                std::optional<std::uint32_t> keyColour)
+{
+    const QRect covered = area & target.rect();
+    if (covered.isEmpty() || tile.isNull())
+        return;
+    const int tileWidth = tile.width();
+    const int tileHeight = tile.height();
+    const auto phase = [](int offset, int period) { return (offset % period + period) % period; };
+    const int firstColumn = phase(covered.left() - origin.x(), tileWidth);
+    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+        const uchar *from = tile.constScanLine(phase(y - origin.y(), tileHeight));
+        uchar *to = target.scanLine(y) + qsizetype(covered.left()) * 3;
+        if (keyColour) {
+            int column = firstColumn;
+            for (int x = 0; x < covered.width(); x += tileWidth - column, column = 0) {
+                const int width = std::min(tileWidth - column, covered.width() - x);
+                copyRowExcept(from + qsizetype(column) * 3, to + qsizetype(x) * 3, width, *keyColour);
             }
+            continue;
+        }
+        // The first tile's part, then the row written so far copied after
+        // itself, doubling, from the first whole tile on.
+        const std::size_t rowBytes = std::size_t(covered.width()) * 3;
+        const std::size_t lead = std::min(std::size_t(tileWidth - firstColumn) * 3, rowBytes);
+        std::memcpy(to, from + qsizetype(firstColumn) * 3, lead);
+        if (lead == rowBytes)
+            continue;
+        const std::size_t period = std::size_t(tileWidth) * 3;
+        std::memcpy(to + lead, from, std::min(period, rowBytes - lead));
+        for (std::size_t done = lead + period; done < rowBytes;) {
+            const std::size_t chunk = std::min(done - lead, rowBytes - done);
+            std::memcpy(to + done, to + lead, chunk);
+            done += chunk;
         }
     }
 }

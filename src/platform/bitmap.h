@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
 
 /// Pixel format of every picture the editor keeps: 24 bits, red-green-blue.
 inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
@@ -38,6 +39,14 @@ void copyPixels(const QImage &source, const QRect &sourceRect, QImage &target, Q
 /// so the target shows through them.
 void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft,
                       std::uint32_t keyColour);
+
+/// Covers the part of area that lies inside target with copies of tile laid
+/// edge to edge, one of them with its top-left corner at origin, leaving out
+/// the tile's pixels of keyColour when one is given. It writes row by row
+/// across the area, in the order the picture keeps its bytes, so a large area
+/// costs about what one copy of its bytes does.
+void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint origin,
+                std::optional<std::uint32_t> keyColour);
 
 /// Fills the part of rect that lies inside the 24-bit picture with colour.
 void fillPixels(QImage &target, const QRect &rect, const QColor &colour);

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void copyClipsAtEveryEdge_data();
     void copyClipsAtEveryEdge();
     void keyColourLeavesTargetShowing();
+    void tilingRepeatsTheTileFromItsOrigin_data();
+    void tilingRepeatsTheTileFromItsOrigin();
     void fillCoversOnlyTheRectangleInside();
     void exactFarBeyond32767();
 };
@@ -99,6 +101,42 @@ void TestBitmap::keyColourLeavesTargetShowing()
     copyPixelsExcept(tile, tile.rect(), canvas, QPoint(0, 0), colourValue(Qt::magenta));
     QCOMPARE(canvas.pixelColor(0, 0), QColor(Qt::blue));
     QCOMPARE(canvas.pixelColor(1, 0), QColor(Qt::green));
+}
+
+void TestBitmap::tilingRepeatsTheTileFromItsOrigin_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("origin");
+
+    QTest::newRow("whole tiles") << QRect(3, 2, 12, 6) << QPoint(3, 2);
+    QTest::newRow("starting inside a tile") << QRect(4, 3, 13, 5) << QPoint(3, 2);
+    QTest::newRow("origin right of and below") << QRect(0, 0, 11, 7) << QPoint(17, 9);
+    QTest::newRow("narrower than a tile") << QRect(5, 1, 2, 1) << QPoint(0, 0);
+    QTest::newRow("past every edge") << QRect(-4, -3, 30, 20) << QPoint(-1, -1);
+    QTest::newRow("off the picture") << QRect(25, 0, 9, 9) << QPoint(0, 0);
+}
+
+void TestBitmap::tilingRepeatsTheTileFromItsOrigin()
+{
+    QFETCH(QRect, area);
+    QFETCH(QPoint, origin);
+
+    // 4 x 2, so that rows and columns repeat with periods of their own; one pixel is the key.
+    QImage tile = numberedPicture(4, 2);
+    tile.setPixelColor(2, 1, QColor(Qt::magenta));
+    const auto at = [](int offset, int period) { return (offset % period + period) % period; };
+    for (const bool keyed : {false, true}) {
+        QImage target = newPicture(20, 10);
+        fillPixels(target, target.rect(), Qt::blue);
+        tilePixels(tile, target, area, origin, keyed ? std::optional(colourValue(Qt::magenta)) : std::nullopt);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 20; ++x) {
+                const QRgb under = tile.pixel(at(x - origin.x(), 4), at(y - origin.y(), 2));
+                const bool drawn = area.contains(x, y) && !(keyed && under == QColor(Qt::magenta).rgb());
+                QCOMPARE(target.pixel(x, y), drawn ? under : QColor(Qt::blue).rgb());
+            }
+        }
+    }
 }
 
 void TestBitmap::fillCoversOnlyTheRectangleInside()

@@ -207,6 +207,7 @@ private:
     QString pickColour();
     QString nudge();
     QString stamp();
+    QString drag();
     QString toggleGrid();
     QString enterSize();
     QString fill();
@@ -398,6 +399,74 @@ QString RandomUser::stamp()
                                     .arg(at.y())
                                     .arg(state.grid.gridVisible() ? QStringLiteral("grid") : QStringLiteral("canvas"))
                                     .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
+}
+
+// A drag with Shift held: with the left button a stroke of the picked tile,
+// with Ctrl too a rectangle of it; with the right button over the grid a
+// stroke or a rectangle of the current cell value, or with no motion a click
+// that sets one cell. Whatever it changes is one step, which one Ctrl+Z takes
+// back whole and one redo key does again.
+QString RandomUser::drag()
+{
+    const EditorState &state = m_editor.state();
+    if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
+        return QStringLiteral("no drag on a huge canvas");
+    const bool grid = state.grid.gridVisible();
+    QWidget *target = grid ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
+    const bool cells = chance(0.4);
+    const bool ctrl = chance(0.4);
+    const Qt::MouseButton pressed = cells ? Qt::RightButton : Qt::LeftButton;
+    // The drag keeps within 40 tiles or cells of its press each way, so that a
+    // rectangle of 1-pixel tiles holds some thousands of them, not millions.
+    const QSize unit = cells ? m_editor.map().gridSize() : QSize(state.sizes.tileWidth, state.sizes.tileHeight);
+    const QSize reach = static_cast<const CanvasView *>(m_editor.control("terepVaszon"))
+                            ->zoom()
+                            .viewSize(QSize(40 * std::max(unit.width(), 1), 40 * std::max(unit.height(), 1)));
+    const QPoint press = pointAround(target->size(), 40);
+    QList<QPoint> points{press};
+    for (int moves = number(0, 4); moves > 0; --moves)
+        points.append(press + QPoint(number(-reach.width(), reach.width()), number(-reach.height(), reach.height())));
+
+    const MapContent before = contentOf(m_editor.map());
+    const bool menu = answerMenu(
+        [&] {
+            m_editor.pressKey(Qt::Key_Shift);
+            if (ctrl)
+                m_editor.pressKey(Qt::Key_Control);
+            QCursor::setPos(target->mapToGlobal(press));
+            QTest::mousePress(target, pressed, {}, press);
+            for (const QPoint point : points.mid(1))
+                QTest::mouseMove(target, point);
+            QTest::mouseRelease(target, pressed, {}, points.constLast());
+            if (ctrl)
+                m_editor.releaseKey(Qt::Key_Control);
+            m_editor.releaseKey(Qt::Key_Shift);
+        },
+        dismissMenu());
+    QStringList path;
+    for (const QPoint point : points)
+        path.append(QStringLiteral("%1,%2").arg(point.x()).arg(point.y()));
+    const QString done = QStringLiteral("Shift%1 and drag %2 through %3 on the %4")
+                             .arg(ctrl ? QStringLiteral("+Ctrl") : QString(), cells ? u"right" : u"left",
+                                  path.join(u' '), grid ? u"grid" : u"canvas");
+    if (menu && grid && cells) {
+        fail(QStringLiteral("a right drag with Shift opened the cell menu"));
+        return done;
+    }
+    const MapContent after = contentOf(m_editor.map());
+    if (differenceBetween(after, before).isEmpty() || !m_editor.history().canUndo())
+        return done;
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    fail(pressHistoryKey(undoKey));
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), before); !differs.isEmpty())
+        fail(QStringLiteral("one Ctrl+Z after the drag left %1").arg(differs));
+    const HistoryKey &redo = redoKeys[number(0, 1)];
+    fail(pressHistoryKey(redo));
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), after); !differs.isEmpty())
+        fail(QStringLiteral("%1 after taking the drag back left %2").arg(QLatin1StringView(redo.name), differs));
+    return done;
 }
 
 QString RandomUser::toggleGrid()
@@ -963,7 +1032,7 @@ QString RandomUser::tryToClose()
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 29)) {
+    switch (number(0, 33)) {
     case 0:
     case 1:
         done = addPicture();
@@ -1024,8 +1093,11 @@ QString RandomUser::act()
     case 28:
         done = zoom();
         break;
-    default:
+    case 29:
         done = dropOnCanvas();
+        break;
+    default:
+        done = drag();
         break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
