@@ -10,9 +10,6 @@
 
 namespace {
 
-// The band the view paints at once: about 64 KB, whatever the view's width.
-constexpr int bandPixels = 16384;
-
 // A change of this many pixels or more has its sums recomputed on all cores.
 constexpr qint64 largeChange = qint64(1) << 20;
 
@@ -54,12 +51,12 @@ void CanvasView::setLongWorkProgress(std::function<std::unique_ptr<Progress>()> 
 
 std::size_t CanvasView::zoomBytes() const
 {
-    return m_reduced.bytes() + std::size_t(m_band.sizeInBytes());
+    return m_reduced.bytes();
 }
 
 bool CanvasView::needsReduced() const
 {
-    return m_zoom.reductionShift() >= m_reduced.eighths().shift;
+    return m_zoom.reductionShift() >= ReducedCanvas::firstShift;
 }
 
 void CanvasView::reduce()
@@ -103,15 +100,13 @@ void CanvasView::paintEvent(QPaintEvent *event)
             // Nothing of the picture to paint.
         } else if (m_zoom.isOne()) {
             painter.drawImage(shown.topLeft(), picture, shown);
+        } else if (needsReduced()) {
+            painter.drawImage(shown.topLeft(), m_reduced.means(m_zoom.reductionShift()), shown);
         } else {
-            const int bandHeight = std::max(1, bandPixels / shown.width());
-            if (m_band.width() < shown.width() || m_band.height() < bandHeight)
-                m_band = QImage(shown.width(), bandHeight, QImage::Format_RGB32);
-            for (int top = shown.top(); top <= shown.bottom(); top += bandHeight) {
-                const QRect band(shown.left(), top, shown.width(), std::min(bandHeight, shown.bottom() - top + 1));
-                paintZoomed(picture, m_reduced, m_zoom, band, m_band);
-                painter.drawImage(band.topLeft(), m_band, QRect(QPoint(0, 0), band.size()));
-            }
+            // Made for this paint alone, so that it never weighs on a small canvas's memory.
+            QImage zoomed(shown.size(), QImage::Format_RGB32);
+            paintFromPicture(picture, m_zoom, shown, zoomed);
+            painter.drawImage(shown.topLeft(), zoomed);
         }
         paintPendingTiles(painter, shown);
     }

@@ -16,8 +16,9 @@ class Progress;
 /// map's own picture, unscaled from its top-left corner, and keeps no copy of
 /// it: a copy would share the pixels, and the map's next stamp would then have
 /// to duplicate the whole canvas. At other levels it paints the map's pixels
-/// magnified, or their means, from its top-left corner too; below 1/4 from
-/// sums over blocks of the picture, which it keeps current with every change.
+/// magnified, or their means, from its top-left corner too; from 1/4 down it
+/// copies them from reductions of the picture, which it keeps current with
+/// every change once they are first needed.
 /// It repaints what each change of the map names and takes the canvas size at
 /// its level when the map is resized. Presses, the motion of a pressed button
 /// and releases are reported at the view's screen pixel under the pointer.
@@ -75,8 +76,6 @@ private:
     QPointer<const TerrainMap> m_map;
     ZoomLevel m_zoom;
     ReducedCanvas m_reduced;
-    // A few rows of the view at a time, reused from paint to paint.
-    QImage m_band;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
     QImage m_pendingTile;
     QList<QPoint> m_pendingCorners;

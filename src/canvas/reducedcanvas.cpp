@@ -2,48 +2,158 @@
 
 #include "core/rowworkers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
 
-// Blocks of 2^shift along length pixels.
+constexpr int levelCount = ReducedCanvas::lastShift - ReducedCanvas::firstShift + 1;
+constexpr int blockShift = ReducedCanvas::lastShift;
+// The blocks one piece of work takes along a row of them: 1024 map pixels,
+// whose sums stay in the cache from level to level.
+constexpr int blocksPerPiece = 16;
+
 int blocksAlong(int length, int shift)
 {
     return (length + (1 << shift) - 1) >> shift;
 }
 
-template<typename Sum>
-void dimension(SumPlane<Sum> &plane, QSize picture)
+// Where a reduction's pixels go, taken before the work is spread, so that no
+// worker calls into the picture's sharing.
+struct Target
 {
-    plane.width = blocksAlong(picture.width(), plane.shift);
-    plane.height = blocksAlong(picture.height(), plane.shift);
-    // Every block is summed before it is read, so the storage need not be cleared.
-    plane.sums.resize(std::size_t(plane.width) * std::size_t(plane.height) * 3);
+    std::uint8_t *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+};
+
+// The red, green and blue sums of one piece's blocks at one level, row after row.
+struct Sums
+{
+    int columns = 0;
+    int rows = 0;
+    std::vector<std::uint32_t> values;
+
+    void dimension(int columnCount, int rowCount)
+    {
+        columns = columnCount;
+        rows = rowCount;
+        values.resize(std::size_t(columns) * std::size_t(rows) * 3);
+    }
+    std::uint32_t *entry(int column, int row) { return values.data() + (std::size_t(row) * columns + column) * 3; }
+    const std::uint32_t *entry(int column, int row) const
+    {
+        return values.data() + (std::size_t(row) * columns + column) * 3;
+    }
+};
+
+// What a worker keeps from piece to piece.
+struct Scratch
+{
+    std::vector<std::uint16_t> columnSums;
+    std::vector<std::uint8_t> zeros;
+    std::array<Sums, levelCount> levels;
+};
+
+// The sums of four rows of count bytes each, into sums. In runs of 48 bytes
+// the compiler adds 16 at once.
+void addFourRows(const std::array<const std::uint8_t *, 4> &rows, std::uint16_t *__restrict sums, int count)
+{
+    const std::uint8_t *__restrict a = rows[0];
+    const std::uint8_t *__restrict b = rows[1];
+    const std::uint8_t *__restrict c = rows[2];
+    const std::uint8_t *__restrict d = rows[3];
+    constexpr int run = 48;
+    int i = 0;
+    for (; i + run <= count; i += run) {
+        for (int j = 0; j < run; ++j)
+            sums[i + j] = std::uint16_t(a[i + j] + b[i + j] + c[i + j] + d[i + j]);
+    }
+    for (; i < count; ++i)
+        sums[i] = std::uint16_t(a[i] + b[i] + c[i] + d[i]);
 }
 
-// The blocks of to (in to's units) from source, whose entries are 2^shiftStep smaller.
-template<typename Value, typename Sum>
-void sumRows(const EntryRows<Value> &source, int shiftStep, SumPlane<Sum> &to, const QRect &blocks, bool spread)
+// The sums over blocks of 4 x 4 pixels of area, whose corner lies on that grid.
+void sumQuarters(const QImage &picture, const QRect &area, Scratch &scratch)
 {
-    const int count = blocks.width();
-    const auto sumRow = [&](std::size_t piece, std::vector<std::uint32_t> &sums) {
-        const int blockRow = blocks.top() + int(piece);
-        sumBlockRow(source, 1 << shiftStep, blockRow, blocks.left(), blocks.right(), sums.data());
-        Sum *row = to.row(blockRow) + std::ptrdiff_t(blocks.left()) * 3;
-        for (int i = 0; i < count * 3; ++i)
-            row[i] = Sum(sums[std::size_t(i)]);
-    };
-    const auto rows = std::size_t(blocks.height());
-    const std::size_t workers = spread ? workerCount(rows) : 1;
-    std::vector<std::vector<std::uint32_t>> sums(workers, std::vector<std::uint32_t>(std::size_t(count) * 3));
-    forEachPiece(rows, workers, [&](std::size_t piece, std::size_t worker) { sumRow(piece, sums[worker]); });
+    Sums &quarters = scratch.levels[0];
+    quarters.dimension(blocksAlong(area.width(), 2), blocksAlong(area.height(), 2));
+    const int bytes = area.width() * 3;
+    // Four bytes of each channel side by side, those past the canvas's edge 0.
+    scratch.columnSums.assign(std::size_t(quarters.columns) * 12, 0);
+    // Rows past the bottom edge read as 0.
+    scratch.zeros.assign(std::size_t(bytes), 0);
+    for (int row = 0; row < quarters.rows; ++row) {
+        std::array<const std::uint8_t *, 4> rows{};
+        for (int j = 0; j < 4; ++j) {
+            const int y = area.top() + 4 * row + j;
+            rows[std::size_t(j)] =
+                y <= area.bottom() ? picture.constScanLine(y) + std::ptrdiff_t(area.left()) * 3 : scratch.zeros.data();
+        }
+        const std::uint16_t *columns = scratch.columnSums.data();
+        addFourRows(rows, scratch.columnSums.data(), bytes);
+        std::uint32_t *sum = quarters.entry(0, row);
+        for (int column = 0; column < quarters.columns; ++column, columns += 12, sum += 3) {
+            sum[0] = std::uint32_t(columns[0] + columns[3] + columns[6] + columns[9]);
+            sum[1] = std::uint32_t(columns[1] + columns[4] + columns[7] + columns[10]);
+            sum[2] = std::uint32_t(columns[2] + columns[5] + columns[8] + columns[11]);
+        }
+    }
 }
 
-// The blocks of a plane of shift that cover rect of the picture.
-QRect blocksOver(const QRect &rect, int shift)
+// The sums over blocks twice as large, from the 2 x 2 of from that exist in each.
+void halve(const Sums &from, Sums &to)
 {
-    return QRect(QPoint(rect.left() >> shift, rect.top() >> shift),
-                 QPoint(rect.right() >> shift, rect.bottom() >> shift));
+    to.dimension(blocksAlong(from.columns, 1), blocksAlong(from.rows, 1));
+    for (int row = 0; row < to.rows; ++row) {
+        const int lastRow = std::min(from.rows - 1, 2 * row + 1);
+        std::uint32_t *sum = to.entry(0, row);
+        for (int column = 0; column < to.columns; ++column, sum += 3) {
+            const int lastColumn = std::min(from.columns - 1, 2 * column + 1);
+            std::uint32_t red = 0;
+            std::uint32_t green = 0;
+            std::uint32_t blue = 0;
+            for (int y = 2 * row; y <= lastRow; ++y) {
+                for (int x = 2 * column; x <= lastColumn; ++x) {
+                    const std::uint32_t *part = from.entry(x, y);
+                    red += part[0];
+                    green += part[1];
+                    blue += part[2];
+                }
+            }
+            sum[0] = red;
+            sum[1] = green;
+            sum[2] = blue;
+        }
+    }
+}
+
+// The rounded means of sums over blocks of 2^shift pixels from area's corner,
+// into the reduction at that level; the blocks along the canvas's right and
+// bottom edges hold fewer pixels.
+void writeMeans(const Sums &sums, int shift, const QRect &area, QSize canvas, const Target &target)
+{
+    const int side = 1 << shift;
+    const std::uint32_t half = std::uint32_t(1) << (2 * shift - 1);
+    const int firstColumn = area.left() >> shift;
+    for (int row = 0; row < sums.rows; ++row) {
+        const int high = std::min(side, canvas.height() - (area.top() + row * side));
+        std::uint8_t *out = target.bits + target.bytesPerLine * ((area.top() >> shift) + row) + firstColumn * 3;
+        const std::uint32_t *sum = sums.entry(0, row);
+        for (int column = 0; column < sums.columns; ++column, sum += 3, out += 3) {
+            const int wide = std::min(side, canvas.width() - (area.left() + column * side));
+            if (wide == side && high == side) {
+                out[0] = std::uint8_t((sum[0] + half) >> (2 * shift));
+                out[1] = std::uint8_t((sum[1] + half) >> (2 * shift));
+                out[2] = std::uint8_t((sum[2] + half) >> (2 * shift));
+            } else {
+                const auto count = std::uint32_t(wide * high);
+                out[0] = std::uint8_t((sum[0] + count / 2) / count);
+                out[1] = std::uint8_t((sum[1] + count / 2) / count);
+                out[2] = std::uint8_t((sum[2] + count / 2) / count);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -53,10 +163,11 @@ void ReducedCanvas::rebuild(const QImage &picture)
     clear();
     if (picture.isNull())
         return;
-    dimension(m_eighths, picture.size());
-    dimension(m_sixteenths, picture.size());
-    dimension(m_sixtyFourths, picture.size());
-    sumBlocks(picture, picture.rect(), true);
+    for (int shift = firstShift; shift <= lastShift; ++shift) {
+        m_means[std::size_t(shift - firstShift)] =
+            QImage(blocksAlong(picture.width(), shift), blocksAlong(picture.height(), shift), QImage::Format_RGB888);
+    }
+    reduceBlocks(picture, picture.rect(), true);
     m_built = true;
 }
 
@@ -64,29 +175,48 @@ void ReducedCanvas::update(const QImage &picture, const QRect &changed, bool spr
 {
     const QRect rect = changed & picture.rect();
     if (m_built && !rect.isEmpty())
-        sumBlocks(picture, rect, spread);
+        reduceBlocks(picture, rect, spread);
 }
 
-void ReducedCanvas::sumBlocks(const QImage &picture, const QRect &rect, bool spread)
+void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool spread)
 {
-    sumRows(pictureEntries(picture.constBits(), picture.bytesPerLine(), picture.width(), picture.height()),
-            m_eighths.shift, m_eighths, blocksOver(rect, m_eighths.shift), spread);
-    sumRows(m_eighths.entries(), m_sixteenths.shift - m_eighths.shift, m_sixteenths,
-            blocksOver(rect, m_sixteenths.shift), spread);
-    sumRows(m_sixteenths.entries(), m_sixtyFourths.shift - m_sixteenths.shift, m_sixtyFourths,
-            blocksOver(rect, m_sixtyFourths.shift), spread);
+    std::array<Target, levelCount> targets;
+    for (std::size_t level = 0; level < targets.size(); ++level)
+        targets[level] = {m_means[level].bits(), m_means[level].bytesPerLine()};
+    const QRect blocks(QPoint(rect.left() >> blockShift, rect.top() >> blockShift),
+                       QPoint(rect.right() >> blockShift, rect.bottom() >> blockShift));
+    const int piecesAlong = (blocks.width() + blocksPerPiece - 1) / blocksPerPiece;
+    const auto pieces = std::size_t(piecesAlong) * std::size_t(blocks.height());
+    const std::size_t workers = spread ? workerCount(pieces) : 1;
+    std::vector<Scratch> scratch(workers);
+    forEachPiece(pieces, workers, [&](std::size_t piece, std::size_t worker) {
+        const int firstBlock = blocks.left() + int(piece % std::size_t(piecesAlong)) * blocksPerPiece;
+        const int lastBlock = std::min(blocks.right(), firstBlock + blocksPerPiece - 1);
+        const int blockRow = blocks.top() + int(piece / std::size_t(piecesAlong));
+        const QRect area = QRect(QPoint(firstBlock << blockShift, blockRow << blockShift),
+                                 QPoint(((lastBlock + 1) << blockShift) - 1, ((blockRow + 1) << blockShift) - 1))
+            & picture.rect();
+        Scratch &own = scratch[worker];
+        sumQuarters(picture, area, own);
+        for (int level = 0; level < levelCount; ++level) {
+            if (level > 0)
+                halve(own.levels[std::size_t(level - 1)], own.levels[std::size_t(level)]);
+            writeMeans(own.levels[std::size_t(level)], firstShift + level, area, picture.size(),
+                       targets[std::size_t(level)]);
+        }
+    });
 }
 
 void ReducedCanvas::clear()
 {
-    m_eighths = SumPlane<std::uint16_t>(m_eighths.shift);
-    m_sixteenths = SumPlane<std::uint16_t>(m_sixteenths.shift);
-    m_sixtyFourths = SumPlane<std::uint32_t>(m_sixtyFourths.shift);
+    m_means = {};
     m_built = false;
 }
 
 std::size_t ReducedCanvas::bytes() const
 {
-    return m_eighths.sums.capacity() * sizeof(std::uint16_t) + m_sixteenths.sums.capacity() * sizeof(std::uint16_t)
-        + m_sixtyFourths.sums.capacity() * sizeof(std::uint32_t);
+    std::size_t total = 0;
+    for (const QImage &means : m_means)
+        total += std::size_t(means.sizeInBytes());
+    return total;
 }

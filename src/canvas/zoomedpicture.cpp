@@ -1,136 +1,134 @@
 #include "zoomedpicture.h"
 
-#include "reducedcanvas.h"
+#include "core/rowworkers.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-QRgb *targetRow(QImage &target, int y)
-{
-    return reinterpret_cast<QRgb *>(target.scanLine(y));
-}
+// Views of this many pixels or more are halved on several cores: a few, as
+// the reading of four map pixels a screen pixel soon fills the memory's bandwidth.
+constexpr qint64 spreadPixels = qint64(1) << 16;
+constexpr std::size_t halvingWorkers = 8;
+// The screen rows one piece of work paints.
+constexpr int rowsPerPiece = 32;
 
-void paintMagnified(const QImage &picture, int magnification, const QRect &viewRect, QImage &target)
+// Where the screen rows go, taken before the work is spread, so that no
+// worker calls into the picture's sharing.
+struct Target
+{
+    std::uint8_t *bits = nullptr;
+    qsizetype bytesPerLine = 0;
+
+    QRgb *row(int y) const { return reinterpret_cast<QRgb *>(bits + bytesPerLine * y); }
+};
+
+// The screen rows first to last of viewRect, zoomed in by magnification.
+void paintMagnified(const QImage &picture, int magnification, const QRect &viewRect, int first, int last,
+                    const Target &target)
 {
     const int left = viewRect.left();
     const int right = viewRect.right();
+    const auto width = std::size_t(viewRect.width());
     int shownRow = -1;
-    for (int y = viewRect.top(); y <= viewRect.bottom(); ++y) {
-        QRgb *out = targetRow(target, y - viewRect.top());
+    for (int y = first; y <= last; ++y) {
+        QRgb *out = target.row(y - viewRect.top());
         const int mapY = y / magnification;
         if (mapY == shownRow) {
             // Every screen row of one map row looks alike.
-            std::memcpy(out, targetRow(target, y - viewRect.top() - 1), std::size_t(viewRect.width()) * sizeof(QRgb));
+            std::memcpy(out, target.row(y - viewRect.top() - 1), width * sizeof(QRgb));
             continue;
         }
         shownRow = mapY;
         const std::uint8_t *row = picture.constScanLine(mapY);
+        int x = left;
         for (int mapX = left / magnification; mapX <= right / magnification; ++mapX) {
-            const std::uint8_t *pixel = row + 3 * mapX;
+            const std::uint8_t *pixel = row + std::ptrdiff_t(3) * mapX;
             const QRgb colour = qRgb(pixel[0], pixel[1], pixel[2]);
-            const int from = std::max(left, mapX * magnification);
-            const int to = std::min(right, mapX * magnification + magnification - 1);
-            std::fill(out + (from - left), out + (to - left + 1), colour);
+            const int end = std::min(right, mapX * magnification + magnification - 1);
+            for (; x <= end; ++x)
+                out[x - left] = colour;
         }
     }
 }
 
-// The means of the full blocks from first to last of one row of them, from
-// Factor x Factor entries each of rows, into out.
-template<int Factor, typename Value>
-void fullMeans(const Value *const *rows, int first, int last, int fullShift, QRgb *out)
+// The sums of a and b, count bytes each, into sums. In runs of 48 bytes the
+// compiler adds 16 at once.
+void addRows(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b, std::uint16_t *__restrict sums,
+             int count)
 {
-    const std::uint32_t half = (1U << fullShift) / 2;
-    for (int x = first; x <= last; ++x) {
-        std::uint32_t red = half;
-        std::uint32_t green = half;
-        std::uint32_t blue = half;
-        for (int j = 0; j < Factor; ++j) {
-            const Value *entry = rows[j] + std::ptrdiff_t(3 * Factor) * x;
-            for (int i = 0; i < Factor; ++i) {
-                red += entry[3 * i];
-                green += entry[3 * i + 1];
-                blue += entry[3 * i + 2];
-            }
-        }
-        *out++ = qRgb(int(red >> fullShift), int(green >> fullShift), int(blue >> fullShift));
+    constexpr int run = 48;
+    int i = 0;
+    for (; i + run <= count; i += run) {
+        for (int j = 0; j < run; ++j)
+            sums[i + j] = std::uint16_t(a[i + j] + b[i + j]);
     }
+    for (; i < count; ++i)
+        sums[i] = std::uint16_t(a[i] + b[i]);
 }
 
-// Means over blocks of 2^shift map pixels, from sums over blocks of 2^(shift - factorShift).
-template<typename Value>
-void paintReduced(const EntryRows<Value> &source, int factorShift, int shift, QSize canvas, const QRect &viewRect,
-                  QImage &target)
+// The screen rows first to last of viewRect at 1/2: the means of 2 x 2 map
+// pixels, of fewer along the right and bottom edges. columnSums holds the
+// sums of the two map rows of a screen row.
+void paintHalved(const QImage &picture, const QRect &viewRect, int first, int last,
+                 std::vector<std::uint16_t> &columnSums, const Target &target)
 {
-    const int side = 1 << shift;
-    const int factor = 1 << factorShift;
-    const int fullShift = 2 * shift;
-    // The blocks that lie wholly inside the canvas take the quick way.
-    const int lastFullColumn = std::min(viewRect.right(), canvas.width() / side - 1);
-    std::vector<std::uint32_t> sums(std::size_t(viewRect.width()) * 3);
-    std::vector<const Value *> rows(static_cast<std::size_t>(factor));
-    for (int y = viewRect.top(); y <= viewRect.bottom(); ++y) {
-        QRgb *out = targetRow(target, y - viewRect.top());
-        const int high = std::min(side, canvas.height() - y * side);
-        int from = viewRect.left();
-        if (high == side && lastFullColumn >= from) {
-            for (int j = 0; j < factor; ++j)
-                rows[std::size_t(j)] = source.row(y * factor + j);
-            switch (factorShift) {
-            case 0:
-                fullMeans<1>(rows.data(), from, lastFullColumn, fullShift, out);
-                break;
-            case 1:
-                fullMeans<2>(rows.data(), from, lastFullColumn, fullShift, out);
-                break;
-            case 2:
-                fullMeans<4>(rows.data(), from, lastFullColumn, fullShift, out);
-                break;
-            default:
-                fullMeans<8>(rows.data(), from, lastFullColumn, fullShift, out);
-                break;
-            }
-            out += lastFullColumn - from + 1;
-            from = lastFullColumn + 1;
+    const int width = picture.width();
+    // The map columns of the view's, the last one perhaps alone.
+    const int firstMapX = 2 * viewRect.left();
+    const int mapColumns = std::min(width, 2 * viewRect.right() + 2) - firstMapX;
+    columnSums.resize(std::size_t(mapColumns) * 3 + 3);
+    const int fullColumns = mapColumns / 2;
+    for (int y = first; y <= last; ++y) {
+        QRgb *out = target.row(y - viewRect.top());
+        const std::uint8_t *upper = picture.constScanLine(2 * y) + std::ptrdiff_t(3) * firstMapX;
+        const bool twoRows = 2 * y + 1 < picture.height();
+        if (twoRows) {
+            addRows(upper, picture.constScanLine(2 * y + 1) + std::ptrdiff_t(3) * firstMapX, columnSums.data(),
+                    mapColumns * 3);
+        } else {
+            std::copy(upper, upper + std::ptrdiff_t(mapColumns) * 3, columnSums.begin());
         }
-        if (from > viewRect.right())
-            continue;
-        // Along the right and bottom edge the blocks hold fewer pixels, and divide.
-        sumBlockRow(source, factor, y, from, viewRect.right(), sums.data());
-        const std::uint32_t *sum = sums.data();
-        for (int x = from; x <= viewRect.right(); ++x, sum += 3) {
-            const auto count = std::uint32_t(std::min(side, canvas.width() - x * side) * high);
-            *out++ = qRgb(int((sum[0] + count / 2) / count), int((sum[1] + count / 2) / count),
-                          int((sum[2] + count / 2) / count));
+        const std::uint16_t *sum = columnSums.data();
+        const int high = twoRows ? 2 : 1;
+        if (high == 2) {
+            for (int x = 0; x < fullColumns; ++x, sum += 6)
+                *out++ = qRgb((sum[0] + sum[3] + 2) >> 2, (sum[1] + sum[4] + 2) >> 2, (sum[2] + sum[5] + 2) >> 2);
+        } else {
+            // Along the bottom edge the blocks hold one row.
+            for (int x = 0; x < fullColumns; ++x, sum += 6)
+                *out++ = qRgb((sum[0] + sum[3] + 1) >> 1, (sum[1] + sum[4] + 1) >> 1, (sum[2] + sum[5] + 1) >> 1);
+        }
+        // Along the right edge a block of one column.
+        if (mapColumns % 2 != 0) {
+            const int count = high;
+            *out = qRgb((sum[0] + count / 2) / count, (sum[1] + count / 2) / count, (sum[2] + count / 2) / count);
         }
     }
 }
 
 } // namespace
 
-void paintZoomed(const QImage &picture, const ReducedCanvas &reduced, ZoomLevel zoom, const QRect &viewRect,
-                 QImage &target)
+void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRect, QImage &target)
 {
     if (viewRect.isEmpty() || picture.isNull())
         return;
-    if (zoom.magnification() > 1 || zoom.isOne()) {
-        paintMagnified(picture, zoom.magnification(), viewRect, target);
+    const Target rows{target.bits(), target.bytesPerLine()};
+    if (zoom.reductionShift() == 0) {
+        // A copy of each map pixel: quicker on this thread than the start of others.
+        paintMagnified(picture, zoom.magnification(), viewRect, viewRect.top(), viewRect.bottom(), rows);
         return;
     }
-    const int shift = zoom.reductionShift();
-    const QSize canvas = picture.size();
-    // Each level reads the nearest sums at or below it, at most 2 x 2 of them a screen pixel.
-    if (shift <= 2) {
-        paintReduced(pictureEntries(picture.constBits(), picture.bytesPerLine(), picture.width(), picture.height()),
-                     shift, shift, canvas, viewRect, target);
-    } else if (shift == reduced.eighths().shift) {
-        paintReduced(reduced.eighths().entries(), 0, shift, canvas, viewRect, target);
-    } else if (shift < reduced.sixtyFourths().shift) {
-        paintReduced(reduced.sixteenths().entries(), shift - reduced.sixteenths().shift, shift, canvas, viewRect,
-                     target);
-    } else {
-        paintReduced(reduced.sixtyFourths().entries(), 0, shift, canvas, viewRect, target);
-    }
+    const auto pieces = std::size_t((viewRect.height() + rowsPerPiece - 1) / rowsPerPiece);
+    const bool spread = qint64(viewRect.width()) * viewRect.height() >= spreadPixels;
+    const std::size_t workers = spread ? std::min(halvingWorkers, workerCount(pieces)) : 1;
+    std::vector<std::vector<std::uint16_t>> columnSums(workers);
+    forEachPiece(pieces, workers, [&](std::size_t piece, std::size_t worker) {
+        const int first = viewRect.top() + int(piece) * rowsPerPiece;
+        const int last = std::min(viewRect.bottom(), first + rowsPerPiece - 1);
+        paintHalved(picture, viewRect, first, last, columnSums[worker], rows);
+    });
 }
