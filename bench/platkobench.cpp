@@ -1718,16 +1718,18 @@ void measurePainting(std::vector<TableRow> &rows)
     const std::pair<QString, QList<QPoint>> strokes[] = {
         {QStringLiteral("along a spiral"), spiralStroke(side, tile.size(), positions)},
         {QStringLiteral("to and fro along rows"), rowsStroke(side, tile.size(), positions)}};
-    for (const auto &[shape, corners] : strokes) {
+    for (const auto &stroke : strokes) {
+        const QString &shape = stroke.first;
+        const QList<QPoint> &corners = stroke.second;
         progress(QStringLiteral("stroke %1").arg(shape));
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 for (const QPoint corner : corners)
-                     map->stampTiles(tile, {corner});
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
-            smoke ? 1 : 31);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    for (const QPoint corner : corners)
+                                        map->stampTiles(tile, {corner});
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
+                               smoke ? 1 : 31);
         const QString what = QStringLiteral("%1 positions of 64 x 64 %2 on %3").arg(positions).arg(shape, square(side));
         const double ratio = times[1] / times[0];
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(", recorded"), milliseconds(times[1]),
@@ -1739,7 +1741,7 @@ void measurePainting(std::vector<TableRow> &rows)
 
         history.stampTiles(tile, corners);
         const double raw = double(corners.size()) * tile.width() * tile.height() * 3;
-        const double kept = double(history.byteSize());
+        const auto kept = double(history.byteSize());
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(": bytes kept"),
                         kept < 1 << 20 ? kilobytes(kept) : megabytes(kept), QStringLiteral("their old pixels, raw"),
                         megabytes(raw), kept / raw, QStringLiteral("≤ 1.1"), kept <= 1.1 * raw});
@@ -1760,14 +1762,14 @@ void measurePainting(std::vector<TableRow> &rows)
     std::memset(copy.get(), 1, bytes);
     {
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 std::memcpy(copy.get(), map->picture().constBits(), bytes);
-                 touchMemory(copy.get());
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
-             [&] { map->stampTiles(tile, corners); }},
-            smoke ? 1 : 9);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    std::memcpy(copy.get(), map->picture().constBits(), bytes);
+                                    touchMemory(copy.get());
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
+                                [&] { map->stampTiles(tile, corners); }},
+                               smoke ? 1 : 9);
         // The last work left the canvas covered; it is put back for the cells below.
         paintContent(*map, Content::Tiles);
         const QString what = QStringLiteral("%1 of 64 x 64 tiles over a canvas of tiles").arg(square(side));
@@ -1779,8 +1781,8 @@ void measurePainting(std::vector<TableRow> &rows)
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", undone"), milliseconds(times[2]),
                         peer, milliseconds(times[0]), undone, QStringLiteral("≤ 2"), undone <= 2});
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", on the map alone"),
-                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0],
-                        QStringLiteral("—"), false, true});
+                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0], QStringLiteral("—"),
+                        false, true});
     }
 
     // Every cell of a 4096 x 4096 grid set by one rectangle, against a memset
