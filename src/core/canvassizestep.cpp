@@ -22,7 +22,7 @@ MapChange CanvasSizeStep::undo(TerrainMap &map)
     CellGrid cells;
     const std::size_t bytes = std::size_t(rowBytes24(m_before.width())) * std::size_t(std::max(0, m_before.height()));
     awayFromThisThread(piecesOfBytes(bytes), [&] {
-        picture = newPicture(m_before.width(), m_before.height());
+        picture = newPicture(m_before.width(), m_before.height(), Written::Whole);
         copySharedPart(map.picture(), picture);
         m_cutOff.writeTo(0, pixelRows(picture, rightOfKept()));
         m_cutOff.writeTo(1, pixelRows(picture, belowKept()));

@@ -39,7 +39,7 @@ MapChange ReplaceStep::swap(TerrainMap &map)
         shown = take(map, m_replaced, std::numeric_limits<std::size_t>::max());
         cells = m_kept.cells.restore(m_kept.canvas, m_kept.cell);
         if (m_replaced == Replaced::Map) {
-            picture = newPicture(m_kept.canvas.width(), m_kept.canvas.height());
+            picture = newPicture(m_kept.canvas.width(), m_kept.canvas.height(), Written::Whole);
             if (!picture.isNull())
                 m_kept.pixels.writeTo(0, pixelRows(picture, picture.rect()));
         }

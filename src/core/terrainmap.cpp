@@ -92,7 +92,9 @@ MapChange TerrainMap::resizeCanvas(QSize size)
     // on every core: the copy is mostly the first touch of the new picture's pages.
     const std::size_t bytes = std::size_t(rowBytes24(size.width())) * std::size_t(std::max(0, size.height()));
     awayFromThisThread(piecesOfBytes(bytes), [&] {
-        picture = newPicture(size.width(), size.height());
+        // A smaller canvas is the old picture's part, which is copied whole.
+        const bool shrunk = size.width() <= m_picture.width() && size.height() <= m_picture.height();
+        picture = newPicture(size.width(), size.height(), shrunk ? Written::Whole : Written::Parts);
         copySharedPart(m_picture, picture);
         cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
     });
