@@ -1227,10 +1227,15 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     SeenMedians undone;
     SeenMedians redone;
     std::vector<double> peers;
+    std::vector<double> wholePeers;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         allocateAndCopyOnAllCores(editor.map().picture(), half);
         peers.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // Taking the resize back writes the whole picture, twice the bytes of doing it.
+        start = std::chrono::steady_clock::now();
+        allocateAndCopyOnAllCores(editor.map().picture(), QSize(side, side));
+        wholePeers.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         resized.rounds.push_back(watch.during([&] { enterSize(editor, "kepszelErtek", half.width(), true); }));
         undone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Z, Qt::ControlModifier); }));
         redone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Y, Qt::ControlModifier); }));
@@ -1242,6 +1247,8 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     }
     std::sort(peers.begin(), peers.end());
     const double peer = peers[peers.size() / 2];
+    std::sort(wholePeers.begin(), wholePeers.end());
+    const double wholePeer = wholePeers[wholePeers.size() / 2];
     const QString resize = QStringLiteral("%1 of noise to %2 wide").arg(square(side)).arg(half.width());
     const double resizeTime = resized.median(&FreezeWatch::Seen::seconds);
     const double undoTime = undone.median(&FreezeWatch::Seen::seconds);
@@ -1256,6 +1263,9 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), milliseconds(undoTime),
                     QStringLiteral("done again"), milliseconds(redoTime), undoRatio, QStringLiteral("0.8 to 1.25"),
                     undoRatio >= 0.8 && undoRatio <= 1.25});
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), milliseconds(undoTime),
+                    QStringLiteral("allocating and copying the whole picture, on all cores"), milliseconds(wholePeer),
+                    undoTime / wholePeer, QStringLiteral("≤ 1.5"), undoTime <= 1.5 * wholePeer});
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, through the field").arg(resize), resized);
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), undone);
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, done again").arg(resize), redone);
@@ -1721,13 +1731,13 @@ void measurePainting(std::vector<TableRow> &rows)
     for (const auto &[shape, corners] : strokes) {
         progress(QStringLiteral("stroke %1").arg(shape));
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 for (const QPoint corner : corners)
-                     map->stampTiles(tile, {corner});
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
-            smoke ? 1 : 31);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    for (const QPoint corner : corners)
+                                        map->stampTiles(tile, {corner});
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
+                               smoke ? 1 : 31);
         const QString what = QStringLiteral("%1 positions of 64 x 64 %2 on %3").arg(positions).arg(shape, square(side));
         const double ratio = times[1] / times[0];
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(", recorded"), milliseconds(times[1]),
@@ -1760,14 +1770,14 @@ void measurePainting(std::vector<TableRow> &rows)
     std::memset(copy.get(), 1, bytes);
     {
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 std::memcpy(copy.get(), map->picture().constBits(), bytes);
-                 touchMemory(copy.get());
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
-             [&] { map->stampTiles(tile, corners); }},
-            smoke ? 1 : 9);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    std::memcpy(copy.get(), map->picture().constBits(), bytes);
+                                    touchMemory(copy.get());
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
+                                [&] { map->stampTiles(tile, corners); }},
+                               smoke ? 1 : 9);
         // The last work left the canvas covered; it is put back for the cells below.
         paintContent(*map, Content::Tiles);
         const QString what = QStringLiteral("%1 of 64 x 64 tiles over a canvas of tiles").arg(square(side));
@@ -1779,8 +1789,8 @@ void measurePainting(std::vector<TableRow> &rows)
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", undone"), milliseconds(times[2]),
                         peer, milliseconds(times[0]), undone, QStringLiteral("≤ 2"), undone <= 2});
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", on the map alone"),
-                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0],
-                        QStringLiteral("—"), false, true});
+                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0], QStringLiteral("—"),
+                        false, true});
     }
 
     // Every cell of a 4096 x 4096 grid set by one rectangle, against a memset
