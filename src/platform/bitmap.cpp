@@ -52,12 +52,12 @@ void preferLargePages(void *memory, std::size_t bytes)
 {
     if (bytes < largePagePicture)
         return;
-    const auto start = reinterpret_cast<std::uintptr_t>(memory);
-    const std::uintptr_t first = (start + largePageBytes - 1) & ~std::uintptr_t(largePageBytes - 1);
-    const std::uintptr_t end = (start + bytes) & ~std::uintptr_t(largePageBytes - 1);
-    if (end > first)
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % largePageBytes;
+    const std::size_t skipped = misalignment == 0 ? 0 : largePageBytes - misalignment;
+    const std::size_t covered = (bytes - skipped) / largePageBytes * largePageBytes;
+    if (covered > 0)
         // Only advice: the system may have no large pages to give.
-        madvise(reinterpret_cast<void *>(first), end - first, MADV_HUGEPAGE);
+        madvise(static_cast<std::uint8_t *>(memory) + skipped, covered, MADV_HUGEPAGE);
 }
 
 } // namespace
