@@ -23,16 +23,6 @@ public:
     ReadyBuffers() = default;
     ReadyBuffers(const ReadyBuffers &) = delete;
     ReadyBuffers &operator=(const ReadyBuffers &) = delete;
-    ~ReadyBuffers()
-    {
-        {
-            const std::lock_guard guard(m_lock);
-            m_stopping = true;
-        }
-        m_wanted.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
-    }
 
     Buffer take(std::size_t size)
     {
@@ -91,17 +81,15 @@ private:
     {
         std::unique_lock guard(m_lock);
         for (;;) {
-            m_wanted.wait(guard, [this] { return m_stopping || (m_size > 0 && m_count <= fewReady()); });
-            if (m_stopping)
-                return;
-            while (!m_stopping && m_count < manyReady()) {
+            m_wanted.wait(guard, [this] { return m_size > 0 && m_count <= fewReady(); });
+            while (m_count < manyReady()) {
                 const std::size_t size = m_size;
                 guard.unlock();
                 Buffer buffer = make(size);
                 guard.lock();
                 if (!buffer)
                     // Short of memory: the steps take theirs from the heap until they ask for another size.
-                    m_wanted.wait(guard, [this, size] { return m_stopping || m_size != size; });
+                    m_wanted.wait(guard, [this, size] { return m_size != size; });
                 else if (size == m_size && m_count < manyReady())
                     m_ready[m_count++] = std::move(buffer);
                 else
@@ -130,14 +118,16 @@ private:
     std::array<Buffer, mostReady> m_ready;
     std::size_t m_count = 0;
     std::size_t m_size = 0;
-    bool m_stopping = false;
     std::thread m_thread;
 };
 
 ReadyBuffers &readyBuffers()
 {
-    static ReadyBuffers buffers;
-    return buffers;
+    // Never destroyed: a step freed by another static as the program ends,
+    // such as one waiting for the memory releaser, still gives its buffer
+    // back here. Its thread ends with the process.
+    static auto *buffers = new ReadyBuffers;
+    return *buffers;
 }
 
 } // namespace
