@@ -1375,24 +1375,42 @@ void resetPeakResident()
         qFatal("cannot reset the peak resident memory");
 }
 
+// Waits, the events handled, until the resident memory has stayed the same
+// for a second: the worker that keeps the old map for undo grows it until it
+// is done, and then gives the old picture back.
+void waitUntilResidentSettles()
+{
+    QElapsedTimer still;
+    QElapsedTimer total;
+    still.start();
+    total.start();
+    qint64 last = residentBytes();
+    while (still.elapsed() < 1000 && total.elapsed() < 120000) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const qint64 now = residentBytes();
+        if (std::abs(now - last) > (qint64(1) << 20)) {
+            last = now;
+            still.restart();
+        }
+    }
+}
+
 // Runs in a process of its own: the map at before opened through Ctrl+O, then
 // the one at after; prints the resident bytes before the second opening and
-// the peak from there until the old map is kept for undo.
+// the peak from there until the old map is kept for undo. The peak is read
+// with the window still open, since closing it frees the new map.
 int openMemoryChild(const QString &before, int beforeSide, const QString &after, int afterSide)
 {
-    qint64 atStart = 0;
-    {
-        EditorWindow editor;
-        openThroughCtrlO(editor, before, beforeSide);
-        QApplication::processEvents();
-        resetPeakResident();
-        atStart = residentBytes();
-        openThroughCtrlO(editor, after, afterSide);
-        QApplication::processEvents();
-        if (!editor.history().canUndo())
-            qFatal("the opening was not kept for undo");
-        // The window ends here, once the worker keeping the old map has.
-    }
+    EditorWindow editor;
+    openThroughCtrlO(editor, before, beforeSide);
+    waitUntilResidentSettles();
+    resetPeakResident();
+    const qint64 atStart = residentBytes();
+    openThroughCtrlO(editor, after, afterSide);
+    if (!editor.history().canUndo())
+        qFatal("the opening was not kept for undo");
+    waitUntilResidentSettles();
     std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));
     return 0;
 }
