@@ -1,5 +1,6 @@
 #include "canvasview.h"
 
+#include "devicepixels.h"
 #include "platform/progress.h"
 #include "viewtomap.h"
 #include "zoomedpicture.h"
@@ -103,10 +104,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
         } else if (needsReduced()) {
             painter.drawImage(shown.topLeft(), m_reduced.means(m_zoom.reductionShift()), shown);
         } else {
-            // Made for this paint alone, so that it never weighs on a small canvas's memory.
-            QImage zoomed(shown.size(), QImage::Format_RGB32);
-            paintFromPicture(picture, m_zoom, shown, zoomed);
-            painter.drawImage(shown.topLeft(), zoomed);
+            paintFromPicture(painter, picture, shown);
         }
         paintPendingTiles(painter, shown);
     }
@@ -114,6 +112,21 @@ void CanvasView::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
     for (const QRect &part : uncovered)
         painter.fillRect(part, palette().window());
+}
+
+void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const
+{
+    // Straight into the pixels painted on where the painter allows it: nothing
+    // is then allocated or copied twice.
+    if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
+        for (const QRect &part : device->writable(shown))
+            ::paintFromPicture(picture, m_zoom, part, device->at(part.topLeft()));
+        return;
+    }
+    // Made for this paint alone, so that it never weighs on a small canvas's memory.
+    QImage zoomed(shown.size(), QImage::Format_RGB32);
+    ::paintFromPicture(picture, m_zoom, shown, {zoomed.bits(), zoomed.bytesPerLine()});
+    painter.drawImage(shown.topLeft(), zoomed);
 }
 
 void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const

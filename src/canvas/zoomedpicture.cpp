@@ -16,19 +16,9 @@ constexpr std::size_t halvingWorkers = 8;
 // The screen rows one piece of work paints.
 constexpr int rowsPerPiece = 32;
 
-// Where the screen rows go, taken before the work is spread, so that no
-// worker calls into the picture's sharing.
-struct Target
-{
-    std::uint8_t *bits = nullptr;
-    qsizetype bytesPerLine = 0;
-
-    QRgb *row(int y) const { return reinterpret_cast<QRgb *>(bits + bytesPerLine * y); }
-};
-
 // The screen rows first to last of viewRect, zoomed in by magnification.
 void paintMagnified(const QImage &picture, int magnification, const QRect &viewRect, int first, int last,
-                    const Target &target)
+                    const PixelRows &target)
 {
     const int left = viewRect.left();
     const int right = viewRect.right();
@@ -74,7 +64,7 @@ void addRows(const std::uint8_t *__restrict a, const std::uint8_t *__restrict b,
 // pixels, of fewer along the right and bottom edges. columnSums holds the
 // sums of the two map rows of a screen row.
 void paintHalved(const QImage &picture, const QRect &viewRect, int first, int last,
-                 std::vector<std::uint16_t> &columnSums, const Target &target)
+                 std::vector<std::uint16_t> &columnSums, const PixelRows &target)
 {
     const int width = picture.width();
     // The map columns of the view's, the last one perhaps alone.
@@ -112,14 +102,13 @@ void paintHalved(const QImage &picture, const QRect &viewRect, int first, int la
 
 } // namespace
 
-void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRect, QImage &target)
+void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRect, const PixelRows &target)
 {
     if (viewRect.isEmpty() || picture.isNull())
         return;
-    const Target rows{target.bits(), target.bytesPerLine()};
     if (zoom.reductionShift() == 0) {
         // A copy of each map pixel: quicker on this thread than the start of others.
-        paintMagnified(picture, zoom.magnification(), viewRect, viewRect.top(), viewRect.bottom(), rows);
+        paintMagnified(picture, zoom.magnification(), viewRect, viewRect.top(), viewRect.bottom(), target);
         return;
     }
     const auto pieces = std::size_t((viewRect.height() + rowsPerPiece - 1) / rowsPerPiece);
@@ -129,6 +118,6 @@ void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRe
     forEachPiece(pieces, workers, [&](std::size_t piece, std::size_t worker) {
         const int first = viewRect.top() + int(piece) * rowsPerPiece;
         const int last = std::min(viewRect.bottom(), first + rowsPerPiece - 1);
-        paintHalved(picture, viewRect, first, last, columnSums[worker], rows);
+        paintHalved(picture, viewRect, first, last, columnSums[worker], target);
     });
 }
