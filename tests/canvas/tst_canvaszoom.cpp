@@ -200,7 +200,7 @@ void TestCanvasZoom::viewShowsTheMap()
     QFETCH(int, index);
     const Level &level = allLevels[index];
     // Not a multiple of any block, so the right and bottom blocks are partial at every level.
-    const QSize canvasSize(250, 170);
+    const QSize canvasSize(251, 171);
     ZoomRig rig(canvasSize);
     rig.history.stampTiles(randomPicture(canvasSize, 7), {QPoint(0, 0)});
     rig.zoomTo(index);
