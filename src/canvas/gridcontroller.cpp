@@ -125,8 +125,18 @@ const NumberSprites &GridController::sprites()
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
     const int scale = deviceScale();
-    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
-                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    const GridGeometry geometry = gridGeometry();
+    const NumberSprites &numbers = sprites();
+    if (!geometry.showsNumbers(QSize(numbers.maxWidth(), numbers.height()))) {
+        // Tints and lines straight onto the canvas beneath, where the painter allows it.
+        if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
+            for (const QRect &part : device->writable(exposed))
+                paintGridOver(geometry, m_map.cellValues(), part, device->at(part.topLeft()));
+            return;
+        }
+    }
+    QImage layer =
+        paintGridLayer(geometry, m_map.cellValues(), numbers, QRect(exposed.topLeft() * scale, exposed.size() * scale));
     layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicepixels.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -21,6 +23,13 @@ class NumberSprites;
 /// to cover are skipped without changing the result.
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
                       const QRect &exposed);
+
+/// Paints the grid's tints and lines over exposed (device pixels) straight
+/// onto target, opaque 32-bit pixels whose first is exposed's top-left
+/// corner: each tint laid over what is there as a painter lays the
+/// premultiplied colour (source over), then the lines, as paintGridLayer's
+/// picture would show painted over them. For a grid that shows no numbers.
+void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const QRect &exposed, const PixelRows &target);
 
 /// The translucent tint, premultiplied, of cells of value: red for 1, a hue
 /// of its own for each of 2 to 255, and none for 0.

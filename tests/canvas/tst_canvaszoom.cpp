@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 
@@ -273,6 +274,8 @@ void TestCanvasZoom::gridAtEveryLevel()
     QFETCH(bool, numbers);
 
     ZoomRig rig(canvas, cell);
+    const QColor ground(200, 120, 40);
+    rig.history.fill(ground);
     rig.history.setCellValues({QRect(0, 1, 1, 1)}, 1);
     rig.history.setCellValues({QRect(1, 1, 1, 1)}, 200);
     rig.zoomTo(levelIndex(qPrintable(level)));
@@ -306,6 +309,17 @@ void TestCanvasZoom::gridAtEveryLevel()
         QCOMPARE(grid.pixel(obstacle), cellTint(1));
         QCOMPARE(grid.pixel(other), cellTint(200));
         QCOMPARE(qAlpha(grid.pixel(empty)), 0);
+        // On the canvas each tint lies over the ground as a painter lays it there.
+        const QImage shown = rig.view(view & QRect(0, 0, 1000, 1000));
+        for (const auto &[at, value] : {std::pair{obstacle, 1}, {other, 200}}) {
+            QImage expected(1, 1, QImage::Format_RGB32);
+            expected.fill(ground);
+            QImage tint(1, 1, QImage::Format_ARGB32_Premultiplied);
+            tint.setPixel(0, 0, cellTint(std::uint8_t(value)));
+            QPainter(&expected).drawImage(0, 0, tint);
+            QCOMPARE(shown.pixel(at), expected.pixel(0, 0));
+        }
+        QCOMPARE(shown.pixel(empty), ground.rgb());
         // The value of a cell set now tints it at once.
         rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();
