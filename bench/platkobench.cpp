@@ -357,21 +357,24 @@ void measureZoom(std::vector<TableRow> &rows)
     const QList<ZoomLevel> levels = {ZoomLevel::atIndex(0), ZoomLevel::atIndex(3), ZoomLevel(), ZoomLevel::atIndex(11),
                                      ZoomLevel::atIndex(15)};
     progress(QStringLiteral("zoomed repaint"));
+    // The 1:1 repaint each row is held against, measured in turns with the row's
+    // own, so that both see the same load of the machine.
+    ZoomedCanvas oneToOne(1024);
+    oneToOne.zoomTo(ZoomLevel());
     ZoomedCanvas small(1024);
     ZoomedCanvas big(large);
-    small.zoomTo(ZoomLevel());
-    const double oneToOne = medianSeconds([&] { small.repaintView(); }, quick());
     for (const ZoomLevel level : levels) {
         small.zoomTo(level);
         big.zoomTo(level);
-        const std::vector<double> times =
-            interleavedMedians({[&] { small.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
+        const std::vector<double> times = interleavedMedians(
+            {[&] { small.repaintView(); }, [&] { big.repaintView(); }, [&] { oneToOne.repaintView(); }},
+            smoke ? 1 : 40);
         const double flat = times[1] / times[0];
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
                         milliseconds(times[1]), QStringLiteral("same over 1024²"), milliseconds(times[0]), flat,
-                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / oneToOne, 0, 'f', 2),
-                        flat < 1.2 && times[1] < 2 * oneToOne});
+                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / times[2], 0, 'f', 2),
+                        flat < 1.2 && times[1] < 2 * times[2]});
     }
     // Every level at the full view, against the 1:1 repaint.
     for (int index = 0; index < ZoomLevel::count; ++index) {
@@ -379,14 +382,15 @@ void measureZoom(std::vector<TableRow> &rows)
         if (levels.contains(level))
             continue;
         big.zoomTo(level);
-        const double time = medianSeconds([&] { big.repaintView(); }, quick());
+        const std::vector<double> times =
+            interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
-                        milliseconds(time), QStringLiteral("1:1 over 1024²"), milliseconds(oneToOne), time / oneToOne,
-                        QStringLiteral("< 2"), time < 2 * oneToOne});
+                        milliseconds(times[1]), QStringLiteral("1:1 over 1024²"), milliseconds(times[0]),
+                        times[1] / times[0], QStringLiteral("< 2"), times[1] < 2 * times[0]});
     }
 
-    // The first repaint at a level below 1/4 makes the block sums: one pass, on all cores.
+    // The first repaint from 1/4 down makes the pictures of the means: one pass, on all cores.
     progress(QStringLiteral("first zoomed-out repaint"));
     const QImage &picture = big.terrain().picture();
     const double pass = medianSeconds(
@@ -410,11 +414,11 @@ void measureZoom(std::vector<TableRow> &rows)
         },
         slow());
     rows.push_back({QStringLiteral("first zoomed-out repaint"),
-                    QStringLiteral("the sums of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
+                    QStringLiteral("the means of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
                     QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
                     QStringLiteral("≤ 1"), first <= pass});
 
-    // What the zoom keeps: the block sums and one band of the view.
+    // What the zoom keeps: the pictures of the means from 1/4 down.
     big.zoomTo(ZoomLevel::atIndex(0));
     const auto kept = double(big.view().zoomBytes());
     const auto canvasBytes = double(picture.sizeInBytes());
@@ -423,7 +427,7 @@ void measureZoom(std::vector<TableRow> &rows)
                     QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
                     QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
 
-    // Edits keep the sums current: a stamp and a cell set at 1/8 against the same at 1.
+    // Edits keep the means current: a stamp and a cell set at 1/8 against the same at 1.
     progress(QStringLiteral("edits at 1/8"));
     ZoomedCanvas edited(large, 64);
     const QImage tile = benchTile();
@@ -464,12 +468,14 @@ void measureZoom(std::vector<TableRow> &rows)
     progress(QStringLiteral("fitted 4-px grid"));
     ZoomedCanvas gridded(large, 4);
     gridded.zoomTo(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()));
-    const double fitted = medianSeconds([&] { gridded.repaintView(); }, quick());
+    const std::vector<double> fitted =
+        interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { gridded.repaintView(); }}, smoke ? 1 : 40);
     rows.push_back({QStringLiteral("fitted grid"),
                     QStringLiteral("%1 fitted (%2), 4 px grid tinted")
                         .arg(square(large), levelName(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()))),
-                    milliseconds(fitted), QStringLiteral("1:1 view over 1024²"), milliseconds(oneToOne),
-                    fitted / oneToOne, QStringLiteral("< 2"), fitted < 2 * oneToOne});
+                    milliseconds(fitted[1]), QStringLiteral("1:1 view over 1024²"), milliseconds(fitted[0]),
+                    fitted[1] / fitted[0], QStringLiteral("< 2, < 16 ms"),
+                    fitted[1] < 2 * fitted[0] && fitted[1] < 0.016});
 }
 
 // --- nudge tick ---------------------------------------------------------------
@@ -1721,13 +1727,13 @@ void measurePainting(std::vector<TableRow> &rows)
     for (const auto &[shape, corners] : strokes) {
         progress(QStringLiteral("stroke %1").arg(shape));
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 for (const QPoint corner : corners)
-                     map->stampTiles(tile, {corner});
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
-            smoke ? 1 : 31);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    for (const QPoint corner : corners)
+                                        map->stampTiles(tile, {corner});
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
+                               smoke ? 1 : 31);
         const QString what = QStringLiteral("%1 positions of 64 x 64 %2 on %3").arg(positions).arg(shape, square(side));
         const double ratio = times[1] / times[0];
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(", recorded"), milliseconds(times[1]),
@@ -1760,14 +1766,14 @@ void measurePainting(std::vector<TableRow> &rows)
     std::memset(copy.get(), 1, bytes);
     {
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 std::memcpy(copy.get(), map->picture().constBits(), bytes);
-                 touchMemory(copy.get());
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
-             [&] { map->stampTiles(tile, corners); }},
-            smoke ? 1 : 9);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    std::memcpy(copy.get(), map->picture().constBits(), bytes);
+                                    touchMemory(copy.get());
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
+                                [&] { map->stampTiles(tile, corners); }},
+                               smoke ? 1 : 9);
         // The last work left the canvas covered; it is put back for the cells below.
         paintContent(*map, Content::Tiles);
         const QString what = QStringLiteral("%1 of 64 x 64 tiles over a canvas of tiles").arg(square(side));
@@ -1779,8 +1785,8 @@ void measurePainting(std::vector<TableRow> &rows)
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", undone"), milliseconds(times[2]),
                         peer, milliseconds(times[0]), undone, QStringLiteral("≤ 2"), undone <= 2});
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", on the map alone"),
-                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0],
-                        QStringLiteral("—"), false, true});
+                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0], QStringLiteral("—"),
+                        false, true});
     }
 
     // Every cell of a 4096 x 4096 grid set by one rectangle, against a memset
