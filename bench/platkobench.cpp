@@ -431,7 +431,9 @@ void measureZoom(std::vector<TableRow> &rows)
     progress(QStringLiteral("edits at 1/8"));
     ZoomedCanvas edited(large, 64);
     const QImage tile = benchTile();
+    // Each from an empty history, whose keeping costs more as it grows.
     const auto stampCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint at = edited.middle();
         int step = 0;
@@ -443,6 +445,7 @@ void measureZoom(std::vector<TableRow> &rows)
             quick());
     };
     const auto cellCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint cell = edited.middle() / 64;
         int step = 0;

@@ -47,13 +47,18 @@ struct Sums
     }
 };
 
-// What a worker keeps from piece to piece.
-struct Scratch
+} // namespace
+
+// What a worker keeps from piece to piece; an update on one thread keeps it
+// from update to update, so that it allocates nothing.
+struct ReductionScratch
 {
     std::vector<std::uint16_t> columnSums;
     std::vector<std::uint8_t> zeros;
     std::array<Sums, levelCount> levels;
 };
+
+namespace {
 
 // The sums of four rows of count bytes each, into sums. In runs of 48 bytes
 // the compiler adds 16 at once.
@@ -74,7 +79,7 @@ void addFourRows(const std::array<const std::uint8_t *, 4> &rows, std::uint16_t 
 }
 
 // The sums over blocks of 4 x 4 pixels of area, whose corner lies on that grid.
-void sumQuarters(const QImage &picture, const QRect &area, Scratch &scratch)
+void sumQuarters(const QImage &picture, const QRect &area, ReductionScratch &scratch)
 {
     Sums &quarters = scratch.levels[0];
     quarters.dimension(blocksAlong(area.width(), 2), blocksAlong(area.height(), 2));
@@ -158,6 +163,9 @@ void writeMeans(const Sums &sums, int shift, const QRect &area, QSize canvas, co
 
 } // namespace
 
+ReducedCanvas::ReducedCanvas() = default;
+ReducedCanvas::~ReducedCanvas() = default;
+
 void ReducedCanvas::rebuild(const QImage &picture)
 {
     clear();
@@ -188,7 +196,9 @@ void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool 
     const int piecesAlong = (blocks.width() + blocksPerPiece - 1) / blocksPerPiece;
     const auto pieces = std::size_t(piecesAlong) * std::size_t(blocks.height());
     const std::size_t workers = spread ? workerCount(pieces) : 1;
-    std::vector<Scratch> scratch(workers);
+    std::vector<ReductionScratch> spreadScratch(workers > 1 ? workers : 0);
+    if (!m_scratch)
+        m_scratch = std::make_unique<ReductionScratch>();
     forEachPiece(pieces, workers, [&](std::size_t piece, std::size_t worker) {
         const int firstBlock = blocks.left() + int(piece % std::size_t(piecesAlong)) * blocksPerPiece;
         const int lastBlock = std::min(blocks.right(), firstBlock + blocksPerPiece - 1);
@@ -196,7 +206,7 @@ void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool 
         const QRect area = QRect(QPoint(firstBlock << blockShift, blockRow << blockShift),
                                  QPoint(((lastBlock + 1) << blockShift) - 1, ((blockRow + 1) << blockShift) - 1))
             & picture.rect();
-        Scratch &own = scratch[worker];
+        ReductionScratch &own = workers > 1 ? spreadScratch[worker] : *m_scratch;
         sumQuarters(picture, area, own);
         for (int level = 0; level < levelCount; ++level) {
             if (level > 0)

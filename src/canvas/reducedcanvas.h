@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 
 /// The canvas reduced for the zoomed-out view: for each level from 1/4 to
 /// 1/64, a 24-bit picture of what the view shows there, every pixel the mean
@@ -14,9 +15,14 @@
 /// of the canvas's bytes (1/16 + 1/64 + ...). They are made in one pass over
 /// the canvas, and kept current by working out anew only the blocks of 64 x 64
 /// map pixels that a change touches, each from its exact sums.
+struct ReductionScratch;
+
 class ReducedCanvas
 {
 public:
+    ReducedCanvas();
+    ~ReducedCanvas();
+
     /// The levels kept, as reductions by 2^shift.
     static constexpr int firstShift = 2;
     static constexpr int lastShift = 6;
@@ -41,4 +47,5 @@ private:
 
     std::array<QImage, lastShift - firstShift + 1> m_means;
     bool m_built = false;
+    std::unique_ptr<ReductionScratch> m_scratch;
 };
