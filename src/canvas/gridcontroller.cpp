@@ -127,8 +127,10 @@ void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
     const int scale = deviceScale();
     const GridGeometry geometry = gridGeometry();
     const NumberSprites &numbers = sprites();
-    if (!geometry.showsNumbers(QSize(numbers.maxWidth(), numbers.height()))) {
-        // Tints and lines straight onto the canvas beneath, where the painter allows it.
+    // Where the grid is worked out for a screen of one device pixel a pixel and
+    // shows no numbers, its tints and lines go straight onto the canvas beneath
+    // if the painter allows it.
+    if (scale == 1 && !geometry.showsNumbers(QSize(numbers.maxWidth(), numbers.height()))) {
         if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
             for (const QRect &part : device->writable(exposed))
                 paintGridOver(geometry, m_map.cellValues(), part, device->at(part.topLeft()));
