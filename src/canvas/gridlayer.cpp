@@ -76,16 +76,17 @@ void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &pa
         for (int left = 0; left < part.width(); left += tintBlockWidth) {
             const int wide = std::min(tintBlockWidth, part.width() - left);
             for (int x = 0; x < wide; ++x) {
-                const int column = columnAt[std::size_t(left + x)];
+                const int column = columnAt[std::size_t(left) + std::size_t(x)];
                 const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
                 for (int y = 0; y < high; ++y) {
-                    const int row = rowAt[std::size_t(top + y)];
-                    values[std::size_t(y * tintBlockWidth + x)] = columnCells && row >= 0 ? columnCells[row] : 0;
+                    const int row = rowAt[std::size_t(top) + std::size_t(y)];
+                    values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
+                        columnCells && row >= 0 ? columnCells[row] : 0;
                 }
             }
             for (int y = 0; y < high; ++y) {
                 QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
-                const std::uint8_t *value = values.data() + std::size_t(y * tintBlockWidth);
+                const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
                 for (int x = 0; x < wide; ++x) {
                     if (value[x] != 0) {
                         const QRgb tint = tints[value[x]];
