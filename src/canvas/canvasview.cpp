@@ -39,6 +39,8 @@ void CanvasView::setZoom(ZoomLevel zoom)
     m_zoom = zoom;
     if (needsReduced() && !m_reduced.isBuilt())
         reduce();
+    else if (needsReduced() && m_map)
+        m_reduced.bringUpToDate(m_map->picture(), m_zoom.reductionShift());
     if (m_map)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     update();
@@ -83,7 +85,7 @@ void CanvasView::mapChanged(const MapChange &change)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
         const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
-        m_reduced.update(m_map->picture(), change.pixels, area >= largeChange);
+        m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
     }
     if (!change.pixels.isEmpty())
         update(m_zoom.viewRect(change.pixels));

@@ -128,6 +128,7 @@ private Q_SLOTS:
     void fitting();
     void viewShowsTheMap_data();
     void viewShowsTheMap();
+    void editsShowAtLevelsShownLater();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
     void tintsOfTheValues();
@@ -238,6 +239,33 @@ void TestCanvasZoom::viewShowsTheMap()
     QCOMPARE(rig.canvas->size(), ZoomLevel::atIndex(index).viewSize(QSize(130, 77)));
     rig.history.stampTiles(randomPicture(QSize(130, 77), 17), {QPoint(0, 0)});
     checkView("on a new canvas");
+}
+
+// The levels not shown when the map changes catch up when they are shown.
+void TestCanvasZoom::editsShowAtLevelsShownLater()
+{
+    const QSize canvasSize(251, 171);
+    ZoomRig rig(canvasSize);
+    rig.history.stampTiles(randomPicture(canvasSize, 3), {QPoint(0, 0)});
+    const auto checkAt = [&](const char *name) {
+        rig.zoomTo(levelIndex(name));
+        QCoreApplication::processEvents();
+        const QRect view = rig.canvas->rect();
+        const QString difference =
+            firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex(name)]);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(QLatin1StringView(name), difference)));
+    };
+    checkAt("1/8");
+    rig.history.stampTiles(randomPicture(QSize(70, 9), 19), {QPoint(60, 61)});
+    checkAt("1/64");
+    checkAt("1/4");
+    rig.zoomTo(levelIndex("1"));
+    rig.history.stampTiles(randomPicture(QSize(5, 40), 23), {QPoint(249, 3)});
+    rig.history.undo();
+    rig.history.stampTiles(randomPicture(QSize(33, 33), 29), {QPoint(130, 130)});
+    for (const char *name : {"1/4", "1/8", "1/16", "1/32", "1/64"})
+        checkAt(name);
 }
 
 void TestCanvasZoom::gridAtEveryLevel_data()
