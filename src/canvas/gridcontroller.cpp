@@ -127,13 +127,12 @@ void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
     const int scale = deviceScale();
     const GridGeometry geometry = gridGeometry();
     const NumberSprites &numbers = sprites();
-    // Where the grid is worked out for a screen of one device pixel a pixel and
-    // shows no numbers, its tints and lines go straight onto the canvas beneath
-    // if the painter allows it.
-    if (scale == 1 && !geometry.showsNumbers(QSize(numbers.maxWidth(), numbers.height()))) {
+    // Where the grid is worked out for a screen of one device pixel a pixel,
+    // it goes straight onto the canvas beneath if the painter allows it.
+    if (scale == 1) {
         if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
             for (const QRect &part : device->writable(exposed))
-                paintGridOver(geometry, m_map.cellValues(), part, device->at(part.topLeft()));
+                paintGridOver(geometry, m_map.cellValues(), numbers, part, device->at(part.topLeft()));
             return;
         }
     }

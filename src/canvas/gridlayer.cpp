@@ -124,36 +124,33 @@ QRgb cellTint(std::uint8_t value)
     return cellTints()[value];
 }
 
-void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const QRect &exposed, const PixelRows &target)
-{
-    const QRect part = exposed & QRect(QPoint(0, 0), grid.area());
-    if (part.isEmpty())
-        return;
-    paintTints(grid, cells, part, exposed.topLeft(), target);
-    paintLines(grid, part, exposed.topLeft(), target);
-}
-
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
                       const QRect &exposed)
 {
     QImage layer(exposed.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
+    // Over the transparent layer each tint is the tint itself.
+    paintGridOver(grid, cells, sprites, exposed, {layer.bits(), layer.bytesPerLine()});
+    return layer;
+}
+
+void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites, const QRect &exposed,
+                   const PixelRows &target)
+{
     const QRect part = exposed & QRect(QPoint(0, 0), grid.area());
     if (part.isEmpty())
-        return layer;
-    // Everything below works in layer coordinates: canvas minus origin.
+        return;
+    // Everything below works in target coordinates: canvas minus origin.
     const QPoint origin = exposed.topLeft();
     const QRect local = part.translated(-origin);
 
     const bool numbers = grid.showsNumbers(QSize(sprites.maxWidth(), sprites.height()));
-    const PixelRows layerRows{layer.bits(), layer.bytesPerLine()};
-    // Over the transparent layer each tint is the tint itself.
     if (!numbers)
-        paintTints(grid, cells, part, origin, layerRows);
-    paintLines(grid, part, origin, layerRows);
+        paintTints(grid, cells, part, origin, target);
+    paintLines(grid, part, origin, target);
 
     if (!numbers)
-        return layer;
+        return;
     const int boxHeight = sprites.height();
     const IndexRange columns = grid.numberColumnsIn(part, sprites.maxWidth());
     const IndexRange rows = grid.numberRowsIn(part, boxHeight);
@@ -170,6 +167,8 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
             if (right <= part.left())
                 continue;
             const QImage &sprite = sprites.sprite(value);
+            const std::uint8_t *spriteBits = sprite.constBits();
+            const qsizetype spriteBytesPerLine = sprite.bytesPerLine();
             const int top = grid.cellTop(row);
             const int firstLine = std::max(0, part.top() - top);
             const int lastLine = std::min(boxHeight - 1, part.bottom() - top);
@@ -183,8 +182,8 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
                 if (hasNextColumn && y - grid.cellTop(laterRow) < boxHeight)
                     nextCoveredTo = nextLeft + sprites.width(cells[column + 1][laterRow]);
 
-                const auto *spriteRow = reinterpret_cast<const QRgb *>(sprite.constScanLine(line));
-                auto *layerRow = reinterpret_cast<QRgb *>(layer.scanLine(y - origin.y()));
+                const auto *spriteRow = reinterpret_cast<const QRgb *>(spriteBits + spriteBytesPerLine * line);
+                QRgb *layerRow = target.row(y - origin.y());
                 const int spriteLeft = left - origin.x();
                 const int visibleFrom = std::max(left, coveredTo);
                 copySpriteSpan(spriteRow, spriteLeft, visibleFrom - origin.x(), std::min(right, nextLeft) - origin.x(),
@@ -194,5 +193,4 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
             }
         }
     }
-    return layer;
 }

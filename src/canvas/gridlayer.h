@@ -24,12 +24,13 @@ class NumberSprites;
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
                       const QRect &exposed);
 
-/// Paints the grid's tints and lines over exposed (device pixels) straight
-/// onto target, opaque 32-bit pixels whose first is exposed's top-left
-/// corner: each tint laid over what is there as a painter lays the
-/// premultiplied colour (source over), then the lines, as paintGridLayer's
-/// picture would show painted over them. For a grid that shows no numbers.
-void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const QRect &exposed, const PixelRows &target);
+/// Paints what paintGridLayer's picture holds over exposed (device pixels)
+/// straight onto target, opaque 32-bit pixels whose first is exposed's
+/// top-left corner, as that picture would look painted over them: each tint
+/// laid over what is there as a painter lays the premultiplied colour (source
+/// over), the lines and number boxes, which are opaque, in place of it.
+void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites, const QRect &exposed,
+                   const PixelRows &target);
 
 /// The translucent tint, premultiplied, of cells of value: red for 1, a hue
 /// of its own for each of 2 to 255, and none for 0.
