@@ -25,11 +25,6 @@ BusyWork::BusyWork(const WindowContext &window, Dialogs &dialogs, TextId title, 
 
 BusyWork::~BusyWork() = default;
 
-void BusyWork::showNow()
-{
-    progress().showBusy();
-}
-
 void BusyWork::tick(std::size_t pieces)
 {
     // Below this many megabytes of pixels, work ends well before any dialog would show.

@@ -54,13 +54,6 @@ public:
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
-    /// A canvas change of a picture that takes this many bytes or more shows a
-    /// busy dialog from its start; at start half a gigabyte, which a resize
-    /// keeps in the history and copies over in a good part of a second. A
-    /// shorter one shows it once it has run half a second.
-    std::int64_t longResizeBytes() const { return m_longResizeBytes; }
-    void setLongResizeBytes(std::int64_t bytes) { m_longResizeBytes = bytes; }
-
     /// After a step of the history was taken back or done again: the two
     /// fields of the canvas size, and those of the grid size, show the map's
     /// size when it is no longer the one given. The other fields keep what
@@ -86,5 +79,4 @@ private:
     const TerrainMap &m_map;
     Fields m_fields;
     std::int64_t m_memoryLimit;
-    std::int64_t m_longResizeBytes = std::int64_t(512) << 20;
 };
