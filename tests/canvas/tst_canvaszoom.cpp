@@ -129,6 +129,7 @@ private Q_SLOTS:
     void viewShowsTheMap_data();
     void viewShowsTheMap();
     void editsShowAtLevelsShownLater();
+    void halvedOnThreads();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
     void tintsOfTheValues();
@@ -266,6 +267,20 @@ void TestCanvasZoom::editsShowAtLevelsShownLater()
     rig.history.stampTiles(randomPicture(QSize(33, 33), 29), {QPoint(130, 130)});
     for (const char *name : {"1/4", "1/8", "1/16", "1/32", "1/64"})
         checkAt(name);
+}
+
+// A view this large is halved on several threads, each writing rows of its own.
+void TestCanvasZoom::halvedOnThreads()
+{
+    const QSize canvasSize(1031, 601);
+    ZoomRig rig(canvasSize);
+    rig.box.resize(700, 400);
+    rig.history.stampTiles(randomPicture(canvasSize, 31), {QPoint(0, 0)});
+    rig.zoomTo(levelIndex("1/2"));
+    QCoreApplication::processEvents();
+    const QRect view = rig.canvas->rect();
+    const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestCanvasZoom::gridAtEveryLevel_data()
