@@ -14,18 +14,13 @@
 #include "canvas/viewtomap.h"
 #include "core/canvassizestep.h"
 #include "core/cellgrid.h"
-#include "core/editorstate.h"
 #include "core/fillstep.h"
 #include "core/maphistory.h"
 #include "core/mapstep.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "platform/pictureloader.h"
-#include "platform/progressdialog.h"
-#include "platform/reportingapplication.h"
-#include "platform/scrollcontents.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
 #include "settings/cellvaluereader.h"
@@ -36,6 +31,12 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/progressdialog.h"
+#include "widgets/reportingapplication.h"
+#include "widgets/scrollcontents.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -489,8 +490,8 @@ public:
         m_state.window.Form1 = &m_window;
         m_state.sizes.tileWidth = std::uint16_t(tileSide);
         m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_dialogs,
-                                                   m_openDialog, *contents);
+        m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
+                                                   *contents);
         m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
         m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
                                                       m_keys, *m_column, *m_list, *m_menu);
@@ -529,6 +530,7 @@ private:
     KeyState m_keys;
     OpenPictureDialog m_openDialog{m_dialogs};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     QWidget m_window;
     QScrollArea *m_column = nullptr;
     std::unique_ptr<SourceImageList> m_list;
@@ -1721,13 +1723,13 @@ void measurePainting(std::vector<TableRow> &rows)
     for (const auto &[shape, corners] : strokes) {
         progress(QStringLiteral("stroke %1").arg(shape));
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 for (const QPoint corner : corners)
-                     map->stampTiles(tile, {corner});
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
-            smoke ? 1 : 31);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    for (const QPoint corner : corners)
+                                        map->stampTiles(tile, {corner});
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); }},
+                               smoke ? 1 : 31);
         const QString what = QStringLiteral("%1 positions of 64 x 64 %2 on %3").arg(positions).arg(shape, square(side));
         const double ratio = times[1] / times[0];
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(", recorded"), milliseconds(times[1]),
@@ -1760,14 +1762,14 @@ void measurePainting(std::vector<TableRow> &rows)
     std::memset(copy.get(), 1, bytes);
     {
         MapHistory history(*map);
-        const std::vector<double> times = interleavedMedians(
-            {[&] {
-                 std::memcpy(copy.get(), map->picture().constBits(), bytes);
-                 touchMemory(copy.get());
-             },
-             [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
-             [&] { map->stampTiles(tile, corners); }},
-            smoke ? 1 : 9);
+        const std::vector<double> times =
+            interleavedMedians({[&] {
+                                    std::memcpy(copy.get(), map->picture().constBits(), bytes);
+                                    touchMemory(copy.get());
+                                },
+                                [&] { history.stampTiles(tile, corners); }, [&] { history.undo(); },
+                                [&] { map->stampTiles(tile, corners); }},
+                               smoke ? 1 : 9);
         // The last work left the canvas covered; it is put back for the cells below.
         paintContent(*map, Content::Tiles);
         const QString what = QStringLiteral("%1 of 64 x 64 tiles over a canvas of tiles").arg(square(side));
@@ -1779,8 +1781,8 @@ void measurePainting(std::vector<TableRow> &rows)
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", undone"), milliseconds(times[2]),
                         peer, milliseconds(times[0]), undone, QStringLiteral("≤ 2"), undone <= 2});
         rows.push_back({QStringLiteral("tile rectangle"), what + QStringLiteral(", on the map alone"),
-                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0],
-                        QStringLiteral("—"), false, true});
+                        milliseconds(times[3]), peer, milliseconds(times[0]), times[3] / times[0], QStringLiteral("—"),
+                        false, true});
     }
 
     // Every cell of a 4096 x 4096 grid set by one rectangle, against a memset

@@ -1,8 +1,8 @@
 #include "canvascontrollers.h"
 
 #include "canvasview.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
+#include "widgets/editorstate.h"
 
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,

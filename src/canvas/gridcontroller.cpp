@@ -3,7 +3,6 @@
 #include "canvaspainting.h"
 #include "canvasview.h"
 #include "cellvaluetext.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
@@ -11,10 +10,11 @@
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
-#include "platform/dialogs.h"
 #include "platform/keystate.h"
-#include "platform/popupmenu.h"
 #include "viewtomap.h"
+#include "widgets/dialogs.h"
+#include "widgets/editorstate.h"
+#include "widgets/popupmenu.h"
 
 #include <QAction>
 #include <QPainter>

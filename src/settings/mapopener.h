@@ -6,15 +6,14 @@
 
 #include <cstdint>
 
-class Dialogs;
 class MapHistory;
 class MapSaver;
 class PickedTile;
 class QSize;
 class SizeFields;
 class TerrainMap;
+class WindowDialogs;
 struct ReadCellValues;
-struct WindowContext;
 
 /// Opens a saved map (Ctrl+O): its picture becomes the canvas and, after a
 /// Yes, its cell values are read for it; a map with unsaved changes is offered
@@ -28,8 +27,7 @@ class MapOpener : public QObject
     Q_OBJECT
 
 public:
-    MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &dialogs, MapHistory &history, MapSaver &saver,
-              SizeFields &sizeFields);
+    MapOpener(WindowDialogs &dialogs, PickedTile &picked, MapHistory &history, MapSaver &saver, SizeFields &sizeFields);
 
     /// The question for unsaved changes, then the open dialog for the picture.
     void openMap();
@@ -54,9 +52,8 @@ private:
     ReadCellValues readCellValues(const QString &path, QSize canvas) const;
     void loadCellValues(const QString &path);
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     PickedTile &m_picked;
-    Dialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
     MapSaver &m_saver;

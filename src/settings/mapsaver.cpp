@@ -1,14 +1,14 @@
 #include "mapsaver.h"
 
 #include "cellvaluefile.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "picturesaver.h"
-#include "platform/dialogcomponents.h"
-#include "platform/dialogs.h"
 #include "platform/progress.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/dialogs.h"
+#include "widgets/editorstate.h"
 
 MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
                    SaveDialog &cellValueDialog)

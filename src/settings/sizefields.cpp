@@ -1,13 +1,13 @@
 #include "sizefields.h"
 
 #include "core/busywork.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
-#include "platform/dialogs.h"
 #include "platform/textconversion.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QLineEdit>
 
@@ -81,13 +81,11 @@ constexpr int maximumSize = 65535;
 
 } // namespace
 
-SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
-                       MapHistory &history, Fields fields)
+SizeFields::SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &picked, MapHistory &history, Fields fields)
     : QObject()
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_sizes(sizes)
     , m_picked(picked)
-    , m_dialogs(dialogs)
     , m_history(history)
     , m_map(history.map())
     , m_fields(fields)
@@ -135,9 +133,7 @@ void SizeFields::keyDown(const Row &row, int key)
     const std::int32_t value = textToInt(typed);
     if (value < row.minimum || value > maximumSize)
         return;
-    if (row.warning
-        && !m_dialogs.askYesNo(m_window.Form1, text(TextId::ContinueOperation, m_window.languageIndex),
-                               text(*row.warning, m_window.languageIndex)))
+    if (row.warning && !m_dialogs.askYesNo(TextId::ContinueOperation, *row.warning))
         return;
     apply(row, value);
 }
@@ -159,7 +155,7 @@ void SizeFields::apply(const Row &row, int value)
         // when it is known to run long. The time goes into keeping the old
         // picture in the history and copying it over; the new one is zeroed by
         // the system as it is first used.
-        BusyWork busy(m_window, m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
+        BusyWork busy(m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
         if (m_map.picture().sizeInBytes() >= m_longResizeBytes)
             busy.showNow();
         m_history.resizeCanvas(canvas);

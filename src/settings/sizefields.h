@@ -5,14 +5,13 @@
 #include <cstdint>
 #include <memory>
 
-class Dialogs;
 class QLineEdit;
 class MapHistory;
 class QSize;
 class PickedTile;
 class TerrainMap;
+class WindowDialogs;
 struct TileSizes;
-struct WindowContext;
 
 /// The six size fields: canvas, tile and grid width and height. Each handler
 /// acts on Enter only and differs from the others only by its row of one
@@ -37,8 +36,7 @@ public:
         QLineEdit *racsmErtek = nullptr;
     };
 
-    SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs, MapHistory &history,
-               Fields fields);
+    SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &picked, MapHistory &history, Fields fields);
 
     void kepszelErtekKeyDown(int key);
     void kepmagErtekKeyDown(int key);
@@ -78,10 +76,9 @@ private:
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes);
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     TileSizes &m_sizes;
     PickedTile &m_picked;
-    Dialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
     Fields m_fields;

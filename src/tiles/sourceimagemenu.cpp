@@ -1,13 +1,13 @@
 #include "sourceimagemenu.h"
 
-#include "core/editorstate.h"
 #include "core/texts.h"
 #include "platform/bitmap.h"
 #include "platform/colournames.h"
-#include "platform/dialogs.h"
-#include "platform/imagecontrol.h"
-#include "platform/popupmenu.h"
 #include "sourceimagelist.h"
+#include "widgets/dialogs.h"
+#include "widgets/editorstate.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/popupmenu.h"
 
 #include <QAction>
 #include <QGuiApplication>

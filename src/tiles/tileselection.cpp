@@ -1,15 +1,15 @@
 #include "tileselection.h"
 
-#include "core/editorstate.h"
 #include "core/snapping.h"
 #include "nudging.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
-#include "platform/pointer.h"
 #include "sourceimagelist.h"
 #include "sourceimagemenu.h"
 #include "tcsempek.h"
 #include "tmutatoteglalap.h"
+#include "widgets/editorstate.h"
+#include "widgets/pointer.h"
 
 #include <QScrollArea>
 #include <QScrollBar>

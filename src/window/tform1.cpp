@@ -7,8 +7,6 @@
 #include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
-#include "platform/filedroptarget.h"
-#include "platform/progressdialog.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -16,6 +14,8 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/filedroptarget.h"
+#include "widgets/progressdialog.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
@@ -66,8 +66,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                           m_ui->htszinGomb, m_ui->forrascsempelista, m_ui->tvScrBox})
         control->installEventFilter(&m_arrowKeyBlocker);
 
-    m_sourceImageList = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, dialogs,
-                                                          kepMegnyito, *m_ui->forrascsempelistaContents);
+    m_sourceImageList = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, kepMegnyito,
+                                                          *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
         std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, dialogs, *m_sourceImageList);
     m_tileSelection =
@@ -113,7 +113,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
             &GridController::racsmutatoGombMouseUp);
 
     m_sizeFields =
-        std::make_unique<SizeFields>(m_state.window, m_state.sizes, m_state.picked, dialogs, m_history,
+        std::make_unique<SizeFields>(m_windowDialogs, m_state.sizes, m_state.picked, m_history,
                                      SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
                                                         m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
     connect(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
@@ -125,8 +125,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
-    m_mapOpener =
-        std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver, *m_sizeFields);
     auto *quickSave = new QShortcut(QKeySequence::Save, this);
     connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
@@ -279,7 +278,7 @@ void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextI
     const QSize canvasBefore = m_terrainMap.canvasSize();
     const QSize gridBefore = m_terrainMap.gridSize();
     {
-        const BusyWork busy(m_state.window, m_dialogs, title, label);
+        const BusyWork busy(m_windowDialogs, title, label);
         (m_history.*step)();
     }
     m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);

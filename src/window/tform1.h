@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "layout.h"
 #include "platform/arrowkeyblocker.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QWidget>
 
@@ -68,6 +69,7 @@ private:
     Dialogs &m_dialogs;
     WindowLayout m_layout;
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
     KeyState m_keyState;

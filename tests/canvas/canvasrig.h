@@ -3,14 +3,14 @@
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
-#include "platform/scrollcontents.h"
 #include "support/scripteddialogs.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/scrollcontents.h"
 
 #include <QPaintEvent>
 #include <QScrollArea>

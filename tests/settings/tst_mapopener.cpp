@@ -1,6 +1,4 @@
 #include "core/maphistory.h"
-#include "platform/digitsonlyedit.h"
-#include "platform/imagecontrol.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -9,6 +7,9 @@
 #include "support/realdialogdriver.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/digitsonlyedit.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -627,8 +628,9 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
          {&SizeFields::Fields::kepszelErtek, &SizeFields::Fields::kepmagErtek, &SizeFields::Fields::csszelErtek,
           &SizeFields::Fields::csmagErtek, &SizeFields::Fields::racsszErtek, &SizeFields::Fields::racsmErtek})
         fields.*field = new DigitsOnlyEdit(&fieldParent);
-    SizeFields sizeFields(state.window, state.sizes, state.picked, dialogs, history, fields);
-    MapOpener opener(state.window, state.picked, dialogs, history, saver, sizeFields);
+    WindowDialogs windowDialogs(dialogs, state.window);
+    SizeFields sizeFields(windowDialogs, state.sizes, state.picked, history, fields);
+    MapOpener opener(windowDialogs, state.picked, history, saver, sizeFields);
     opener.setMemoryLimit(std::int64_t(limitKilobytes) << 10);
 
     const QString picture = writeMapPicture(QStringLiteral("big.bmp"), QSize(1000, 1000));

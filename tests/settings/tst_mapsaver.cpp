@@ -1,12 +1,12 @@
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "settings/mapsaver.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
 
 #include <QDir>
 #include <QFile>

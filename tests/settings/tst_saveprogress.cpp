@@ -1,9 +1,6 @@
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
-#include "platform/progressdialog.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
 #include "settings/mapsaver.h"
@@ -11,6 +8,9 @@
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/progressdialog.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -1,14 +1,15 @@
 #include "canvas/canvasview.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/digitsonlyedit.h"
 #include "settings/sizefields.h"
 #include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "tiles/tmutatoteglalap.h"
+#include "widgets/digitsonlyedit.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QPointer>
 
@@ -74,6 +75,7 @@ private:
 
     ScriptedDialogs m_dialogs;
     std::unique_ptr<EditorState> m_state;
+    std::unique_ptr<WindowDialogs> m_windowDialogs;
     std::unique_ptr<TerrainMap> m_map;
     std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<QWidget> m_window;
@@ -90,6 +92,7 @@ void TestSizeFields::init()
         [this](const QString &text) { return m_dialogs.reportError(text); });
 
     m_state = std::make_unique<EditorState>();
+    m_windowDialogs = std::make_unique<WindowDialogs>(m_dialogs, m_state->window);
     m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
     m_map = std::make_unique<TerrainMap>();
     m_map->setGridSize(QSize(64, 64));
@@ -118,8 +121,7 @@ void TestSizeFields::init()
         if (change.resized && m_state->grid.gridVisible())
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
-    m_sizeFields =
-        std::make_unique<SizeFields>(m_state->window, m_state->sizes, m_state->picked, m_dialogs, *m_history, fields);
+    m_sizeFields = std::make_unique<SizeFields>(*m_windowDialogs, m_state->sizes, m_state->picked, *m_history, fields);
     connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
             &SizeFields::kepszelErtekKeyDown);
     connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/qtdialogs.h"
-#include "platform/reportingapplication.h"
 #include "scripteddialogs.h"
+#include "widgets/qtdialogs.h"
+#include "widgets/reportingapplication.h"
 #include "window/tform1.h"
 
 #include <QApplication>

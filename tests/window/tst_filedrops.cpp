@@ -1,8 +1,8 @@
 #include "core/maphistory.h"
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 
 #include <QDropEvent>
 #include <QFile>

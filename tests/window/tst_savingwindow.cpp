@@ -1,7 +1,7 @@
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "core/cellgrid.h"
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 #include "window/tform1.h"
 
 #include <QCloseEvent>

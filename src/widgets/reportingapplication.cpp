@@ -1,6 +1,6 @@
 #include "reportingapplication.h"
 
-#include "platformerror.h"
+#include "platform/platformerror.h"
 
 #include <cstdlib>
 #include <exception>

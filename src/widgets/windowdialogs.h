@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/progresssource.h"
+#include "dialogs.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class QWidget;
+struct WindowContext;
+
+/// The dialogs as the editor's handlers ask them: over the main window and in
+/// the language its texts speak at the moment of asking.
+class WindowDialogs final : public ProgressSource
+{
+public:
+    /// Dialogs over window's main window; window must outlive them.
+    WindowDialogs(Dialogs &dialogs, const WindowContext &window);
+
+    /// The main window, which owns the dialogs, menus and extra windows.
+    QWidget *window() const;
+    /// 0 Hungarian, 1 English.
+    std::uint8_t languageIndex() const;
+    QString text(TextId id) const;
+    /// The dialogs themselves, for the few that take a parent of their own.
+    Dialogs &dialogs() const { return m_dialogs; }
+
+    /// The Yes/No question body under title; true for Yes.
+    bool askYesNo(TextId body, TextId title) const;
+    Answer askYesNoCancel(TextId body, TextId title) const;
+    void inform(const QString &text) const;
+    std::optional<QString> openFile(const QStringList &nameFilters, const QString &startFile) const;
+
+    std::unique_ptr<Progress> progress(TextId title, TextId label) override;
+
+private:
+    Dialogs &m_dialogs;
+    const WindowContext &m_window;
+};
