@@ -11,7 +11,6 @@
 #include "mapsaver.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
-#include "sizefields.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
@@ -38,15 +37,13 @@ bool savesAsBmp(const QString &path)
 
 } // namespace
 
-MapOpener::MapOpener(WindowDialogs &dialogs, PickedTile &picked, MapHistory &history, MapSaver &saver,
-                     SizeFields &sizeFields)
+MapOpener::MapOpener(WindowDialogs &dialogs, PickedTile &picked, MapHistory &history, MapSaver &saver)
     : QObject()
     , m_dialogs(dialogs)
     , m_picked(picked)
     , m_history(history)
     , m_map(history.map())
     , m_saver(saver)
-    , m_sizeFields(sizeFields)
     , m_memoryLimit(MapMemory::machineLimit())
 {
 }
@@ -70,10 +67,8 @@ void MapOpener::open(const QString &path)
     if (!picture)
         return;
     const QSize canvas = picture->size();
-    const QSize canvasBefore = m_map.canvasSize();
-    const QSize gridBefore = m_map.gridSize();
     // Refused before the question about the cell values, which could not help.
-    MapMemory::check(m_map, canvas, gridBefore, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
+    MapMemory::check(m_map, canvas, m_map.gridSize(), MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
     QString cellFile;
     ReadCellValues read = chooseCellValues(path, canvas, cellFile);
@@ -89,7 +84,6 @@ void MapOpener::open(const QString &path)
     // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.
     m_saver.setPictureFile(savesAsBmp(path) ? path : QString());
     m_saver.setCellFile(cellFile);
-    m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
 }
 
 void MapOpener::openDroppedFiles(const QStringList &paths)
@@ -108,13 +102,11 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    const QSize gridBefore = m_map.gridSize();
     ReadCellValues read = readCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
     m_history.replaceCells(read.cellSize, std::move(read.cells));
     m_history.markCellsSaved();
     m_saver.setCellFile(path);
-    m_sizeFields.showSizesChangedSince(canvas, gridBefore);
 }
 
 ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)

@@ -10,6 +10,7 @@
 #include "widgets/windowdialogs.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -90,7 +91,10 @@ SizeFields::SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &pic
     , m_map(history.map())
     , m_fields(fields)
     , m_memoryLimit(MapMemory::machineLimit())
+    , m_canvasSize(m_map.canvasSize())
+    , m_gridSize(m_map.gridSize())
 {
+    connect(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
 }
 
 void SizeFields::kepszelErtekKeyDown(int key)
@@ -145,6 +149,7 @@ void SizeFields::apply(const Row &row, int value)
 
     // The map obtains the new picture and cells before it switches to them, so
     // a size that cannot be had raises here and nothing has changed yet.
+    const QScopedValueRollback applying(m_applying, true);
     switch (row.resizes) {
     case Resizes::canvas: {
         checkMemory(row, next);
@@ -189,16 +194,20 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
         m_memoryLimit);
 }
 
-void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)
+void SizeFields::mapChanged(const MapChange &change)
 {
+    if (!change.resized)
+        return;
     const QSize canvas = m_map.canvasSize();
     const QSize grid = m_map.gridSize();
-    if (canvas != canvasBefore) {
+    if (!m_applying && canvas != m_canvasSize) {
         m_fields.kepszelErtek->setText(QString::number(canvas.width()));
         m_fields.kepmagErtek->setText(QString::number(canvas.height()));
     }
-    if (grid != gridBefore) {
+    if (!m_applying && grid != m_gridSize) {
         m_fields.racsszErtek->setText(QString::number(grid.width()));
         m_fields.racsmErtek->setText(QString::number(grid.height()));
     }
+    m_canvasSize = canvas;
+    m_gridSize = grid;
 }

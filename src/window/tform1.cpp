@@ -125,7 +125,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 
     m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
     connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
-    m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver, *m_sizeFields);
+    m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver);
     auto *quickSave = new QShortcut(QKeySequence::Save, this);
     connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
@@ -275,13 +275,8 @@ void TForm1::redoMapChange()
 
 void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label)
 {
-    const QSize canvasBefore = m_terrainMap.canvasSize();
-    const QSize gridBefore = m_terrainMap.gridSize();
-    {
-        const BusyWork busy(m_windowDialogs, title, label);
-        (m_history.*step)();
-    }
-    m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
+    const BusyWork busy(m_windowDialogs, title, label);
+    (m_history.*step)();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

@@ -61,7 +61,7 @@ private:
     void undoMapChange();
     void redoMapChange();
     // Takes one step of the history, back or again, showing a long one as
-    // busy, titled title with label, and shows a size it restores.
+    // busy, titled title with label.
     void restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label);
 
     // The controls of the form, which the window owns as its children.

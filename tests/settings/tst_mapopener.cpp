@@ -630,7 +630,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
         fields.*field = new DigitsOnlyEdit(&fieldParent);
     WindowDialogs windowDialogs(dialogs, state.window);
     SizeFields sizeFields(windowDialogs, state.sizes, state.picked, history, fields);
-    MapOpener opener(windowDialogs, state.picked, history, saver, sizeFields);
+    MapOpener opener(windowDialogs, state.picked, history, saver);
     opener.setMemoryLimit(std::int64_t(limitKilobytes) << 10);
 
     const QString picture = writeMapPicture(QStringLiteral("big.bmp"), QSize(1000, 1000));

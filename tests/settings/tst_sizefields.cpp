@@ -64,6 +64,7 @@ private Q_SLOTS:
     void sizeThatCannotBeHadChangesNothing();
     void longCanvasResizeShowsBusyWithoutCancel_data();
     void longCanvasResizeShowsBusyWithoutCancel();
+    void fieldsShowTheSizesOthersGiveTheMap();
 
 private:
     void pickTile();
@@ -478,6 +479,32 @@ void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel()
         QCOMPARE(watcher.seen[0].texts, texts);
     }
     QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+void TestSizeFields::fieldsShowTheSizesOthersGiveTheMap()
+{
+    // A field confirmed leaves the others as typed, confirmed or not.
+    field(QStringLiteral("kepmagErtek"))->setText(QStringLiteral("123"));
+    field(QStringLiteral("racsszErtek"))->setText(QStringLiteral("7"));
+    m_dialogs.questionAnswers = {true};
+    enter(QStringLiteral("kepszelErtek"), QStringLiteral("0300"));
+    QCOMPARE(m_map->canvasSize(), QSize(300, 480));
+    QCOMPARE(field(QStringLiteral("kepmagErtek"))->text(), QStringLiteral("123"));
+
+    // The map's size changed from elsewhere shows in the two fields of that size alone.
+    m_history->undo();
+    QCOMPARE(field(QStringLiteral("kepszelErtek"))->text(), QStringLiteral("640"));
+    QCOMPARE(field(QStringLiteral("kepmagErtek"))->text(), QStringLiteral("480"));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("7"));
+    m_history->setGridSize(QSize(32, 16));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("32"));
+    QCOMPARE(field(QStringLiteral("racsmErtek"))->text(), QStringLiteral("16"));
+    QCOMPARE(field(QStringLiteral("kepszelErtek"))->text(), QStringLiteral("640"));
+    // A change of the same sizes writes nothing over what was typed since.
+    field(QStringLiteral("racsszErtek"))->setText(QStringLiteral("5"));
+    m_history->setCellValues({QRect(0, 0, 1, 1)}, 3);
+    m_history->setGridSize(QSize(32, 16));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("5"));
 }
 
 PLATKO_TEST_MAIN(TestSizeFields)
