@@ -3,6 +3,7 @@
 #include "canvasview.h"
 #include "core/maphistory.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
@@ -11,7 +12,7 @@ CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, Ca
     , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, keys, dialogs)
 {
     view.showMap(history.map());
-    QObject::connect(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
-    QObject::connect(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
-    QObject::connect(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
+    connectHandler(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
+    connectHandler(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
+    connectHandler(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
 }

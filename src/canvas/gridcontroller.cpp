@@ -14,6 +14,7 @@
 #include "viewtomap.h"
 #include "widgets/dialogs.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/popupmenu.h"
 
 #include <QAction>
@@ -91,9 +92,9 @@ void GridController::rebuildGridOverlay()
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
     overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
-    connect(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
-    connect(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
-    connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
+    connectHandler(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
+    connectHandler(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
+    connectHandler(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
     overlay->show();

@@ -2,11 +2,11 @@
 
 #include "core/pictureopening.h"
 #include "core/texts.h"
-#include "platform/ownevent.h"
 #include "platform/platformerror.h"
 #include "tcsempek.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QFileInfo>
@@ -40,7 +40,7 @@ void SourceImageList::addPictureFiles(const QStringList &paths)
         if (m_sources.imageCount() == maximumCount)
             refused.append(QFileInfo(path).fileName());
         else
-            runAsOwnEvent([this, &path] { addPictureFile(path); });
+            reportErrorsOf([this, &path] { addPictureFile(path); });
     }
     if (!refused.isEmpty())
         throw PlatformError(

@@ -6,6 +6,7 @@
 #include "sourceimagelist.h"
 #include "widgets/dialogs.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/imagecontrol.h"
 #include "widgets/popupmenu.h"
 
@@ -92,7 +93,9 @@ void SourceImageMenu::openColourPickWindow()
     // event loop of its own, in which the window could otherwise be freed.
     connect(
         image, &ImageControl::mousePressed, image,
-        [this, image](Qt::MouseButton button, QPoint position) { kattszinhez(*image, button, position); },
+        [this, image](Qt::MouseButton button, QPoint position) {
+            reportErrorsOf([&] { kattszinhez(*image, button, position); });
+        },
         Qt::QueuedConnection);
 
     // Qt's own size for a new window (it would choose it when first shown), so it can be centred.

@@ -9,6 +9,7 @@
 #include "tcsempek.h"
 #include "tmutatoteglalap.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/pointer.h"
 
 #include <QScrollArea>
@@ -28,9 +29,9 @@ TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes
     , m_menu(menu)
 {
     connect(&imageList, &SourceImageList::sourceImageAdded, this, [this](Tcsempek *image) {
-        connect(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
+        connectHandler(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
     });
-    connect(&keys, &KeyState::pressed, this, &TileSelection::arrowPressed);
+    connectHandler(&keys, &KeyState::pressed, this, &TileSelection::arrowPressed);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 #include "widgets/digitsonlyedit.h"
+#include "widgets/handleredge.h"
 #include "widgets/imagecontrol.h"
 #include "widgets/windowdialogs.h"
 
@@ -175,8 +176,11 @@ void TestMapOpener::init()
 
 void TestMapOpener::cleanup()
 {
-    if (m_editor)
+    if (m_editor) {
         QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+        // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
+        QCOMPARE(m_editor->errorsAtLastResort(), 0);
+    }
     m_editor.reset();
     m_dir.reset();
 }
@@ -644,9 +648,8 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     const QImage pictureBefore = map.picture();
     const CellGrid cellsBefore = map.cellValues();
 
-    // As an event, so that an error reaches the error report.
-    QMetaObject::invokeMethod(&opener, &MapOpener::openMap, Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents();
+    // With its errors reported at its edge, as the window connects it.
+    reportErrorsOf([&opener] { opener.openMap(); });
     static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
 
     QCOMPARE(dialogs.kinds(), shown);

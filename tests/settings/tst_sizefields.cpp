@@ -9,6 +9,7 @@
 #include "tiles/tmutatoteglalap.h"
 #include "widgets/digitsonlyedit.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QPointer>
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     QPointer<Tmutatoteglalap> m_marker;
     std::vector<Rebuild> m_rebuilds;
+    int m_errorsAtLastResortBefore = 0;
 };
 
 void TestSizeFields::init()
@@ -92,6 +94,7 @@ void TestSizeFields::init()
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
         [this](const QString &text) { return m_dialogs.reportError(text); });
 
+    m_errorsAtLastResortBefore = static_cast<ReportingApplication *>(qApp)->errorsAtLastResort();
     m_state = std::make_unique<EditorState>();
     m_windowDialogs = std::make_unique<WindowDialogs>(m_dialogs, m_state->window);
     m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
@@ -123,23 +126,25 @@ void TestSizeFields::init()
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
     m_sizeFields = std::make_unique<SizeFields>(*m_windowDialogs, m_state->sizes, m_state->picked, *m_history, fields);
-    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::kepszelErtekKeyDown);
-    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::kepmagErtekKeyDown);
-    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::csszelErtekKeyDown);
-    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::csmagErtekKeyDown);
-    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::racsszErtekKeyDown);
-    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::racsmErtekKeyDown);
+    connectHandler(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::kepszelErtekKeyDown);
+    connectHandler(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::kepmagErtekKeyDown);
+    connectHandler(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::csszelErtekKeyDown);
+    connectHandler(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::csmagErtekKeyDown);
+    connectHandler(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::racsszErtekKeyDown);
+    connectHandler(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
 {
     QCOMPARE(m_dialogs.unexpected, QStringList());
+    // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
+    QCOMPARE(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort(), m_errorsAtLastResortBefore);
     m_state->picked.dropTileSelection();
     m_sizeFields.reset();
     m_window.reset();

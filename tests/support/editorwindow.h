@@ -25,6 +25,7 @@ public:
     explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
         : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
         , window(std::make_unique<TForm1>(shownDialogs))
+        , m_errorsAtLastResortBefore(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort())
     {
         static_cast<ReportingApplication *>(qApp)->setErrorReporter(
             [this](const QString &text) { return shownDialogs.reportError(text); });
@@ -40,6 +41,12 @@ public:
     }
 
     const EditorState &state() const { return window->editorState(); }
+    /// How many errors have escaped a handler of the window to the
+    /// application's last resort, not reported at the handler's edge.
+    int errorsAtLastResort() const
+    {
+        return static_cast<ReportingApplication *>(qApp)->errorsAtLastResort() - m_errorsAtLastResortBefore;
+    }
     const TerrainMap &map() const { return window->map(); }
     const MapHistory &history() const { return window->history(); }
 
@@ -109,6 +116,9 @@ public:
     QtDialogs realDialogs;
     Dialogs &shownDialogs;
     std::unique_ptr<TForm1> window;
+
+private:
+    int m_errorsAtLastResortBefore;
 };
 
 /// A picture file of the given size and format in dir, with every pixel its
