@@ -152,7 +152,7 @@ public:
         m_box.setWidget(contents);
         m_canvas = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_canvas, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         m_controllers->grid().racsmutatoGombMouseUp();
 
         m_box.show();
@@ -191,6 +191,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -304,7 +305,7 @@ public:
         m_box.setWidget(contents);
         m_view = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         if (cell != 0)
             m_controllers->grid().racsmutatoGombMouseUp();
         m_box.show();
@@ -338,6 +339,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -492,7 +494,7 @@ public:
         m_state.sizes.tileHeight = std::uint16_t(tileSide);
         m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
                                                    *contents);
-        m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
+        m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
         m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
                                                       m_keys, *m_column, *m_list, *m_menu);
         m_window.show();

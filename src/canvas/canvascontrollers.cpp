@@ -7,9 +7,9 @@
 
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
-                                     Dialogs &dialogs)
+                                     WindowDialogs &dialogs)
     : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog, view)
-    , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, keys, dialogs)
+    , m_grid(dialogs, state.grid, history, canvasBoxContents, view, m_painting, keys)
 {
     view.showMap(history.map());
     connectHandler(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);

@@ -12,10 +12,10 @@
 #include "gridoverlay.h"
 #include "platform/keystate.h"
 #include "viewtomap.h"
-#include "widgets/dialogs.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
 #include "widgets/popupmenu.h"
+#include "widgets/windowdialogs.h"
 
 #include <QAction>
 #include <QPainter>
@@ -30,11 +30,11 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 } // namespace
 
-GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
+GridController::GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHistory &history,
                                QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
-                               const KeyState &keys, Dialogs &dialogs, QObject *parent)
+                               const KeyState &keys, QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_grid(grid)
     , m_history(history)
     , m_map(history.map())
@@ -42,7 +42,6 @@ GridController::GridController(const WindowContext &window, GridDisplay &grid, M
     , m_view(view)
     , m_painting(painting)
     , m_keys(keys)
-    , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
     connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
@@ -171,12 +170,11 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
     }
     // The item goes to the cell under this release, wherever the pointer is when it is chosen.
     const std::optional<QPoint> cell = gridGeometry().cellAt(point);
-    const std::uint8_t language = m_window.languageIndex;
     popUpMenuAtPointer(*m_grid.gridOverlay(),
                        {
-                           {text(TextId::CellEmpty, language), SetEmpty},
-                           {text(TextId::CellObstacle, language), SetObstacle},
-                           {text(TextId::CellOtherValue, language), AskValue},
+                           {m_dialogs.text(TextId::CellEmpty), SetEmpty},
+                           {m_dialogs.text(TextId::CellObstacle), SetObstacle},
+                           {m_dialogs.text(TextId::CellOtherValue), AskValue},
                        },
                        [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
@@ -195,8 +193,7 @@ void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
         break;
     case AskValue:
         value = cellValueFromText(
-            m_dialogs.inputText(m_grid.gridOverlay(), text(TextId::OtherValueTitle, m_window.languageIndex),
-                                text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
+            m_dialogs.inputText(m_grid.gridOverlay(), TextId::OtherValueTitle, TextId::OtherValuePrompt));
         break;
     }
     // Cancel, and a text that is no value, change nothing.

@@ -7,13 +7,10 @@
 #include "picturesaver.h"
 #include "platform/progress.h"
 #include "widgets/dialogcomponents.h"
-#include "widgets/dialogs.h"
-#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
-MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
-                   SaveDialog &cellValueDialog)
+MapSaver::MapSaver(WindowDialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog, SaveDialog &cellValueDialog)
     : QObject()
-    , m_window(window)
     , m_dialogs(dialogs)
     , m_history(history)
     , m_map(history.map())
@@ -29,7 +26,7 @@ void MapSaver::mentesGombClick()
 
 bool MapSaver::saveMap()
 {
-    if (!kepMento.execute(m_window.Form1, folderOf(m_pictureFile)) || kepMento.fileName().isEmpty())
+    if (!kepMento.execute(m_dialogs.window(), folderOf(m_pictureFile)) || kepMento.fileName().isEmpty())
         return false;
     return writePicture(kepMento.fileName()) && askAndSaveCells();
 }
@@ -61,11 +58,10 @@ bool MapSaver::writePicture(const QString &path)
 
 bool MapSaver::askAndSaveCells()
 {
-    if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
-                            text(TextId::SaveCellValuesTitle, m_window.languageIndex)))
+    if (!m_dialogs.askYesNo(TextId::SaveCellValuesQuestion, TextId::SaveCellValuesTitle))
         return true;
     // Beside the picture, where opening looks for them.
-    if (!tmapMento.execute(m_window.Form1, cellValueFileNameFor(m_pictureFile)) || tmapMento.fileName().isEmpty())
+    if (!tmapMento.execute(m_dialogs.window(), cellValueFileNameFor(m_pictureFile)) || tmapMento.fileName().isEmpty())
         return false;
     return writeCells(tmapMento.fileName());
 }
@@ -81,9 +77,7 @@ bool MapSaver::writeCells(const QString &path)
 
 std::unique_ptr<Progress> MapSaver::progress(TextId label) const
 {
-    const std::uint8_t language = m_window.languageIndex;
-    return m_dialogs.progress(m_window.Form1, text(TextId::SaveProgressTitle, language), text(label, language),
-                              text(TextId::CancelButton, language));
+    return m_dialogs.progress(TextId::SaveProgressTitle, label);
 }
 
 bool MapSaver::askToSaveChanges(Leaving leaving)
@@ -92,8 +86,7 @@ bool MapSaver::askToSaveChanges(Leaving leaving)
         return true;
     const TextId question =
         leaving == Leaving::Closing ? TextId::SaveBeforeClosingQuestion : TextId::SaveBeforeOpeningQuestion;
-    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(question, m_window.languageIndex),
-                                     text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
+    switch (m_dialogs.askYesNoCancel(question, TextId::SaveBeforeClosingTitle)) {
     case Answer::Yes:
         return saveMap();
     case Answer::No:

@@ -45,6 +45,11 @@ std::optional<QString> WindowDialogs::openFile(const QStringList &nameFilters, c
     return m_dialogs.openFile(m_window.Form1, nameFilters, startFile);
 }
 
+QString WindowDialogs::inputText(QWidget *over, TextId title, TextId prompt) const
+{
+    return m_dialogs.inputText(over, text(title), text(prompt), QString());
+}
+
 std::unique_ptr<Progress> WindowDialogs::progress(TextId title, TextId label)
 {
     return m_dialogs.progress(m_window.Form1, text(title), text(label), text(TextId::CancelButton));

@@ -34,6 +34,9 @@ public:
     Answer askYesNoCancel(TextId body, TextId title) const;
     void inform(const QString &text) const;
     std::optional<QString> openFile(const QStringList &nameFilters, const QString &startFile) const;
+    /// A line of text asked over the window over, which may be one of the main
+    /// window's; Cancel gives an empty text.
+    QString inputText(QWidget *over, TextId title, TextId prompt) const;
 
     std::unique_ptr<Progress> progress(TextId title, TextId label) override;
 

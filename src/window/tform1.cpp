@@ -7,6 +7,7 @@
 #include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
+#include "platform/progress.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -16,7 +17,6 @@
 #include "tiles/tileselection.h"
 #include "widgets/filedroptarget.h"
 #include "widgets/handleredge.h"
-#include "widgets/progressdialog.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
@@ -70,21 +70,17 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     m_sourceImageList = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, kepMegnyito,
                                                           *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
-        std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, dialogs, *m_sourceImageList);
+        std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
     m_tileSelection =
         std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                         *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
-    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon,
-                                                              *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
+    m_canvasControllers = std::make_unique<CanvasControllers>(
+        m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
 
     // Zoom: the keys act wherever the focus is in the window.
     m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
-    m_ui->terepVaszon->setLongWorkProgress([this]() -> std::unique_ptr<Progress> {
-        const std::uint8_t language = m_state.window.languageIndex;
-        return std::make_unique<ProgressDialog>(this, text(TextId::ZoomProgressTitle, language),
-                                                text(TextId::ReducingCanvas, language),
-                                                text(TextId::CancelButton, language));
-    });
+    m_ui->terepVaszon->setLongWorkProgress(
+        [this] { return m_windowDialogs.progress(TextId::ZoomProgressTitle, TextId::ReducingCanvas); });
 
     connectHandler(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
     // A new sheet lies below the others, perhaps below the column's view: the
@@ -124,7 +120,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connectHandler(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
     connectHandler(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
+    m_mapSaver = std::make_unique<MapSaver>(m_windowDialogs, m_history, kepMento, tmapMento);
     connectHandler(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
     m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver);
     auto *quickSave = new QShortcut(QKeySequence::Save, this);

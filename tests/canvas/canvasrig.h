@@ -11,6 +11,7 @@
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/scrollcontents.h"
+#include "widgets/windowdialogs.h"
 
 #include <QPaintEvent>
 #include <QScrollArea>
@@ -33,7 +34,7 @@ public:
         box.setWidget(contents);
         canvas = new CanvasView(contents);
         controllers =
-            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, dialogs);
+            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, windowDialogs);
         box.show();
     }
 
@@ -92,6 +93,7 @@ public:
     KeyState keys;
     ColourDialog colourDialog{dialogs, Qt::black, {}};
     EditorState state;
+    WindowDialogs windowDialogs{dialogs, state.window};
     TerrainMap map;
     MapHistory history{map};
     QScrollArea box;

@@ -625,14 +625,14 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     MapHistory history(map);
     SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (.bmp)"));
     SaveDialog cellDialog(dialogs, QStringLiteral(".txt (.txt)"));
-    MapSaver saver(state.window, dialogs, history, pictureDialog, cellDialog);
+    WindowDialogs windowDialogs(dialogs, state.window);
+    MapSaver saver(windowDialogs, history, pictureDialog, cellDialog);
     QWidget fieldParent;
     SizeFields::Fields fields;
     for (QLineEdit *SizeFields::Fields::*field :
          {&SizeFields::Fields::kepszelErtek, &SizeFields::Fields::kepmagErtek, &SizeFields::Fields::csszelErtek,
           &SizeFields::Fields::csmagErtek, &SizeFields::Fields::racsszErtek, &SizeFields::Fields::racsmErtek})
         fields.*field = new DigitsOnlyEdit(&fieldParent);
-    WindowDialogs windowDialogs(dialogs, state.window);
     SizeFields sizeFields(windowDialogs, state.sizes, state.picked, history, fields);
     MapOpener opener(windowDialogs, state.picked, history, saver);
     opener.setMemoryLimit(std::int64_t(limitKilobytes) << 10);

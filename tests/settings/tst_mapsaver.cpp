@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,33 +18,34 @@
 #include <csignal>
 #include <sys/resource.h>
 
-namespace {
-
-// The answer a test gives for a dialog that is cancelled.
-const QString cancel = QStringLiteral("<cancel>");
-
-// Lowers the size a file may grow to for the whole process while it lives.
-// Unlike folder rights it stops root too, the way a full disk would.
-class FileSizeLimit
+    namespace
 {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit lowered{bytes, m_saved.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_savedHandler);
-    }
 
-private:
-    rlimit m_saved{};
-    void (*m_savedHandler)(int) = nullptr;
-};
+    // The answer a test gives for a dialog that is cancelled.
+    const QString cancel = QStringLiteral("<cancel>");
+
+    // Lowers the size a file may grow to for the whole process while it lives.
+    // Unlike folder rights it stops root too, the way a full disk would.
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit(rlim_t bytes)
+        {
+            getrlimit(RLIMIT_FSIZE, &m_saved);
+            m_savedHandler = std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit lowered{bytes, m_saved.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &lowered);
+        }
+        ~FileSizeLimit()
+        {
+            setrlimit(RLIMIT_FSIZE, &m_saved);
+            std::signal(SIGXFSZ, m_savedHandler);
+        }
+
+    private:
+        rlimit m_saved{};
+        void (*m_savedHandler)(int) = nullptr;
+    };
 
 } // namespace
 
@@ -71,6 +73,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     ScriptedDialogs m_dialogs;
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     std::unique_ptr<TerrainMap> m_map;
     std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<SaveDialog> kepMento;
@@ -101,7 +104,7 @@ void TestMapSaver::init()
     kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
     m_history = std::make_unique<MapHistory>(*m_map);
-    m_saver = std::make_unique<MapSaver>(m_state.window, m_dialogs, *m_history, *kepMento, *tmapMento);
+    m_saver = std::make_unique<MapSaver>(m_windowDialogs, *m_history, *kepMento, *tmapMento);
 }
 
 void TestMapSaver::cleanup()

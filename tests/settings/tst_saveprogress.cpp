@@ -11,6 +11,7 @@
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/progressdialog.h"
+#include "widgets/windowdialogs.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,49 +19,50 @@
 #include <QImageReader>
 #include <QTemporaryDir>
 
-namespace {
-
-// A picture whose every pixel differs from its neighbours, so a byte out of
-// place shows.
-QImage patternedPicture(QSize size)
+    namespace
 {
-    QImage picture = newPicture(size.width(), size.height());
-    for (int y = 0; y < size.height(); ++y) {
-        uchar *row = picture.scanLine(y);
-        for (int i = 0; i < size.width() * 3; ++i)
-            row[i] = uchar(i * 7 + y * 13);
+
+    // A picture whose every pixel differs from its neighbours, so a byte out of
+    // place shows.
+    QImage patternedPicture(QSize size)
+    {
+        QImage picture = newPicture(size.width(), size.height());
+        for (int y = 0; y < size.height(); ++y) {
+            uchar *row = picture.scanLine(y);
+            for (int i = 0; i < size.width() * 3; ++i)
+                row[i] = uchar(i * 7 + y * 13);
+        }
+        return picture;
     }
-    return picture;
-}
 
-CellGrid patternedCells(int columns, int rows)
-{
-    CellGrid cells = CellGrid::zeroed(columns, rows, 1, 1);
-    for (int c = 0; c < columns; ++c) {
-        for (int r = 0; r < rows; ++r)
-            cells[c][r] = std::uint8_t((c * 31 + r * 17) % 256);
+    CellGrid patternedCells(int columns, int rows)
+    {
+        CellGrid cells = CellGrid::zeroed(columns, rows, 1, 1);
+        for (int c = 0; c < columns; ++c) {
+            for (int r = 0; r < rows; ++r)
+                cells[c][r] = std::uint8_t((c * 31 + r * 17) % 256);
+        }
+        return cells;
     }
-    return cells;
-}
 
-QByteArray bmpWithoutProgress(const QImage &picture)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    BmpWriter::write(picture, buffer);
-    return buffer.data();
-}
+    QByteArray bmpWithoutProgress(const QImage &picture)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        BmpWriter::write(picture, buffer);
+        return buffer.data();
+    }
 
-QByteArray cellFileWithoutProgress(const CellGrid &cells)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    CellValueFile::write(cells, buffer);
-    return buffer.data();
-}
+    QByteArray cellFileWithoutProgress(const CellGrid &cells)
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        CellValueFile::write(cells, buffer);
+        return buffer.data();
+    }
 
-const QByteArray oldPicture("the picture saved last time");
-const QByteArray oldCells("the cell values saved last time");
+    const QByteArray oldPicture("the picture saved last time");
+    const QByteArray oldCells("the cell values saved last time");
 
 } // namespace
 
@@ -92,6 +94,7 @@ private:
     std::unique_ptr<QWidget> m_window;
     ScriptedDialogs m_dialogs;
     WindowContext m_context;
+    WindowDialogs m_windowDialogs{m_dialogs, m_context};
     std::unique_ptr<TerrainMap> m_map;
     std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<SaveDialog> kepMento;
@@ -123,7 +126,7 @@ void TestSaveProgress::init()
 
     kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
     tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
-    m_saver = std::make_unique<MapSaver>(m_context, m_dialogs, *m_history, *kepMento, *tmapMento);
+    m_saver = std::make_unique<MapSaver>(m_windowDialogs, *m_history, *kepMento, *tmapMento);
 }
 
 void TestSaveProgress::cleanup()
