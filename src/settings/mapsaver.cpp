@@ -14,8 +14,8 @@ MapSaver::MapSaver(WindowDialogs &dialogs, MapHistory &history, SaveDialog &pict
     , m_dialogs(dialogs)
     , m_history(history)
     , m_map(history.map())
-    , kepMento(pictureDialog)
-    , tmapMento(cellValueDialog)
+    , m_pictureDialog(pictureDialog)
+    , m_cellValueDialog(cellValueDialog)
 {
 }
 
@@ -26,9 +26,9 @@ void MapSaver::mentesGombClick()
 
 bool MapSaver::saveMap()
 {
-    if (!kepMento.execute(m_dialogs.window(), folderOf(m_pictureFile)) || kepMento.fileName().isEmpty())
+    if (!m_pictureDialog.execute(m_dialogs.window(), folderOf(m_pictureFile)) || m_pictureDialog.fileName().isEmpty())
         return false;
-    return writePicture(kepMento.fileName()) && askAndSaveCells();
+    return writePicture(m_pictureDialog.fileName()) && askAndSaveCells();
 }
 
 void MapSaver::quickSave()
@@ -61,9 +61,10 @@ bool MapSaver::askAndSaveCells()
     if (!m_dialogs.askYesNo(TextId::SaveCellValuesQuestion, TextId::SaveCellValuesTitle))
         return true;
     // Beside the picture, where opening looks for them.
-    if (!tmapMento.execute(m_dialogs.window(), cellValueFileNameFor(m_pictureFile)) || tmapMento.fileName().isEmpty())
+    if (!m_cellValueDialog.execute(m_dialogs.window(), cellValueFileNameFor(m_pictureFile))
+        || m_cellValueDialog.fileName().isEmpty())
         return false;
-    return writeCells(tmapMento.fileName());
+    return writeCells(m_cellValueDialog.fileName());
 }
 
 bool MapSaver::writeCells(const QString &path)

@@ -60,8 +60,8 @@ private:
     WindowDialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
-    SaveDialog &kepMento;
-    SaveDialog &tmapMento;
+    SaveDialog &m_pictureDialog;
+    SaveDialog &m_cellValueDialog;
     QString m_pictureFile;
     QString m_cellFile;
 };

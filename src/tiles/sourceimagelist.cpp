@@ -13,11 +13,11 @@
 #include <QScopeGuard>
 
 SourceImageList::SourceImageList(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked,
-                                 OpenPictureDialog &kepMegnyito, QWidget &column)
+                                 OpenPictureDialog &openDialog, QWidget &column)
     : m_dialogs(dialogs)
     , m_sources(sources)
     , m_picked(picked)
-    , kepMegnyito(kepMegnyito)
+    , m_openDialog(openDialog)
     , m_column(column)
 {
 }
@@ -25,11 +25,11 @@ SourceImageList::SourceImageList(WindowDialogs &dialogs, SourcePictures &sources
 void SourceImageList::gombKepAdClick()
 {
     m_picked.dropTileSelection();
-    if (!kepMegnyito.execute(m_dialogs.window()))
+    if (!m_openDialog.execute(m_dialogs.window()))
         return;
     if (m_sources.imageCount() == maximumCount)
         return;
-    addPictureFile(kepMegnyito.fileName());
+    addPictureFile(m_openDialog.fileName());
 }
 
 void SourceImageList::addPictureFiles(const QStringList &paths)

@@ -18,7 +18,7 @@ class SourceImageList : public QObject
 
 public:
     /// column is the content widget of the source column's scroll box.
-    SourceImageList(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked, OpenPictureDialog &kepMegnyito,
+    SourceImageList(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked, OpenPictureDialog &openDialog,
                     QWidget &column);
 
     /// The most pictures the column holds.
@@ -42,6 +42,6 @@ private:
     WindowDialogs &m_dialogs;
     SourcePictures &m_sources;
     PickedTile &m_picked;
-    OpenPictureDialog &kepMegnyito;
+    OpenPictureDialog &m_openDialog;
     QWidget &m_column;
 };
