@@ -1722,7 +1722,9 @@ void measurePainting(std::vector<TableRow> &rows)
     const std::pair<QString, QList<QPoint>> strokes[] = {
         {QStringLiteral("along a spiral"), spiralStroke(side, tile.size(), positions)},
         {QStringLiteral("to and fro along rows"), rowsStroke(side, tile.size(), positions)}};
-    for (const auto &[shape, corners] : strokes) {
+    for (const auto &stroke : strokes) {
+        const QString &shape = stroke.first;
+        const QList<QPoint> &corners = stroke.second;
         progress(QStringLiteral("stroke %1").arg(shape));
         MapHistory history(*map);
         const std::vector<double> times =
@@ -1743,7 +1745,7 @@ void measurePainting(std::vector<TableRow> &rows)
 
         history.stampTiles(tile, corners);
         const double raw = double(corners.size()) * tile.width() * tile.height() * 3;
-        const double kept = double(history.byteSize());
+        const auto kept = double(history.byteSize());
         rows.push_back({QStringLiteral("stroke"), what + QStringLiteral(": bytes kept"),
                         kept < 1 << 20 ? kilobytes(kept) : megabytes(kept), QStringLiteral("their old pixels, raw"),
                         megabytes(raw), kept / raw, QStringLiteral("≤ 1.1"), kept <= 1.1 * raw});

@@ -446,9 +446,9 @@ QString RandomUser::drag()
     QStringList path;
     for (const QPoint point : points)
         path.append(QStringLiteral("%1,%2").arg(point.x()).arg(point.y()));
-    const QString done = QStringLiteral("Shift%1 and drag %2 through %3 on the %4")
-                             .arg(ctrl ? QStringLiteral("+Ctrl") : QString(), cells ? u"right" : u"left",
-                                  path.join(u' '), grid ? u"grid" : u"canvas");
+    QString done = QStringLiteral("Shift%1 and drag %2 through %3 on the %4")
+                       .arg(ctrl ? QStringLiteral("+Ctrl") : QString(), cells ? u"right" : u"left", path.join(u' '),
+                            grid ? u"grid" : u"canvas");
     if (menu && grid && cells) {
         fail(QStringLiteral("a right drag with Shift opened the cell menu"));
         return done;
