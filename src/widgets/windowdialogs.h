@@ -25,9 +25,8 @@ public:
     QWidget *window() const;
     /// 0 Hungarian, 1 English.
     std::uint8_t languageIndex() const;
+    /// The text id in the language the window speaks now.
     QString text(TextId id) const;
-    /// The dialogs themselves, for the few that take a parent of their own.
-    Dialogs &dialogs() const { return m_dialogs; }
 
     /// The Yes/No question body under title; true for Yes.
     bool askYesNo(TextId body, TextId title) const;
