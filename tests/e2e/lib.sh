@@ -391,3 +391,27 @@ cell_value_file() {
         if [ "$row" -lt $((rows - 1)) ]; then printf ',\r\n'; fi
     done
 }
+
+# Right-clicks at ($1, $2) and waits for the menu there; MENU is its window.
+# (A click on the marker of the picked tile opens none: it lies over the picture.)
+open_menu() {
+    local before
+    before=$(editor_windows)
+    click_at "$1" "$2" 3
+    poll_until "no menu opened" new_window_since "$before"
+    MENU=$NEW_WINDOW
+}
+
+# Chooses item $1 (from 0) of the open menu of $2 items: "key" goes down to it
+# and presses Return, "mouse" clicks it, $4 pixels (20 unless given) right of
+# the menu's left edge.
+choose_item() {
+    local index=$1 count=$2 how=$3 across=${4:-20}
+    if [ "$how" = key ]; then
+        xdotool key $(for _ in $(seq 0 "$index"); do echo Down; done) Return
+    else
+        window_geometry "$MENU"
+        click_at $((WIN_X + across)) $((WIN_Y + WIN_H * (2 * index + 1) / (2 * count)))
+    fi
+    wait_for_window_gone "$MENU" "the menu did not close"
+}

@@ -10,15 +10,31 @@ start_weston() {
     mkdir -m 700 "$runtime"
     # No animations: a window fading in, or dimmed behind a dialog, shows colours of neither.
     # The panel has a colour of its own, by which the script sees it is up.
-    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n%s\n' \
-        'panel-color=0xff102030' >"$WORK_DIR/weston.ini"
+    # The panel's one launcher starts nothing, so that a click weston places
+    # wrongly (see sync_weston_pointer) opens no terminal over the editor.
+    printf '[shell]\nanimation=none\nclose-animation=none\nstartup-animation=none\nfocus-animation=none\n%s\n%s\n' \
+        'panel-color=0xff102030' '[launcher]
+icon=/usr/share/weston/icon_flower.png
+path=/bin/true' >"$WORK_DIR/weston.ini"
     XDG_RUNTIME_DIR="$runtime" weston --config="$WORK_DIR/weston.ini" --backend=x11-backend.so --width=1920 \
         --height=1080 --socket="$socket" --idle-time=0 >"$WORK_DIR/weston.log" 2>&1 &
     WESTON_PID=$!
     poll_until "weston did not start" test -S "$runtime/$socket"
     # A window maximised before the panel is up would lie under it.
     wait_for_pixel 960 10 "srgb(16,32,48)" "weston's panel did not appear"
+    sync_weston_pointer
     EDITOR_ENV+=(QT_QPA_PLATFORM=wayland XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket")
+}
+
+# Weston's X11 back end moves its pointer by the X pointer's steps, not to its
+# place, and may start it elsewhere (over the panel's launcher, whose tooltip
+# then covers the window's top): pushed into two opposite corners, where weston
+# holds it at the edge too, both pointers stand at the same place.
+sync_weston_pointer() {
+    xdotool mousemove 0 0
+    sleep 0.2
+    xdotool mousemove 1919 1079
+    sleep 0.2
 }
 
 # Ends weston; stop_x_server, run after it, waits for it with the rest.

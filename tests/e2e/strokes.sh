@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Strokes and quick save, in a real X server with the real dialogs: a fast
 # Shift drag across a row (one motion event) stamps every tile of the row with
-# no gap and is taken back by one Ctrl+Z; a Ctrl+Shift drag up and to the left
-# fills a rectangle. The first Ctrl+S asks as the save button does; the
+# no gap and is taken back by one Ctrl+Z; a Ctrl+Shift drag fills a rectangle,
+# in each of the four directions, one of them taken back by one Ctrl+Z. The first Ctrl+S asks as the save button does; the
 # second, after another stroke, writes the picture again with no dialog, byte
 # for byte.
 set -uo pipefail
@@ -62,6 +62,8 @@ wait_for_region "$CANVAS" "$empty" "one Ctrl+Z did not take the whole stroke bac
 xdotool key ctrl+y
 wait_for_region "$CANVAS" "$stroked" "Ctrl+Y did not bring the stroke back"
 
+# The rectangles, one in each direction of the drag, lie apart with black
+# between them; the last reaches past the canvas's bottom edge.
 STEP="rectangle up and to the left"
 drag_on_canvas 200 300 70 140 ctrl+shift
 for point in "64 128" "192 128" "64 256" "192 256"; do
@@ -69,6 +71,33 @@ for point in "64 128" "192 128" "64 256" "192 256"; do
     wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
 done
 wait_for_pixel $((CANVAS_X + 30)) $((CANVAS_Y + 158)) "$BLACK" "the rectangle reaches past its left edge"
+
+STEP="rectangle down and to the right, taken back and done again"
+before=$(canvas_checksum)
+drag_on_canvas 330 140 440 250 ctrl+shift
+for point in "320 128" "384 128" "320 192" "384 192"; do
+    read -r x y <<<"$point"
+    wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
+done
+filled=$(canvas_checksum)
+xdotool key ctrl+z
+wait_for_region "$CANVAS" "$before" "one Ctrl+Z did not take the whole rectangle back"
+xdotool key ctrl+y
+wait_for_region "$CANVAS" "$filled" "Ctrl+Y did not bring the rectangle back"
+
+STEP="rectangle down and to the left"
+drag_on_canvas 630 135 520 250 ctrl+shift
+for point in "512 128" "576 128" "512 192" "576 192"; do
+    read -r x y <<<"$point"
+    wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
+done
+
+STEP="rectangle up and to the right"
+drag_on_canvas 330 470 620 330 ctrl+shift
+for point in "320 320" "576 320" "320 448" "576 448"; do
+    read -r x y <<<"$point"
+    wait_for_pixel $((CANVAS_X + x + 10)) $((CANVAS_Y + y + 10)) "$GREEN" "the rectangle has no tile at ($x, $y)"
+done
 
 STEP="first Ctrl+S asks"
 xdotool key ctrl+s
@@ -91,13 +120,21 @@ sync_with_editor
 convert -size 640x480 xc:black "$WORK_DIR/expected.png"
 args=()
 for x in 0 64 128 192 256 320 384 448 512 576; do args+=(\( "$WORK_DIR/sheet.png" -crop 64x64+64+0 +repage \) -geometry +$x+0 -composite); done
-for point in "64 128" "128 128" "192 128" "64 192" "128 192" "192 192" "64 256" "128 256" "192 256" "0 384" "64 384" "128 384" "192 384"; do
+# Each rectangle as its columns and rows of tiles, then the second stroke.
+corners=()
+for rectangle in "1-3 2-4" "5-6 2-3" "8-9 2-3" "5-9 5-7" "0-3 6-6"; do
+    read -r columns rows <<<"$rectangle"
+    for row in $(seq "${rows%-*}" "${rows#*-}"); do
+        for column in $(seq "${columns%-*}" "${columns#*-}"); do corners+=("$((column * 64)) $((row * 64))"); done
+    done
+done
+for point in "${corners[@]}"; do
     read -r x y <<<"$point"
     args+=(\( "$WORK_DIR/sheet.png" -crop 64x64+64+0 +repage \) -geometry +$x+$y -composite)
 done
 convert "$WORK_DIR/expected.png" "${args[@]}" "$WORK_DIR/expected.png"
 cmp -s <(convert "$WORK_DIR/map.bmp" -depth 8 rgb:-) <(convert "$WORK_DIR/expected.png" -depth 8 rgb:-) ||
-    fail "the quick-saved picture does not hold exactly the strokes and the rectangle"
+    fail "the quick-saved picture does not hold exactly the strokes and the rectangles"
 
 STEP="close"
 close_editor

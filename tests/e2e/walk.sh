@@ -58,30 +58,6 @@ add_picture() {
     enter_file_name "$OPEN_DIALOG" "$1"
 }
 
-# Right-clicks at ($1, $2) and waits for the menu there; MENU is its window.
-# (A click on the marker of the picked tile opens none: it lies over the picture.)
-open_menu() {
-    local before
-    before=$(editor_windows)
-    click_at "$1" "$2" 3
-    poll_until "no menu opened" new_window_since "$before"
-    MENU=$NEW_WINDOW
-}
-
-# Chooses item $1 (from 0) of the open menu of $2 items: "key" goes down to it
-# and presses Return, "mouse" clicks it. The click is near the item's left end,
-# so that for the cell menu it stays over the cell where the menu was opened.
-choose_item() {
-    local index=$1 count=$2 how=$3
-    if [ "$how" = key ]; then
-        xdotool key $(for _ in $(seq 0 "$index"); do echo Down; done) Return
-    else
-        window_geometry "$MENU"
-        click_at $((WIN_X + 20)) $((WIN_Y + WIN_H * (2 * index + 1) / (2 * count)))
-    fi
-    wait_for_window_gone "$MENU" "the menu did not close"
-}
-
 # Clicks button $2 of message box $1, counting from the right (1 is the
 # rightmost). Qt's boxes put their buttons in the bottom-right corner, 80
 # pixels wide, 6 apart and 11 from the edges.
