@@ -176,11 +176,8 @@ void TestMapOpener::init()
 
 void TestMapOpener::cleanup()
 {
-    if (m_editor) {
-        QCOMPARE(m_editor->dialogs.unexpected, QStringList());
-        // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-        QCOMPARE(m_editor->errorsAtLastResort(), 0);
-    }
+    if (m_editor)
+        m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }

@@ -47,6 +47,14 @@ public:
     {
         return static_cast<ReportingApplication *>(qApp)->errorsAtLastResort() - m_errorsAtLastResortBefore;
     }
+    /// At a test's end: every dialog shown was one the test expected, and
+    /// every refusal and error was reported at the edge of its handler, none by
+    /// the application's last resort.
+    void verifyDialogsAndErrors() const
+    {
+        QCOMPARE(dialogs.unexpected, QStringList());
+        QCOMPARE(errorsAtLastResort(), 0);
+    }
     const TerrainMap &map() const { return window->map(); }
     const MapHistory &history() const { return window->history(); }
 

@@ -88,9 +88,7 @@ void TestFileDrops::init()
 
 void TestFileDrops::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
-    // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-    QCOMPARE(m_editor->errorsAtLastResort(), 0);
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }

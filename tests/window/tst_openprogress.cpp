@@ -83,7 +83,7 @@ void TestOpenProgress::init()
 
 void TestOpenProgress::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
 }
 

@@ -81,9 +81,7 @@ void TestSavingWindow::init()
 
 void TestSavingWindow::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
-    // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-    QCOMPARE(m_editor->errorsAtLastResort(), 0);
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }

@@ -107,11 +107,8 @@ void TestUndoAndClose::init()
 
 void TestUndoAndClose::cleanup()
 {
-    if (m_editor) {
-        QCOMPARE(m_editor->dialogs.unexpected, QStringList());
-        // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-        QCOMPARE(m_editor->errorsAtLastResort(), 0);
-    }
+    if (m_editor)
+        m_editor->verifyDialogsAndErrors();
     m_driver.reset();
     m_editor.reset();
     m_dir.reset();
