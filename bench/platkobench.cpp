@@ -1231,10 +1231,15 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     SeenMedians undone;
     SeenMedians redone;
     std::vector<double> peers;
+    std::vector<double> wholePeers;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        auto start = std::chrono::steady_clock::now();
         allocateAndCopyOnAllCores(editor.map().picture(), half);
         peers.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        // Taking the resize back writes the whole picture, twice the bytes of doing it.
+        start = std::chrono::steady_clock::now();
+        allocateAndCopyOnAllCores(editor.map().picture(), QSize(side, side));
+        wholePeers.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         resized.rounds.push_back(watch.during([&] { enterSize(editor, "kepszelErtek", half.width(), true); }));
         undone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Z, Qt::ControlModifier); }));
         redone.rounds.push_back(watch.during([&] { typeIn(editor, Qt::Key_Y, Qt::ControlModifier); }));
@@ -1246,6 +1251,8 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     }
     std::sort(peers.begin(), peers.end());
     const double peer = peers[peers.size() / 2];
+    std::sort(wholePeers.begin(), wholePeers.end());
+    const double wholePeer = wholePeers[wholePeers.size() / 2];
     const QString resize = QStringLiteral("%1 of noise to %2 wide").arg(square(side)).arg(half.width());
     const double resizeTime = resized.median(&FreezeWatch::Seen::seconds);
     const double undoTime = undone.median(&FreezeWatch::Seen::seconds);
@@ -1260,6 +1267,9 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), milliseconds(undoTime),
                     QStringLiteral("done again"), milliseconds(redoTime), undoRatio, QStringLiteral("0.8 to 1.25"),
                     undoRatio >= 0.8 && undoRatio <= 1.25});
+    rows.push_back({QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), milliseconds(undoTime),
+                    QStringLiteral("allocating and copying the whole picture, on all cores"), milliseconds(wholePeer),
+                    undoTime / wholePeer, QStringLiteral("≤ 1.5"), undoTime <= 1.5 * wholePeer});
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, through the field").arg(resize), resized);
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, taken back").arg(resize), undone);
     addFreezeRows(rows, QStringLiteral("big map"), QStringLiteral("%1, done again").arg(resize), redone);

@@ -22,11 +22,6 @@ BusyWork::BusyWork(ProgressSource &source, TextId title, TextId label)
 
 BusyWork::~BusyWork() = default;
 
-void BusyWork::showNow()
-{
-    progress().showBusy();
-}
-
 void BusyWork::tick(std::size_t pieces)
 {
     // Below this many megabytes of pixels, work ends well before any dialog would show.

@@ -15,11 +15,9 @@ enum class TextId;
 /// Long work on the window's thread that cannot be stopped, such as a resize
 /// or an undo of a large map. While one lives, the pieces the work spreads
 /// over threads run on other threads, and this one shows the work as busy
-/// (after the progress's usual delay, or at once after showNow) and lets the
-/// windows paint. The progress is made only for work of many pieces, so that
-/// small work never shows a dialog however soon progress would show it; small
-/// work only lets the windows paint. Made late, it still shows at the time it
-/// would have from the start of the work.
+/// (after the progress's usual delay) and lets the windows paint. The progress is made only for work of many pieces, so
+/// that small work never shows a dialog however soon progress would show it; small work only lets the windows paint.
+/// Made late, it still shows at the time it would have from the start of the work.
 class BusyWork
 {
 public:
@@ -28,9 +26,6 @@ public:
     BusyWork(const BusyWork &) = delete;
     BusyWork &operator=(const BusyWork &) = delete;
     ~BusyWork();
-
-    /// Shows the progress at once, for work known to run long.
-    void showNow();
 
 private:
     void tick(std::size_t pieces);

@@ -17,11 +17,17 @@ CanvasSizeStep::CanvasSizeStep(const TerrainMap &map, QSize size, std::size_t bu
 
 MapChange CanvasSizeStep::undo(TerrainMap &map)
 {
-    QImage picture = newPicture(m_before.width(), m_before.height());
-    copySharedPart(map.picture(), picture);
-    m_cutOff.writeTo(0, pixelRows(picture, rightOfKept()));
-    m_cutOff.writeTo(1, pixelRows(picture, belowKept()));
-    CellGrid cells = m_cells.restore(m_before, map.gridSize());
+    // Made off the window's thread, which goes on painting the map as it is.
+    QImage picture;
+    CellGrid cells;
+    const std::size_t bytes = std::size_t(rowBytes24(m_before.width())) * std::size_t(std::max(0, m_before.height()));
+    awayFromThisThread(piecesOfBytes(bytes), [&] {
+        picture = newPicture(m_before.width(), m_before.height(), Written::Whole);
+        copySharedPart(map.picture(), picture);
+        m_cutOff.writeTo(0, pixelRows(picture, rightOfKept()));
+        m_cutOff.writeTo(1, pixelRows(picture, belowKept()));
+        cells = m_cells.restore(m_before, map.gridSize());
+    });
     return map.restoreCanvas(m_before, std::move(picture), std::move(cells));
 }
 

@@ -20,7 +20,7 @@ KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
         throw std::bad_alloc();
     if (bytes == 0)
         return kept;
-    kept.m_plain = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    kept.m_plain = readyBytes(bytes);
     std::uint8_t *to = kept.m_plain.get();
     for (std::size_t row = 0; row < rows.count; ++row, to += rows.length)
         std::memcpy(to, rows.row(row), rows.length);

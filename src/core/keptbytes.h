@@ -2,6 +2,7 @@
 
 #include "byterows.h"
 #include "compressedbytes.h"
+#include "readybytes.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,6 @@ public:
 private:
     std::size_t m_length = 0;
     std::size_t m_count = 0;
-    std::unique_ptr<std::uint8_t[]> m_plain; // when the bytes are few
+    ReadyBuffer m_plain; // when the bytes are few
     CompressedBytes m_compressed; // when they are many
 };

@@ -4,6 +4,7 @@
 #include "cellstep.h"
 #include "fillstep.h"
 #include "gridstep.h"
+#include "keptparts.h"
 #include "replacestep.h"
 #include "rowworkers.h"
 #include "stampstep.h"
@@ -191,20 +192,25 @@ void MapHistory::keep(std::unique_ptr<MapStep> step, const Contents &changes)
         forgetEdit(changes);
         return;
     }
-    if (m_bytes + bytes > m_byteCap) {
-        // Large steps count their parts whole while a worker still compresses them.
-        for (Entry &entry : m_steps)
-            recount(entry);
+    if (m_bytes + bytes > m_byteCap && m_mayShrink > 0) {
+        // Large steps count their parts whole while a worker still compresses
+        // them; the many small ones of a history at its cap are left alone.
+        for (Entry &entry : m_steps) {
+            if (entry.mayShrink)
+                recount(entry);
+        }
     }
     while (!m_steps.empty() && m_bytes + bytes > m_byteCap)
         dropOldest();
+    const bool mayShrink = bytes >= KeptParts::laterBytes;
     try {
-        m_steps.push_back({std::move(step), bytes, changes, m_changesTotal});
+        m_steps.push_back({std::move(step), bytes, changes, mayShrink, m_changesTotal});
     } catch (const std::bad_alloc &) {
         forgetEdit(changes);
         return;
     }
     m_bytes += bytes;
+    m_mayShrink += mayShrink ? 1 : 0;
     ++m_done;
     for (int content = 0; content < ContentCount; ++content)
         m_changesTotal[content] += changes[content] ? 1 : 0;
@@ -229,8 +235,10 @@ void MapHistory::discardRedo()
             settleSavedPosition(Content(content));
         m_changesTotal[content] = changesBefore(position(), Content(content));
     }
-    for (auto entry = m_steps.begin() + std::ptrdiff_t(m_done); entry != m_steps.end(); ++entry)
+    for (auto entry = m_steps.begin() + std::ptrdiff_t(m_done); entry != m_steps.end(); ++entry) {
         m_bytes -= entry->bytes;
+        m_mayShrink -= entry->mayShrink ? 1 : 0;
+    }
     m_steps.erase(m_steps.begin() + std::ptrdiff_t(m_done), m_steps.end());
 }
 
@@ -248,6 +256,7 @@ void MapHistory::dropOldest()
         }
     }
     m_bytes -= oldest.bytes;
+    m_mayShrink -= oldest.mayShrink ? 1 : 0;
     m_steps.pop_front();
     ++m_first;
     --m_done;
@@ -264,6 +273,7 @@ void MapHistory::dropAll()
     m_done = 0;
     m_steps.clear();
     m_bytes = 0;
+    m_mayShrink = 0;
 }
 
 void MapHistory::recount(Entry &entry)
@@ -272,6 +282,9 @@ void MapHistory::recount(Entry &entry)
     m_bytes -= entry.bytes;
     entry.bytes = entry.step->byteSize() + sizeof(Entry);
     m_bytes += entry.bytes;
+    const bool mayShrink = entry.bytes >= KeptParts::laterBytes;
+    m_mayShrink = m_mayShrink - (entry.mayShrink ? 1 : 0) + (mayShrink ? 1 : 0);
+    entry.mayShrink = mayShrink;
 }
 
 std::uint64_t MapHistory::changesBefore(std::uint64_t position, Content content) const

@@ -109,6 +109,9 @@ private:
         std::unique_ptr<MapStep> step;
         std::size_t bytes = 0;
         Contents changes{};
+        // Large enough that a worker may still be compressing it, so that it
+        // may come to hold fewer bytes than counted.
+        bool mayShrink = false;
         // How many steps recorded before this one changed each content, to
         // tell in constant time whether any between two places did.
         std::array<std::uint64_t, ContentCount> changesBefore{};
@@ -139,6 +142,7 @@ private:
     std::size_t m_byteCap;
     std::size_t m_bytes = 0;
     std::deque<Entry> m_steps;
+    std::size_t m_mayShrink = 0; // the steps whose mayShrink is set
     std::size_t m_done = 0; // the steps before the current position
     std::uint64_t m_first = 0; // the position of the first step kept
     std::array<std::uint64_t, ContentCount> m_changesTotal{};

@@ -41,11 +41,22 @@ public:
             }
         }
         // Memory handed over faster than it goes back is released here,
-        // so that no more than a few large things wait at once.
-        if (m_waiting.size() >= 2) {
-            guard.unlock();
-            release();
-            return;
+        // so that no more than a few large things wait at once; a thread
+        // whose windows paint while workers run waits for room instead,
+        // painting, since releasing hundreds of megabytes takes long.
+        if (m_waiting.size() >= maxWaiting) {
+            const WhileWorkersRun::Wait *wait = WhileWorkersRun::waitOnThisThread();
+            if (!wait) {
+                guard.unlock();
+                release();
+                return;
+            }
+            while (!m_room.wait_for(guard, std::chrono::milliseconds(10),
+                                    [this] { return m_waiting.size() < maxWaiting; })) {
+                guard.unlock();
+                (*wait)(manyPieces);
+                guard.lock();
+            }
         }
         m_waiting.push_back(std::move(release));
         guard.unlock();
@@ -63,6 +74,7 @@ private:
             std::function<void()> release = std::move(m_waiting.front());
             m_waiting.pop_front();
             guard.unlock();
+            m_room.notify_all();
             release();
             release = nullptr;
             guard.lock();
@@ -70,7 +82,12 @@ private:
     }
 
     std::mutex m_lock;
+    static constexpr std::size_t maxWaiting = 2;
+    // Pieces enough for the wait to show its dialog: what waits is large.
+    static constexpr std::size_t manyPieces = 64;
+
     std::condition_variable m_more;
+    std::condition_variable m_room;
     std::deque<std::function<void()>> m_waiting;
     bool m_stopping = false;
     std::thread m_thread;
@@ -109,6 +126,58 @@ NoPaintingWhileWorkersRun::~NoPaintingWhileWorkersRun()
 std::size_t workerCount(std::size_t pieces)
 {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(pieces, 1));
+}
+
+void awayFromThisThread(std::size_t pieces, const std::function<void()> &work)
+{
+    const WhileWorkersRun::Wait *wait = WhileWorkersRun::waitOnThisThread();
+    if (!wait) {
+        work();
+        return;
+    }
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            std::exception_ptr raised;
+            try {
+                work();
+            } catch (...) {
+                raised = std::current_exception();
+            }
+            const std::lock_guard guard(lock);
+            failure = raised;
+            done = true;
+            ended.notify_one();
+        });
+    } catch (const std::system_error &) {
+        work();
+        return;
+    }
+    try {
+        (*wait)(pieces);
+        std::unique_lock guard(lock);
+        while (!ended.wait_for(guard, std::chrono::milliseconds(10), [&] { return done; })) {
+            guard.unlock();
+            (*wait)(pieces);
+            guard.lock();
+        }
+    } catch (...) {
+        // The worker uses what lives on this thread's stack.
+        worker.join();
+        throw;
+    }
+    worker.join();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+std::size_t piecesOfBytes(std::size_t bytes)
+{
+    return bytes / copyPieceBytes;
 }
 
 void copyRows(const ConstByteRows &from, const ByteRows &to)

@@ -119,6 +119,17 @@ void forEachPiece(std::size_t pieces, std::size_t workers, const Work &work)
         std::rethrow_exception(failure);
 }
 
+/// Runs work on another thread while a WhileWorkersRun lives on this one,
+/// calling its wait with pieces as the work starts and then about every 10 ms
+/// until it ends, so that this thread's windows paint and, for pieces enough,
+/// its dialog shows; else, or when no thread can be started, runs it here.
+/// For work that reads what the windows paint but writes none of it, such as
+/// making a map's next picture. What work raises is raised here.
+void awayFromThisThread(std::size_t pieces, const std::function<void()> &work);
+
+/// The pieces, for awayFromThisThread, of work over bytes of a picture.
+std::size_t piecesOfBytes(std::size_t bytes);
+
 /// Copies rows onto rows of the same shape, pieces of them on several threads
 /// at once: a large copy into memory not yet used costs mostly the system's
 /// first touch of each page, which the threads share.

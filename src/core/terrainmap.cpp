@@ -86,10 +86,18 @@ MapChange TerrainMap::setCellValues(const QList<QRect> &areas, std::uint8_t valu
 
 MapChange TerrainMap::resizeCanvas(QSize size)
 {
-    QImage picture = newPicture(size.width(), size.height());
-    // On every core: the copy is mostly the first touch of the new picture's pages.
-    copySharedPart(m_picture, picture);
-    CellGrid cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
+    QImage picture;
+    CellGrid cells;
+    // Off the window's thread, which goes on painting the map as it is, and
+    // on every core: the copy is mostly the first touch of the new picture's pages.
+    const std::size_t bytes = std::size_t(rowBytes24(size.width())) * std::size_t(std::max(0, size.height()));
+    awayFromThisThread(piecesOfBytes(bytes), [&] {
+        // A smaller canvas is the old picture's part, which is copied whole.
+        const bool shrunk = size.width() <= m_picture.width() && size.height() <= m_picture.height();
+        picture = newPicture(size.width(), size.height(), shrunk ? Written::Whole : Written::Parts);
+        copySharedPart(m_picture, picture);
+        cells = CellGrid::zeroed(size.width(), size.height(), m_gridSize.width(), m_gridSize.height());
+    });
 
     // Nothing below can fail.
     m_canvasSize = size;

@@ -2,7 +2,10 @@
 
 #include "platformerror.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -40,9 +43,26 @@ void copyRowExcept(const uchar *from, uchar *to, int width, std::uint32_t keyCol
     }
 }
 
+// Pictures written whole of this many bytes or more are given in large pages.
+constexpr std::size_t largePageBytes = std::size_t(2) << 20;
+constexpr std::size_t largePagePicture = std::size_t(32) << 20;
+
+// Asks the system for large pages under the part of memory they fit in.
+void preferLargePages(void *memory, std::size_t bytes)
+{
+    if (bytes < largePagePicture)
+        return;
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(memory) % largePageBytes;
+    const std::size_t skipped = misalignment == 0 ? 0 : largePageBytes - misalignment;
+    const std::size_t covered = (bytes - skipped) / largePageBytes * largePageBytes;
+    if (covered > 0)
+        // Only advice: the system may have no large pages to give.
+        madvise(static_cast<std::uint8_t *>(memory) + skipped, covered, MADV_HUGEPAGE);
+}
+
 } // namespace
 
-QImage newPicture(int width, int height)
+QImage newPicture(int width, int height, Written written)
 {
     if (width <= 0 || height <= 0)
         return QImage();
@@ -51,6 +71,8 @@ QImage newPicture(int width, int height)
     void *memory = std::calloc(std::size_t(bytesPerLine), std::size_t(height));
     if (!memory)
         throw PlatformError(QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(width).arg(height));
+    if (written == Written::Whole)
+        preferLargePages(memory, std::size_t(bytesPerLine) * std::size_t(height));
 
     QImage picture(static_cast<uchar *>(memory), width, height, bytesPerLine, pictureFormat, std::free, memory);
     if (picture.isNull()) {

@@ -17,10 +17,21 @@ constexpr std::int64_t rowBytes24(int width)
     return (std::int64_t(width) * 3 + 3) & ~std::int64_t(3);
 }
 
+/// How much of a new picture the one who asks for it is about to write.
+enum class Written {
+    Parts, // perhaps only some, as a canvas grown around a small picture
+    Whole, // every row, as a picture read from a file
+};
+
 /// A new 24-bit picture of the given size, all black. The memory comes from the
-/// system already zeroed, so pages that are never drawn on cost nothing.
-/// Raises a PlatformError when the memory cannot be had.
-QImage newPicture(int width, int height);
+/// system already zeroed, so pages that are never drawn on cost nothing. A
+/// large one to be written whole gets the system's large pages, where it has
+/// them: its first writes then cost a fault per 2 MB rather than per 4 KB, and
+/// giving it back a few milliseconds rather than as long as writing it; one
+/// written in parts keeps small pages, so that a few pixels on each row do not
+/// make the system give all of it. Raises a PlatformError when the memory
+/// cannot be had.
+QImage newPicture(int width, int height, Written written = Written::Parts);
 
 /// A colour as the 32-bit value 0x00BBGGRR (red in the lowest byte) and back.
 std::uint32_t colourValue(const QColor &colour);

@@ -146,7 +146,7 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
     const PictureAllocation allocate = [&name](QSize size) {
         checkPictureSize(size, pictureFormat, name);
         try {
-            return newPicture(size.width(), size.height());
+            return newPicture(size.width(), size.height(), Written::Whole);
         } catch (const PlatformError &) {
             throw refused(PictureRefusal::Kind::NoMemory, name);
         }

@@ -154,15 +154,11 @@ void SizeFields::apply(const Row &row, int value)
     case Resizes::canvas: {
         checkMemory(row, next);
         const QSize canvas(next.canvasWidth, next.canvasHeight);
-        // The resize runs here, on the thread that the map's signals repaint
-        // the window on, in one call that cannot be stopped half-way: its
-        // copies run on other threads while this one shows it as busy, at once
-        // when it is known to run long. The time goes into keeping the old
-        // picture in the history and copying it over; the new one is zeroed by
-        // the system as it is first used.
-        BusyWork busy(m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
-        if (m_map.picture().sizeInBytes() >= m_longResizeBytes)
-            busy.showNow();
+        // The resize is one call that cannot be stopped half-way, made on the
+        // thread that the map's signals repaint the window on: the new picture
+        // is made on other threads while this one paints and, once it has run
+        // half a second, shows it as busy.
+        const BusyWork busy(m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
         m_history.resizeCanvas(canvas);
         break;
     }

@@ -54,13 +54,6 @@ public:
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
-    /// A canvas change of a picture that takes this many bytes or more shows a
-    /// busy dialog from its start; at start half a gigabyte, which a resize
-    /// keeps in the history and copies over in a good part of a second. A
-    /// shorter one shows it once it has run half a second.
-    std::int64_t longResizeBytes() const { return m_longResizeBytes; }
-    void setLongResizeBytes(std::int64_t bytes) { m_longResizeBytes = bytes; }
-
 private:
     enum class Resizes;
     struct Row;
@@ -80,7 +73,6 @@ private:
     const TerrainMap &m_map;
     Fields m_fields;
     std::int64_t m_memoryLimit;
-    std::int64_t m_longResizeBytes = std::int64_t(512) << 20;
     // The canvas and grid sizes the map had at its last change, and whether the
     // fields themselves are giving it one, which they show already.
     QSize m_canvasSize;

@@ -1,4 +1,5 @@
 #include "core/maphistory.h"
+#include "core/rowworkers.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "support/mapchanges.h"
@@ -217,6 +218,8 @@ private Q_SLOTS:
     void savedState_data();
     void savedState();
     void stateChangedOnlyWhenItChanges();
+    void largeStepMadeWhileTheCallerWaits_data();
+    void largeStepMadeWhileTheCallerWaits();
 };
 
 void TestMapHistory::stepTakenBackAndDoneAgain_data()
@@ -678,6 +681,62 @@ void TestMapHistory::stateChangedOnlyWhenItChanges()
     QCOMPARE(count([&] { history.setCellValues({QRect(0, 1, 1, 1)}, 3); }), 1); // cannot redo, cells unsaved
     QCOMPARE(count([&] { history.clear(); }), 1); // cannot undo
     QCOMPARE(count([&] { history.clear(); }), 0);
+}
+
+void TestMapHistory::largeStepMadeWhileTheCallerWaits_data()
+{
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<bool>("undo");
+
+    QTest::newRow("resize taken back") << canvasSize(QSize(2048, 1600)) << true;
+    QTest::newRow("resize done again") << canvasSize(QSize(2048, 1600)) << false;
+    QTest::newRow("map replaced, taken back") << replaceMap(QSize(2048, 1500), QSize(8, 8), 5) << true;
+    QTest::newRow("map replaced, done again") << replaceMap(QSize(2048, 1500), QSize(8, 8), 5) << false;
+}
+
+void TestMapHistory::largeStepMadeWhileTheCallerWaits()
+{
+    QFETCH(Edit, edit);
+    QFETCH(bool, undo);
+
+    // Over 8 MB of pixels each way, more than a window's wait shows its dialog for.
+    const QSize large(4096, 1600);
+    TerrainMap map;
+    setUp(map, large);
+    MapHistory history(map);
+    edit.onHistory(history);
+    if (!undo)
+        history.undo();
+    const MapState before = MapState::of(map);
+    TerrainMap expected;
+    setUp(expected, large);
+    if (!undo)
+        edit.onMap(expected);
+
+    // The window's thread waits, painting the map as it is, while the next
+    // one is made; it is only switched to once made.
+    std::size_t mostPieces = 0;
+    int waits = 0;
+    bool mapKept = true;
+    {
+        const WhileWorkersRun waiting([&](std::size_t pieces) {
+            ++waits;
+            mostPieces = std::max(mostPieces, pieces);
+            mapKept = mapKept && map.canvasSize() == before.canvas && map.picture().constBits() != nullptr
+                && std::memcmp(map.picture().constBits(), before.picture.constData(),
+                               std::size_t(before.picture.size()))
+                    == 0;
+        });
+        if (undo)
+            history.undo();
+        else
+            history.redo();
+    }
+
+    QVERIFY(waits > 0);
+    QVERIFY2(mostPieces >= 8, "the wait was told of too little work to show its dialog");
+    QVERIFY2(mapKept, "the map changed while its next state was being made");
+    compareStates(MapState::of(map), MapState::of(expected));
 }
 
 QTEST_APPLESS_MAIN(TestMapHistory)

@@ -42,6 +42,9 @@ window_painted() {
     [ -n "$CLIENT_X" ] && [ -n "$canvas_x" ] || return 1
     canvas_y=$(convert "$WORK_DIR/start.ppm" -crop "1x300+$((canvas_x + 300))+$((CLIENT_Y + 40))" txt:- |
         awk -F'[ ,:]+' '/#000000/ { print $2 + '"$((CLIENT_Y + 40))"'; exit }')
+    # What was found decides, not the pipe's status: awk stops reading at its
+    # match, and convert, still writing, may then end on SIGPIPE.
+    [ -n "$canvas_y" ]
 }
 # A sanitized build on a busy machine can take long to show its first frame.
 WAIT_SECONDS=90 poll_until "the main window did not appear with its six fields in one row" window_painted

@@ -442,7 +442,7 @@ void TestSizeFields::sizeThatCannotBeHadChangesNothing()
 
 void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel_data()
 {
-    QTest::addColumn<bool>("runsLong"); // the resize counts as long even for these few pixels
+    QTest::addColumn<bool>("runsLong");
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("texts"); // title, label and button of the dialog seen, if any
 
@@ -465,16 +465,17 @@ void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel()
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     m_state->window.languageIndex = std::uint8_t(language);
-    if (runsLong)
-        m_sizeFields->setLongResizeBytes(1);
+    // A new picture of 8000 x 480 takes megabytes enough to show a dialog.
+    const int width = runsLong ? 8000 : 800;
+    // Shown at the first look at the work, as it is after half a second.
     m_dialogs.progressMinimumDuration = 0;
     m_dialogs.questionAnswers = {true};
     // Closing is all a user could try; the resize goes on to its end.
     ProgressWatcher watcher(*m_window, [](QProgressDialog &dialog) { dialog.close(); });
 
-    enter(QStringLiteral("kepszelErtek"), QStringLiteral("800"));
+    enter(QStringLiteral("kepszelErtek"), QString::number(width));
 
-    QCOMPARE(m_map->canvasSize(), QSize(800, 480));
+    QCOMPARE(m_map->canvasSize(), QSize(width, 480));
     QVERIFY(m_history->canUndo());
     if (texts.isEmpty()) {
         QCOMPARE(watcher.seen.size(), std::size_t(0));
