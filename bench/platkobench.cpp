@@ -14,18 +14,13 @@
 #include "canvas/viewtomap.h"
 #include "core/canvassizestep.h"
 #include "core/cellgrid.h"
-#include "core/editorstate.h"
 #include "core/fillstep.h"
 #include "core/maphistory.h"
 #include "core/mapstep.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "platform/pictureloader.h"
-#include "platform/progressdialog.h"
-#include "platform/reportingapplication.h"
-#include "platform/scrollcontents.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
 #include "settings/cellvaluereader.h"
@@ -36,6 +31,12 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/progressdialog.h"
+#include "widgets/reportingapplication.h"
+#include "widgets/scrollcontents.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,7 +152,7 @@ public:
         m_box.setWidget(contents);
         m_canvas = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_canvas, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         m_controllers->grid().racsmutatoGombMouseUp();
 
         m_box.show();
@@ -190,6 +191,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -303,7 +305,7 @@ public:
         m_box.setWidget(contents);
         m_view = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         if (cell != 0)
             m_controllers->grid().racsmutatoGombMouseUp();
         m_box.show();
@@ -337,6 +339,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -498,9 +501,9 @@ public:
         m_state.window.Form1 = &m_window;
         m_state.sizes.tileWidth = std::uint16_t(tileSide);
         m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_dialogs,
-                                                   m_openDialog, *contents);
-        m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
+        m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
+                                                   *contents);
+        m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
         m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
                                                       m_keys, *m_column, *m_list, *m_menu);
         m_window.show();
@@ -538,6 +541,7 @@ private:
     KeyState m_keys;
     OpenPictureDialog m_openDialog{m_dialogs};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     QWidget m_window;
     QScrollArea *m_column = nullptr;
     std::unique_ptr<SourceImageList> m_list;
