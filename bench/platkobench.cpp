@@ -360,21 +360,24 @@ void measureZoom(std::vector<TableRow> &rows)
     const QList<ZoomLevel> levels = {ZoomLevel::atIndex(0), ZoomLevel::atIndex(3), ZoomLevel(), ZoomLevel::atIndex(11),
                                      ZoomLevel::atIndex(15)};
     progress(QStringLiteral("zoomed repaint"));
+    // The 1:1 repaint each row is held against, measured in turns with the row's
+    // own, so that both see the same load of the machine.
+    ZoomedCanvas oneToOne(1024);
+    oneToOne.zoomTo(ZoomLevel());
     ZoomedCanvas small(1024);
     ZoomedCanvas big(large);
-    small.zoomTo(ZoomLevel());
-    const double oneToOne = medianSeconds([&] { small.repaintView(); }, quick());
     for (const ZoomLevel level : levels) {
         small.zoomTo(level);
         big.zoomTo(level);
-        const std::vector<double> times =
-            interleavedMedians({[&] { small.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
+        const std::vector<double> times = interleavedMedians(
+            {[&] { small.repaintView(); }, [&] { big.repaintView(); }, [&] { oneToOne.repaintView(); }},
+            smoke ? 1 : 40);
         const double flat = times[1] / times[0];
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
                         milliseconds(times[1]), QStringLiteral("same over 1024²"), milliseconds(times[0]), flat,
-                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / oneToOne, 0, 'f', 2),
-                        flat < 1.2 && times[1] < 2 * oneToOne});
+                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / times[2], 0, 'f', 2),
+                        flat < 1.2 && times[1] < 2 * times[2]});
     }
     // Every level at the full view, against the 1:1 repaint.
     for (int index = 0; index < ZoomLevel::count; ++index) {
@@ -382,14 +385,15 @@ void measureZoom(std::vector<TableRow> &rows)
         if (levels.contains(level))
             continue;
         big.zoomTo(level);
-        const double time = medianSeconds([&] { big.repaintView(); }, quick());
+        const std::vector<double> times =
+            interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
-                        milliseconds(time), QStringLiteral("1:1 over 1024²"), milliseconds(oneToOne), time / oneToOne,
-                        QStringLiteral("< 2"), time < 2 * oneToOne});
+                        milliseconds(times[1]), QStringLiteral("1:1 over 1024²"), milliseconds(times[0]),
+                        times[1] / times[0], QStringLiteral("< 2"), times[1] < 2 * times[0]});
     }
 
-    // The first repaint at a level below 1/4 makes the block sums: one pass, on all cores.
+    // The first repaint from 1/4 down makes the pictures of the means: one pass, on all cores.
     progress(QStringLiteral("first zoomed-out repaint"));
     const QImage &picture = big.terrain().picture();
     const double pass = medianSeconds(
@@ -413,11 +417,11 @@ void measureZoom(std::vector<TableRow> &rows)
         },
         slow());
     rows.push_back({QStringLiteral("first zoomed-out repaint"),
-                    QStringLiteral("the sums of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
+                    QStringLiteral("the means of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
                     QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
                     QStringLiteral("≤ 1"), first <= pass});
 
-    // What the zoom keeps: the block sums and one band of the view.
+    // What the zoom keeps: the pictures of the means from 1/4 down.
     big.zoomTo(ZoomLevel::atIndex(0));
     const auto kept = double(big.view().zoomBytes());
     const auto canvasBytes = double(picture.sizeInBytes());
@@ -426,11 +430,13 @@ void measureZoom(std::vector<TableRow> &rows)
                     QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
                     QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
 
-    // Edits keep the sums current: a stamp and a cell set at 1/8 against the same at 1.
+    // Edits keep the means current: a stamp and a cell set at 1/8 against the same at 1.
     progress(QStringLiteral("edits at 1/8"));
     ZoomedCanvas edited(large, 64);
     const QImage tile = benchTile();
+    // Each from an empty history, whose keeping costs more as it grows.
     const auto stampCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint at = edited.middle();
         int step = 0;
@@ -442,6 +448,7 @@ void measureZoom(std::vector<TableRow> &rows)
             quick());
     };
     const auto cellCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint cell = edited.middle() / 64;
         int step = 0;
@@ -467,12 +474,14 @@ void measureZoom(std::vector<TableRow> &rows)
     progress(QStringLiteral("fitted 4-px grid"));
     ZoomedCanvas gridded(large, 4);
     gridded.zoomTo(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()));
-    const double fitted = medianSeconds([&] { gridded.repaintView(); }, quick());
+    const std::vector<double> fitted =
+        interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { gridded.repaintView(); }}, smoke ? 1 : 40);
     rows.push_back({QStringLiteral("fitted grid"),
                     QStringLiteral("%1 fitted (%2), 4 px grid tinted")
                         .arg(square(large), levelName(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()))),
-                    milliseconds(fitted), QStringLiteral("1:1 view over 1024²"), milliseconds(oneToOne),
-                    fitted / oneToOne, QStringLiteral("< 2"), fitted < 2 * oneToOne});
+                    milliseconds(fitted[1]), QStringLiteral("1:1 view over 1024²"), milliseconds(fitted[0]),
+                    fitted[1] / fitted[0], QStringLiteral("< 2, < 16 ms"),
+                    fitted[1] < 2 * fitted[0] && fitted[1] < 0.016});
 }
 
 // --- nudge tick ---------------------------------------------------------------

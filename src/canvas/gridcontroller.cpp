@@ -125,8 +125,19 @@ const NumberSprites &GridController::sprites()
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
     const int scale = deviceScale();
-    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
-                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    const GridGeometry geometry = gridGeometry();
+    const NumberSprites &numbers = sprites();
+    // Where the grid is worked out for a screen of one device pixel a pixel,
+    // it goes straight onto the canvas beneath if the painter allows it.
+    if (scale == 1) {
+        if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
+            for (const QRect &part : device->writable(exposed))
+                paintGridOver(geometry, m_map.cellValues(), numbers, part, device->at(part.topLeft()));
+            return;
+        }
+    }
+    QImage layer =
+        paintGridLayer(geometry, m_map.cellValues(), numbers, QRect(exposed.topLeft() * scale, exposed.size() * scale));
     layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
