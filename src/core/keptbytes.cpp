@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
 {
@@ -20,11 +21,28 @@ KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
         throw std::bad_alloc();
     if (bytes == 0)
         return kept;
-    kept.m_plain = readyBytes(bytes);
-    std::uint8_t *to = kept.m_plain.get();
+    kept.copy(rows, readyBytes(bytes));
+    return kept;
+}
+
+KeptBytes KeptBytes::takePlain(const ConstByteRows &rows)
+{
+    KeptBytes kept;
+    kept.m_length = rows.length;
+    kept.m_count = rows.count;
+    const std::size_t bytes = rows.byteCount();
+    if (bytes == 0)
+        return kept;
+    kept.copy(rows, ReadyBuffer(std::make_unique_for_overwrite<std::uint8_t[]>(bytes).release(), GiveBackBytes{bytes}));
+    return kept;
+}
+
+void KeptBytes::copy(const ConstByteRows &rows, ReadyBuffer plain)
+{
+    m_plain = std::move(plain);
+    std::uint8_t *to = m_plain.get();
     for (std::size_t row = 0; row < rows.count; ++row, to += rows.length)
         std::memcpy(to, rows.row(row), rows.length);
-    return kept;
 }
 
 void KeptBytes::writeTo(const ByteRows &rows) const
