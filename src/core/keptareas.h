@@ -19,13 +19,14 @@ public:
 
     /// The areas of at most plainPartLimit bytes each among many, holding up
     /// to plainBytes in all and at most a sixteenth of the budget, are kept as
-    /// they are, taken on several threads at once: the parts of a long stroke
+    /// they are, taken on several threads at once. The parts of a long stroke
     /// are each a few rows far apart in the picture, so copying them waits
     /// mostly on memory, which many cores wait on side by side, while
-    /// compressing the larger ones one by one would cost about what their
-    /// stamps do. Larger areas are compressed as KeptBytes are, a piece of
-    /// rows on each thread.
-    static constexpr std::size_t plainPartLimit = std::size_t(1) << 20;
+    /// compressing them one by one would cost about what their stamps do;
+    /// the few bytes against the cap that they then hold are the price.
+    /// Larger areas are compressed as KeptBytes are, a piece of rows on each
+    /// thread.
+    static constexpr std::size_t plainPartLimit = std::size_t(4) << 20;
     static constexpr std::size_t plainBytes = std::size_t(32) << 20;
 
     /// Takes the bytes of each area as rowsOf gives them. Raises std::bad_alloc

@@ -268,7 +268,7 @@ void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne_data()
     const QSize canvas(2050, 1024);
     QTest::newRow("checkerboard") << checkerboard(canvas, 0) << false;
     QTest::newRow("transparent checkerboard, partly off the canvas") << checkerboard(QSize(2080, 1056), 0) << true;
-    QTest::newRow("checkerboard under whole rows") << checkerboard(canvas, 6) << false;
+    QTest::newRow("checkerboard under whole rows") << checkerboard(canvas, 22) << false;
 }
 
 void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne()
