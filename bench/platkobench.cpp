@@ -14,18 +14,13 @@
 #include "canvas/viewtomap.h"
 #include "core/canvassizestep.h"
 #include "core/cellgrid.h"
-#include "core/editorstate.h"
 #include "core/fillstep.h"
 #include "core/maphistory.h"
 #include "core/mapstep.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "platform/pictureloader.h"
-#include "platform/progressdialog.h"
-#include "platform/reportingapplication.h"
-#include "platform/scrollcontents.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
 #include "settings/cellvaluereader.h"
@@ -36,6 +31,12 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/progressdialog.h"
+#include "widgets/reportingapplication.h"
+#include "widgets/scrollcontents.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -151,7 +152,7 @@ public:
         m_box.setWidget(contents);
         m_canvas = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_canvas, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         m_controllers->grid().racsmutatoGombMouseUp();
 
         m_box.show();
@@ -190,6 +191,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -303,7 +305,7 @@ public:
         m_box.setWidget(contents);
         m_view = new CanvasView(contents);
         m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_dialogs);
+                                                            m_colourDialog, m_windowDialogs);
         if (cell != 0)
             m_controllers->grid().racsmutatoGombMouseUp();
         m_box.show();
@@ -337,6 +339,7 @@ private:
     KeyState m_keys;
     ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_map;
     MapHistory m_history{m_map};
     QScrollArea m_box;
@@ -357,21 +360,24 @@ void measureZoom(std::vector<TableRow> &rows)
     const QList<ZoomLevel> levels = {ZoomLevel::atIndex(0), ZoomLevel::atIndex(3), ZoomLevel(), ZoomLevel::atIndex(11),
                                      ZoomLevel::atIndex(15)};
     progress(QStringLiteral("zoomed repaint"));
+    // The 1:1 repaint each row is held against, measured in turns with the row's
+    // own, so that both see the same load of the machine.
+    ZoomedCanvas oneToOne(1024);
+    oneToOne.zoomTo(ZoomLevel());
     ZoomedCanvas small(1024);
     ZoomedCanvas big(large);
-    small.zoomTo(ZoomLevel());
-    const double oneToOne = medianSeconds([&] { small.repaintView(); }, quick());
     for (const ZoomLevel level : levels) {
         small.zoomTo(level);
         big.zoomTo(level);
-        const std::vector<double> times =
-            interleavedMedians({[&] { small.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
+        const std::vector<double> times = interleavedMedians(
+            {[&] { small.repaintView(); }, [&] { big.repaintView(); }, [&] { oneToOne.repaintView(); }},
+            smoke ? 1 : 40);
         const double flat = times[1] / times[0];
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
                         milliseconds(times[1]), QStringLiteral("same over 1024²"), milliseconds(times[0]), flat,
-                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / oneToOne, 0, 'f', 2),
-                        flat < 1.2 && times[1] < 2 * oneToOne});
+                        QStringLiteral("< 1.2; < 2 x 1:1 (is %1)").arg(times[1] / times[2], 0, 'f', 2),
+                        flat < 1.2 && times[1] < 2 * times[2]});
     }
     // Every level at the full view, against the 1:1 repaint.
     for (int index = 0; index < ZoomLevel::count; ++index) {
@@ -379,14 +385,15 @@ void measureZoom(std::vector<TableRow> &rows)
         if (levels.contains(level))
             continue;
         big.zoomTo(level);
-        const double time = medianSeconds([&] { big.repaintView(); }, quick());
+        const std::vector<double> times =
+            interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { big.repaintView(); }}, smoke ? 1 : 40);
         rows.push_back({QStringLiteral("zoomed repaint"),
                         QStringLiteral("950 x 1000 view at %1, %2").arg(levelName(level), square(large)),
-                        milliseconds(time), QStringLiteral("1:1 over 1024²"), milliseconds(oneToOne), time / oneToOne,
-                        QStringLiteral("< 2"), time < 2 * oneToOne});
+                        milliseconds(times[1]), QStringLiteral("1:1 over 1024²"), milliseconds(times[0]),
+                        times[1] / times[0], QStringLiteral("< 2"), times[1] < 2 * times[0]});
     }
 
-    // The first repaint at a level below 1/4 makes the block sums: one pass, on all cores.
+    // The first repaint from 1/4 down makes the pictures of the means: one pass, on all cores.
     progress(QStringLiteral("first zoomed-out repaint"));
     const QImage &picture = big.terrain().picture();
     const double pass = medianSeconds(
@@ -410,11 +417,11 @@ void measureZoom(std::vector<TableRow> &rows)
         },
         slow());
     rows.push_back({QStringLiteral("first zoomed-out repaint"),
-                    QStringLiteral("the sums of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
+                    QStringLiteral("the means of %1 made, then 1/8 repainted").arg(square(large)), milliseconds(first),
                     QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
                     QStringLiteral("≤ 1"), first <= pass});
 
-    // What the zoom keeps: the block sums and one band of the view.
+    // What the zoom keeps: the pictures of the means from 1/4 down.
     big.zoomTo(ZoomLevel::atIndex(0));
     const auto kept = double(big.view().zoomBytes());
     const auto canvasBytes = double(picture.sizeInBytes());
@@ -423,11 +430,13 @@ void measureZoom(std::vector<TableRow> &rows)
                     QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
                     QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
 
-    // Edits keep the sums current: a stamp and a cell set at 1/8 against the same at 1.
+    // Edits keep the means current: a stamp and a cell set at 1/8 against the same at 1.
     progress(QStringLiteral("edits at 1/8"));
     ZoomedCanvas edited(large, 64);
     const QImage tile = benchTile();
+    // Each from an empty history, whose keeping costs more as it grows.
     const auto stampCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint at = edited.middle();
         int step = 0;
@@ -439,6 +448,7 @@ void measureZoom(std::vector<TableRow> &rows)
             quick());
     };
     const auto cellCost = [&](ZoomLevel level) {
+        edited.history().clear();
         edited.zoomTo(level);
         const QPoint cell = edited.middle() / 64;
         int step = 0;
@@ -464,12 +474,14 @@ void measureZoom(std::vector<TableRow> &rows)
     progress(QStringLiteral("fitted 4-px grid"));
     ZoomedCanvas gridded(large, 4);
     gridded.zoomTo(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()));
-    const double fitted = medianSeconds([&] { gridded.repaintView(); }, quick());
+    const std::vector<double> fitted =
+        interleavedMedians({[&] { oneToOne.repaintView(); }, [&] { gridded.repaintView(); }}, smoke ? 1 : 40);
     rows.push_back({QStringLiteral("fitted grid"),
                     QStringLiteral("%1 fitted (%2), 4 px grid tinted")
                         .arg(square(large), levelName(ZoomLevel::fitting(QSize(large, large), gridded.viewSize()))),
-                    milliseconds(fitted), QStringLiteral("1:1 view over 1024²"), milliseconds(oneToOne),
-                    fitted / oneToOne, QStringLiteral("< 2"), fitted < 2 * oneToOne});
+                    milliseconds(fitted[1]), QStringLiteral("1:1 view over 1024²"), milliseconds(fitted[0]),
+                    fitted[1] / fitted[0], QStringLiteral("< 2, < 16 ms"),
+                    fitted[1] < 2 * fitted[0] && fitted[1] < 0.016});
 }
 
 // --- nudge tick ---------------------------------------------------------------
@@ -489,9 +501,9 @@ public:
         m_state.window.Form1 = &m_window;
         m_state.sizes.tileWidth = std::uint16_t(tileSide);
         m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, m_dialogs,
-                                                   m_openDialog, *contents);
-        m_menu = std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, m_dialogs, *m_list);
+        m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
+                                                   *contents);
+        m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
         m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
                                                       m_keys, *m_column, *m_list, *m_menu);
         m_window.show();
@@ -529,6 +541,7 @@ private:
     KeyState m_keys;
     OpenPictureDialog m_openDialog{m_dialogs};
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     QWidget m_window;
     QScrollArea *m_column = nullptr;
     std::unique_ptr<SourceImageList> m_list;

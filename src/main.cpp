@@ -1,9 +1,9 @@
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
-#include "platform/qtdialogs.h"
 #include "platform/qttranslations.h"
-#include "platform/reportingapplication.h"
 #include "platform/runtimefolder.h"
+#include "widgets/qtdialogs.h"
+#include "widgets/reportingapplication.h"
 #include "window/tform1.h"
 
 #include <QIcon>

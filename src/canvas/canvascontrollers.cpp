@@ -1,17 +1,18 @@
 #include "canvascontrollers.h"
 
 #include "canvasview.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
-                                     Dialogs &dialogs)
+                                     WindowDialogs &dialogs)
     : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog, view)
-    , m_grid(state.window, state.grid, history, canvasBoxContents, view, m_painting, keys, dialogs)
+    , m_grid(dialogs, state.grid, history, canvasBoxContents, view, m_painting, keys)
 {
     view.showMap(history.map());
-    QObject::connect(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
-    QObject::connect(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
-    QObject::connect(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
+    connectHandler(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
+    connectHandler(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
+    connectHandler(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
 }

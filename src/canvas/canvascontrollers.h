@@ -5,10 +5,10 @@
 
 class CanvasView;
 class ColourDialog;
-class Dialogs;
 class KeyState;
 class QWidget;
 class MapHistory;
+class WindowDialogs;
 struct EditorState;
 
 /// The canvas's two controllers, wired as the window uses them: the view
@@ -20,7 +20,7 @@ class CanvasControllers
 {
 public:
     CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view, QWidget &canvasBoxContents,
-                      const KeyState &keys, ColourDialog &colourDialog, Dialogs &dialogs);
+                      const KeyState &keys, ColourDialog &colourDialog, WindowDialogs &dialogs);
 
     CanvasPainting &painting() { return m_painting; }
     GridController &grid() { return m_grid; }

@@ -1,13 +1,13 @@
 #include "canvaspainting.h"
 
 #include "canvasview.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
 #include "stamppoint.h"
 #include "viewtomap.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
 
 CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
                                MapHistory &history, const KeyState &keys, ColourDialog &colourDialog, CanvasView &view,

@@ -1,5 +1,6 @@
 #include "canvasview.h"
 
+#include "devicepixels.h"
 #include "platform/progress.h"
 #include "viewtomap.h"
 #include "zoomedpicture.h"
@@ -38,6 +39,8 @@ void CanvasView::setZoom(ZoomLevel zoom)
     m_zoom = zoom;
     if (needsReduced() && !m_reduced.isBuilt())
         reduce();
+    else if (needsReduced() && m_map)
+        m_reduced.bringUpToDate(m_map->picture(), m_zoom.reductionShift());
     if (m_map)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     update();
@@ -82,7 +85,7 @@ void CanvasView::mapChanged(const MapChange &change)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
         const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
-        m_reduced.update(m_map->picture(), change.pixels, area >= largeChange);
+        m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
     }
     if (!change.pixels.isEmpty())
         update(m_zoom.viewRect(change.pixels));
@@ -103,10 +106,7 @@ void CanvasView::paintEvent(QPaintEvent *event)
         } else if (needsReduced()) {
             painter.drawImage(shown.topLeft(), m_reduced.means(m_zoom.reductionShift()), shown);
         } else {
-            // Made for this paint alone, so that it never weighs on a small canvas's memory.
-            QImage zoomed(shown.size(), QImage::Format_RGB32);
-            paintFromPicture(picture, m_zoom, shown, zoomed);
-            painter.drawImage(shown.topLeft(), zoomed);
+            paintFromPicture(painter, picture, shown);
         }
         paintPendingTiles(painter, shown);
     }
@@ -114,6 +114,21 @@ void CanvasView::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
     for (const QRect &part : uncovered)
         painter.fillRect(part, palette().window());
+}
+
+void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const
+{
+    // Straight into the pixels painted on where the painter allows it: nothing
+    // is then allocated or copied twice.
+    if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
+        for (const QRect &part : device->writable(shown))
+            ::paintFromPicture(picture, m_zoom, part, device->at(part.topLeft()));
+        return;
+    }
+    // Made for this paint alone, so that it never weighs on a small canvas's memory.
+    QImage zoomed(shown.size(), QImage::Format_RGB32);
+    ::paintFromPicture(picture, m_zoom, shown, {zoomed.bits(), zoomed.bytesPerLine()});
+    painter.drawImage(shown.topLeft(), zoomed);
 }
 
 void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const

@@ -68,6 +68,8 @@ protected:
 
 private:
     void mapChanged(const MapChange &change);
+    // Paints shown, of the view, at 1/2 or zoomed in.
+    void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const;
     void paintPendingTiles(QPainter &painter, const QRect &shown) const;
     bool needsReduced() const;
     // Builds the block sums for the current picture, busy where that runs long.

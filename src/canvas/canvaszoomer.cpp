@@ -1,8 +1,8 @@
 #include "canvaszoomer.h"
 
 #include "canvasview.h"
-#include "core/editorstate.h"
 #include "core/texts.h"
+#include "widgets/editorstate.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

@@ -3,7 +3,6 @@
 #include "canvaspainting.h"
 #include "canvasview.h"
 #include "cellvaluetext.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
@@ -11,10 +10,12 @@
 #include "gridgeometry.h"
 #include "gridlayer.h"
 #include "gridoverlay.h"
-#include "platform/dialogs.h"
 #include "platform/keystate.h"
-#include "platform/popupmenu.h"
 #include "viewtomap.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/popupmenu.h"
+#include "widgets/windowdialogs.h"
 
 #include <QAction>
 #include <QPainter>
@@ -29,11 +30,11 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 
 } // namespace
 
-GridController::GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history,
+GridController::GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHistory &history,
                                QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
-                               const KeyState &keys, Dialogs &dialogs, QObject *parent)
+                               const KeyState &keys, QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_grid(grid)
     , m_history(history)
     , m_map(history.map())
@@ -41,7 +42,6 @@ GridController::GridController(const WindowContext &window, GridDisplay &grid, M
     , m_view(view)
     , m_painting(painting)
     , m_keys(keys)
-    , m_dialogs(dialogs)
 {
     connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
     connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
@@ -91,9 +91,9 @@ void GridController::rebuildGridOverlay()
     auto *overlay = new GridOverlay(&m_canvasBoxContents);
     m_grid.show(overlay);
     overlay->setGeometry(QRect(QPoint(0, 0), m_view.zoom().viewSize(m_map.canvasSize())));
-    connect(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
-    connect(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
-    connect(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
+    connectHandler(overlay, &GridOverlay::mousePressed, this, &GridController::tvracsegerkattDown);
+    connectHandler(overlay, &GridOverlay::mouseMoved, this, &GridController::tvracsegerkattMove);
+    connectHandler(overlay, &GridOverlay::mouseReleased, this, &GridController::tvracsegerkatt);
     overlay->setPaintHook([this](QPainter &painter, const QRect &exposed) { tvracsrajzolas(painter, exposed); });
     overlay->raise();
     overlay->show();
@@ -125,8 +125,19 @@ const NumberSprites &GridController::sprites()
 void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
 {
     const int scale = deviceScale();
-    QImage layer = paintGridLayer(gridGeometry(), m_map.cellValues(), sprites(),
-                                  QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    const GridGeometry geometry = gridGeometry();
+    const NumberSprites &numbers = sprites();
+    // Where the grid is worked out for a screen of one device pixel a pixel,
+    // it goes straight onto the canvas beneath if the painter allows it.
+    if (scale == 1) {
+        if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
+            for (const QRect &part : device->writable(exposed))
+                paintGridOver(geometry, m_map.cellValues(), numbers, part, device->at(part.topLeft()));
+            return;
+        }
+    }
+    QImage layer =
+        paintGridLayer(geometry, m_map.cellValues(), numbers, QRect(exposed.topLeft() * scale, exposed.size() * scale));
     layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());
@@ -170,12 +181,11 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
     }
     // The item goes to the cell under this release, wherever the pointer is when it is chosen.
     const std::optional<QPoint> cell = gridGeometry().cellAt(point);
-    const std::uint8_t language = m_window.languageIndex;
     popUpMenuAtPointer(*m_grid.gridOverlay(),
                        {
-                           {text(TextId::CellEmpty, language), SetEmpty},
-                           {text(TextId::CellObstacle, language), SetObstacle},
-                           {text(TextId::CellOtherValue, language), AskValue},
+                           {m_dialogs.text(TextId::CellEmpty), SetEmpty},
+                           {m_dialogs.text(TextId::CellObstacle), SetObstacle},
+                           {m_dialogs.text(TextId::CellOtherValue), AskValue},
                        },
                        [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
@@ -194,8 +204,7 @@ void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
         break;
     case AskValue:
         value = cellValueFromText(
-            m_dialogs.inputText(m_grid.gridOverlay(), text(TextId::OtherValueTitle, m_window.languageIndex),
-                                text(TextId::OtherValuePrompt, m_window.languageIndex), QString()));
+            m_dialogs.inputText(m_grid.gridOverlay(), TextId::OtherValueTitle, TextId::OtherValuePrompt));
         break;
     }
     // Cancel, and a text that is no value, change nothing.

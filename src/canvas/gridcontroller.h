@@ -12,7 +12,6 @@
 
 class CanvasPainting;
 class CanvasView;
-class Dialogs;
 class GridGeometry;
 class KeyState;
 class QAction;
@@ -20,7 +19,7 @@ class QPainter;
 class MapHistory;
 class TerrainMap;
 class GridDisplay;
-struct WindowContext;
+class WindowDialogs;
 struct MapChange;
 
 /// Shows and hides the grid over the canvas, paints its lines and cell values,
@@ -39,9 +38,8 @@ class GridController : public QObject
     Q_OBJECT
 
 public:
-    GridController(const WindowContext &window, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
-                   const CanvasView &view, CanvasPainting &painting, const KeyState &keys, Dialogs &dialogs,
-                   QObject *parent = nullptr);
+    GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
+                   const CanvasView &view, CanvasPainting &painting, const KeyState &keys, QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
@@ -75,7 +73,7 @@ private:
         std::optional<StrokePath> stroke;
     };
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     GridDisplay &m_grid;
     MapHistory &m_history;
     const TerrainMap &m_map;
@@ -83,7 +81,6 @@ private:
     const CanvasView &m_view;
     CanvasPainting &m_painting;
     const KeyState &m_keys;
-    Dialogs &m_dialogs;
     std::uint8_t m_currentCellValue = 1;
     std::optional<CellDrag> m_cellDrag;
     // Drawn when the grid first needs them, which keeps 256 texts off the start,

@@ -25,30 +25,7 @@ void copySpriteSpan(const QRgb *spriteRow, int spriteLeft, int from, int to, QRg
         std::memcpy(layerRow + from, spriteRow + (from - spriteLeft), std::size_t(to - from) * sizeof(QRgb));
 }
 
-// Tints every device pixel of part by the value of the cell there.
-void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin, QImage &layer)
-{
-    std::vector<int> columnAt(std::size_t(part.width()));
-    for (int x = part.left(); x <= part.right(); ++x)
-        columnAt[std::size_t(x - part.left())] = grid.tintColumnAt(x);
-    for (int y = part.top(); y <= part.bottom(); ++y) {
-        const int row = grid.tintRowAt(y);
-        if (row < 0)
-            continue;
-        auto *out = reinterpret_cast<QRgb *>(layer.scanLine(y - origin.y())) + (part.left() - origin.x());
-        for (const int column : columnAt) {
-            if (column >= 0) {
-                if (const std::uint8_t value = cells[column][row])
-                    *out = cellTint(value);
-            }
-            ++out;
-        }
-    }
-}
-
-} // namespace
-
-QRgb cellTint(std::uint8_t value)
+const std::array<QRgb, 256> &cellTints()
 {
     static const std::array<QRgb, 256> tints = [] {
         std::array<QRgb, 256> colours{};
@@ -60,7 +37,91 @@ QRgb cellTint(std::uint8_t value)
         }
         return colours;
     }();
-    return tints[value];
+    return tints;
+}
+
+// Each channel of pixel times alpha / 255, rounded to nearest, as a painter works it out.
+QRgb timesAlpha(QRgb pixel, std::uint32_t alpha)
+{
+    std::uint32_t redBlue = (pixel & 0xFF00FF) * alpha;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xFF00FF) + 0x800080) >> 8) & 0xFF00FF;
+    std::uint32_t alphaGreen = ((pixel >> 8) & 0xFF00FF) * alpha;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xFF00FF) + 0x800080) & 0xFF00FF00;
+    return alphaGreen | redBlue;
+}
+
+// The blocks of device pixels tinted at once: narrow and tall, so that each
+// column of cells is read a long way down, which the processor fetches ahead.
+constexpr int tintBlockWidth = 16;
+constexpr int tintBlockHeight = 512;
+
+// Lays the tint of the cell there over every device pixel of part, as a
+// painter lays a premultiplied colour over another (source over); target's
+// first pixel is origin. It goes a block of pixels at a time: their cells'
+// values are read down each column first, where a column of cells lies
+// together, then the pixels row by row, so that both stay in the cache.
+void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin,
+                const PixelRows &target)
+{
+    const std::array<QRgb, 256> &tints = cellTints();
+    std::vector<int> columnAt(std::size_t(part.width()));
+    for (int x = 0; x < part.width(); ++x)
+        columnAt[std::size_t(x)] = grid.tintColumnAt(part.left() + x);
+    std::vector<int> rowAt(std::size_t(part.height()));
+    for (int y = 0; y < part.height(); ++y)
+        rowAt[std::size_t(y)] = grid.tintRowAt(part.top() + y);
+    std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values{};
+    for (int top = 0; top < part.height(); top += tintBlockHeight) {
+        const int high = std::min(tintBlockHeight, part.height() - top);
+        for (int left = 0; left < part.width(); left += tintBlockWidth) {
+            const int wide = std::min(tintBlockWidth, part.width() - left);
+            for (int x = 0; x < wide; ++x) {
+                const int column = columnAt[std::size_t(left) + std::size_t(x)];
+                const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
+                for (int y = 0; y < high; ++y) {
+                    const int row = rowAt[std::size_t(top) + std::size_t(y)];
+                    values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
+                        columnCells && row >= 0 ? columnCells[row] : 0;
+                }
+            }
+            for (int y = 0; y < high; ++y) {
+                QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
+                const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
+                for (int x = 0; x < wide; ++x) {
+                    if (value[x] != 0) {
+                        const QRgb tint = tints[value[x]];
+                        out[x] = tint + timesAlpha(out[x], 255 - qAlpha(tint));
+                    }
+                }
+            }
+        }
+    }
+}
+
+// The lines meeting part, opaque; target's first pixel is origin.
+void paintLines(const GridGeometry &grid, const QRect &part, QPoint origin, const PixelRows &target)
+{
+    const QRect local = part.translated(-origin);
+    const IndexRange vertical = grid.verticalLinesIn(part);
+    if (!vertical.isEmpty()) {
+        for (int y = local.top(); y <= local.bottom(); ++y) {
+            QRgb *row = target.row(y);
+            for (int line = vertical.first; line <= vertical.last; ++line)
+                row[grid.verticalLineX(line) - origin.x()] = lineColour;
+        }
+    }
+    const IndexRange horizontal = grid.horizontalLinesIn(part);
+    for (int line = horizontal.first; line <= horizontal.last; ++line) {
+        QRgb *row = target.row(grid.horizontalLineY(line) - origin.y());
+        std::fill(row + local.left(), row + local.right() + 1, lineColour);
+    }
+}
+
+} // namespace
+
+QRgb cellTint(std::uint8_t value)
+{
+    return cellTints()[value];
 }
 
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
@@ -68,31 +129,28 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
 {
     QImage layer(exposed.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
+    // Over the transparent layer each tint is the tint itself.
+    paintGridOver(grid, cells, sprites, exposed, {layer.bits(), layer.bytesPerLine()});
+    return layer;
+}
+
+void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites, const QRect &exposed,
+                   const PixelRows &target)
+{
     const QRect part = exposed & QRect(QPoint(0, 0), grid.area());
     if (part.isEmpty())
-        return layer;
-    // Everything below works in layer coordinates: canvas minus origin.
+        return;
+    // Everything below works in target coordinates: canvas minus origin.
     const QPoint origin = exposed.topLeft();
     const QRect local = part.translated(-origin);
 
     const bool numbers = grid.showsNumbers(QSize(sprites.maxWidth(), sprites.height()));
     if (!numbers)
-        paintTints(grid, cells, part, origin, layer);
-
-    const IndexRange vertical = grid.verticalLinesIn(part);
-    for (int y = local.top(); y <= local.bottom(); ++y) {
-        auto *row = reinterpret_cast<QRgb *>(layer.scanLine(y));
-        for (int line = vertical.first; line <= vertical.last; ++line)
-            row[grid.verticalLineX(line) - origin.x()] = lineColour;
-    }
-    const IndexRange horizontal = grid.horizontalLinesIn(part);
-    for (int line = horizontal.first; line <= horizontal.last; ++line) {
-        auto *row = reinterpret_cast<QRgb *>(layer.scanLine(grid.horizontalLineY(line) - origin.y()));
-        std::fill(row + local.left(), row + local.right() + 1, lineColour);
-    }
+        paintTints(grid, cells, part, origin, target);
+    paintLines(grid, part, origin, target);
 
     if (!numbers)
-        return layer;
+        return;
     const int boxHeight = sprites.height();
     const IndexRange columns = grid.numberColumnsIn(part, sprites.maxWidth());
     const IndexRange rows = grid.numberRowsIn(part, boxHeight);
@@ -109,6 +167,8 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
             if (right <= part.left())
                 continue;
             const QImage &sprite = sprites.sprite(value);
+            const std::uint8_t *spriteBits = sprite.constBits();
+            const qsizetype spriteBytesPerLine = sprite.bytesPerLine();
             const int top = grid.cellTop(row);
             const int firstLine = std::max(0, part.top() - top);
             const int lastLine = std::min(boxHeight - 1, part.bottom() - top);
@@ -122,8 +182,8 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
                 if (hasNextColumn && y - grid.cellTop(laterRow) < boxHeight)
                     nextCoveredTo = nextLeft + sprites.width(cells[column + 1][laterRow]);
 
-                const auto *spriteRow = reinterpret_cast<const QRgb *>(sprite.constScanLine(line));
-                auto *layerRow = reinterpret_cast<QRgb *>(layer.scanLine(y - origin.y()));
+                const auto *spriteRow = reinterpret_cast<const QRgb *>(spriteBits + spriteBytesPerLine * line);
+                QRgb *layerRow = target.row(y - origin.y());
                 const int spriteLeft = left - origin.x();
                 const int visibleFrom = std::max(left, coveredTo);
                 copySpriteSpan(spriteRow, spriteLeft, visibleFrom - origin.x(), std::min(right, nextLeft) - origin.x(),
@@ -133,5 +193,4 @@ QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const Num
             }
         }
     }
-    return layer;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicepixels.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRgb>
@@ -21,6 +23,14 @@ class NumberSprites;
 /// to cover are skipped without changing the result.
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
                       const QRect &exposed);
+
+/// Paints what paintGridLayer's picture holds over exposed (device pixels)
+/// straight onto target, opaque 32-bit pixels whose first is exposed's
+/// top-left corner, as that picture would look painted over them: each tint
+/// laid over what is there as a painter lays the premultiplied colour (source
+/// over), the lines and number boxes, which are opaque, in place of it.
+void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites, const QRect &exposed,
+                   const PixelRows &target);
 
 /// The translucent tint, premultiplied, of cells of value: red for 1, a hue
 /// of its own for each of 2 to 255, and none for 0.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/imagecontrol.h"
+#include "widgets/imagecontrol.h"
 
 /// The see-through control laid exactly over the canvas while the grid is
 /// shown. It takes the pointer events over the canvas and has no picture of

@@ -19,6 +19,7 @@ NumberSprites::NumberSprites(const QFont &font, int scale)
         painter.drawText(0, metrics.ascent(), digits);
         painter.end();
         m_maxWidth = std::max(m_maxWidth, sprite.width());
+        m_widths[std::size_t(value)] = sprite.width();
         m_sprites[value] = std::move(sprite);
     }
 }

@@ -10,9 +10,6 @@ namespace {
 
 constexpr int levelCount = ReducedCanvas::lastShift - ReducedCanvas::firstShift + 1;
 constexpr int blockShift = ReducedCanvas::lastShift;
-// The blocks one piece of work takes along a row of them: 1024 map pixels,
-// whose sums stay in the cache from level to level.
-constexpr int blocksPerPiece = 16;
 
 int blocksAlong(int length, int shift)
 {
@@ -47,13 +44,18 @@ struct Sums
     }
 };
 
-// What a worker keeps from piece to piece.
-struct Scratch
+} // namespace
+
+// What a worker keeps from piece to piece; an update on one thread keeps it
+// from update to update, so that it allocates nothing.
+struct ReductionScratch
 {
     std::vector<std::uint16_t> columnSums;
     std::vector<std::uint8_t> zeros;
     std::array<Sums, levelCount> levels;
 };
+
+namespace {
 
 // The sums of four rows of count bytes each, into sums. In runs of 48 bytes
 // the compiler adds 16 at once.
@@ -74,7 +76,7 @@ void addFourRows(const std::array<const std::uint8_t *, 4> &rows, std::uint16_t 
 }
 
 // The sums over blocks of 4 x 4 pixels of area, whose corner lies on that grid.
-void sumQuarters(const QImage &picture, const QRect &area, Scratch &scratch)
+void sumQuarters(const QImage &picture, const QRect &area, ReductionScratch &scratch)
 {
     Sums &quarters = scratch.levels[0];
     quarters.dimension(blocksAlong(area.width(), 2), blocksAlong(area.height(), 2));
@@ -158,6 +160,9 @@ void writeMeans(const Sums &sums, int shift, const QRect &area, QSize canvas, co
 
 } // namespace
 
+ReducedCanvas::ReducedCanvas() = default;
+ReducedCanvas::~ReducedCanvas() = default;
+
 void ReducedCanvas::rebuild(const QImage &picture)
 {
     clear();
@@ -167,42 +172,97 @@ void ReducedCanvas::rebuild(const QImage &picture)
         m_means[std::size_t(shift - firstShift)] =
             QImage(blocksAlong(picture.width(), shift), blocksAlong(picture.height(), shift), QImage::Format_RGB888);
     }
-    reduceBlocks(picture, picture.rect(), true);
+    m_blocksAlong = blocksAlong(picture.width(), blockShift);
+    m_stale.assign(std::size_t(m_blocksAlong) * std::size_t(blocksAlong(picture.height(), blockShift)), 0);
+    reduceBlocks(picture, picture.rect(), true, 0, levelCount - 1);
     m_built = true;
 }
 
-void ReducedCanvas::update(const QImage &picture, const QRect &changed, bool spread)
+void ReducedCanvas::update(const QImage &picture, const QRect &changed, int shownShift, bool spread)
 {
     const QRect rect = changed & picture.rect();
-    if (m_built && !rect.isEmpty())
-        reduceBlocks(picture, rect, spread);
-}
-
-void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool spread)
-{
-    std::array<Target, levelCount> targets;
-    for (std::size_t level = 0; level < targets.size(); ++level)
-        targets[level] = {m_means[level].bits(), m_means[level].bytesPerLine()};
+    if (!m_built || rect.isEmpty())
+        return;
     const QRect blocks(QPoint(rect.left() >> blockShift, rect.top() >> blockShift),
                        QPoint(rect.right() >> blockShift, rect.bottom() >> blockShift));
+    if (spread) {
+        // A change this large is worked out at every level at once, as in the first pass.
+        reduceBlocks(picture, rect, true, 0, levelCount - 1);
+        markStale(blocks, 0);
+        return;
+    }
+    const bool shownKept = shownShift >= firstShift && shownShift <= lastShift;
+    if (shownKept)
+        reduceBlocks(picture, rect, false, shownShift - firstShift, shownShift - firstShift);
+    const auto allLevels = std::uint8_t((1U << levelCount) - 1);
+    markStale(blocks, shownKept ? std::uint8_t(allLevels & ~(1U << (shownShift - firstShift))) : allLevels);
+}
+
+void ReducedCanvas::markStale(const QRect &blocks, std::uint8_t levels)
+{
+    for (int row = blocks.top(); row <= blocks.bottom(); ++row) {
+        std::uint8_t *block = m_stale.data() + std::size_t(row) * std::size_t(m_blocksAlong);
+        for (int column = blocks.left(); column <= blocks.right(); ++column)
+            block[column] = levels == 0 ? 0 : std::uint8_t(block[column] | levels);
+    }
+    m_anyStale |= levels;
+}
+
+void ReducedCanvas::bringUpToDate(const QImage &picture, int shift)
+{
+    const int level = shift - firstShift;
+    const auto bit = std::uint8_t(1U << level);
+    if (!m_built || (m_anyStale & bit) == 0)
+        return;
+    const int rows = int(m_stale.size() / std::size_t(m_blocksAlong));
+    for (int row = 0; row < rows; ++row) {
+        std::uint8_t *block = m_stale.data() + std::size_t(row) * std::size_t(m_blocksAlong);
+        // Each run of stale blocks along the row in one go.
+        for (int column = 0; column < m_blocksAlong; ++column) {
+            if ((block[column] & bit) == 0)
+                continue;
+            const int first = column;
+            while (column < m_blocksAlong && (block[column] & bit) != 0)
+                block[column++] &= std::uint8_t(~bit);
+            const QRect run(QPoint(first << blockShift, row << blockShift),
+                            QPoint((column << blockShift) - 1, ((row + 1) << blockShift) - 1));
+            reduceBlocks(picture, run & picture.rect(), false, level, level);
+        }
+    }
+    m_anyStale &= std::uint8_t(~bit);
+}
+
+void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool spread, int firstLevel, int lastLevel)
+{
+    std::array<Target, levelCount> targets;
+    for (int level = firstLevel; level <= lastLevel; ++level)
+        targets[std::size_t(level)] = {m_means[std::size_t(level)].bits(), m_means[std::size_t(level)].bytesPerLine()};
+    // Pieces of whole blocks of the largest level worked out, about 1024 pixels wide.
+    const int alignShift = firstShift + lastLevel;
+    const int blocksPerPiece = 1024 >> alignShift;
+    const QRect blocks(QPoint(rect.left() >> alignShift, rect.top() >> alignShift),
+                       QPoint(rect.right() >> alignShift, rect.bottom() >> alignShift));
     const int piecesAlong = (blocks.width() + blocksPerPiece - 1) / blocksPerPiece;
     const auto pieces = std::size_t(piecesAlong) * std::size_t(blocks.height());
     const std::size_t workers = spread ? workerCount(pieces) : 1;
-    std::vector<Scratch> scratch(workers);
+    std::vector<ReductionScratch> spreadScratch(workers > 1 ? workers : 0);
+    if (!m_scratch)
+        m_scratch = std::make_unique<ReductionScratch>();
     forEachPiece(pieces, workers, [&](std::size_t piece, std::size_t worker) {
         const int firstBlock = blocks.left() + int(piece % std::size_t(piecesAlong)) * blocksPerPiece;
         const int lastBlock = std::min(blocks.right(), firstBlock + blocksPerPiece - 1);
         const int blockRow = blocks.top() + int(piece / std::size_t(piecesAlong));
-        const QRect area = QRect(QPoint(firstBlock << blockShift, blockRow << blockShift),
-                                 QPoint(((lastBlock + 1) << blockShift) - 1, ((blockRow + 1) << blockShift) - 1))
+        const QRect area = QRect(QPoint(firstBlock << alignShift, blockRow << alignShift),
+                                 QPoint(((lastBlock + 1) << alignShift) - 1, ((blockRow + 1) << alignShift) - 1))
             & picture.rect();
-        Scratch &own = scratch[worker];
+        ReductionScratch &own = workers > 1 ? spreadScratch[worker] : *m_scratch;
         sumQuarters(picture, area, own);
-        for (int level = 0; level < levelCount; ++level) {
+        for (int level = 0; level <= lastLevel; ++level) {
             if (level > 0)
                 halve(own.levels[std::size_t(level - 1)], own.levels[std::size_t(level)]);
-            writeMeans(own.levels[std::size_t(level)], firstShift + level, area, picture.size(),
-                       targets[std::size_t(level)]);
+            if (level >= firstLevel)
+                writeMeans(own.levels[std::size_t(level)], firstShift + level, area, picture.size(),
+                           targets[std::size_t(level)]);
         }
     });
 }
@@ -210,6 +270,8 @@ void ReducedCanvas::reduceBlocks(const QImage &picture, const QRect &rect, bool 
 void ReducedCanvas::clear()
 {
     m_means = {};
+    m_stale.clear();
+    m_anyStale = 0;
     m_built = false;
 }
 
@@ -218,5 +280,5 @@ std::size_t ReducedCanvas::bytes() const
     std::size_t total = 0;
     for (const QImage &means : m_means)
         total += std::size_t(means.sizeInBytes());
-    return total;
+    return total + m_stale.size();
 }

@@ -1,17 +1,14 @@
 #include "busywork.h"
 
-#include "editorstate.h"
+#include "progresssource.h"
 #include "rowworkers.h"
-#include "texts.h"
 
-#include "platform/dialogs.h"
 #include "platform/progress.h"
 
 #include <QCoreApplication>
 
-BusyWork::BusyWork(const WindowContext &window, Dialogs &dialogs, TextId title, TextId label)
-    : m_window(window)
-    , m_dialogs(dialogs)
+BusyWork::BusyWork(ProgressSource &source, TextId title, TextId label)
+    : m_source(source)
     , m_title(title)
     , m_label(label)
     , m_since([] {
@@ -40,9 +37,7 @@ void BusyWork::tick(std::size_t pieces)
 Progress &BusyWork::progress()
 {
     if (!m_progress) {
-        const std::uint8_t language = m_window.languageIndex;
-        m_progress = m_dialogs.progress(m_window.Form1, text(m_title, language), text(m_label, language),
-                                        text(TextId::CancelButton, language));
+        m_progress = m_source.progress(m_title, m_label);
         m_progress->startBusySince(m_since.elapsed());
     }
     return *m_progress;

@@ -7,11 +7,10 @@
 #include <functional>
 #include <memory>
 
-class Dialogs;
 class Progress;
+class ProgressSource;
 class WhileWorkersRun;
 enum class TextId;
-struct WindowContext;
 
 /// Long work on the window's thread that cannot be stopped, such as a resize
 /// or an undo of a large map. While one lives, the pieces the work spreads
@@ -22,8 +21,8 @@ struct WindowContext;
 class BusyWork
 {
 public:
-    /// A busy progress over window, in its language, titled title with label.
-    BusyWork(const WindowContext &window, Dialogs &dialogs, TextId title, TextId label);
+    /// A busy progress from source, titled title with label.
+    BusyWork(ProgressSource &source, TextId title, TextId label);
     BusyWork(const BusyWork &) = delete;
     BusyWork &operator=(const BusyWork &) = delete;
     ~BusyWork();
@@ -32,8 +31,7 @@ private:
     void tick(std::size_t pieces);
     Progress &progress();
 
-    const WindowContext &m_window;
-    Dialogs &m_dialogs;
+    ProgressSource &m_source;
     TextId m_title;
     TextId m_label;
     std::unique_ptr<Progress> m_progress;

@@ -1,23 +1,20 @@
 #include "pictureopening.h"
 
-#include "editorstate.h"
-#include "platform/dialogs.h"
+#include "progresssource.h"
+#include "texts.h"
+
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "platform/progress.h"
-#include "texts.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<QImage> openPictureFile(const QString &path, const WindowContext &window, Dialogs &dialogs)
+std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source)
 {
-    const std::uint8_t language = window.languageIndex;
     if (isTextFileName(path))
         throw RequestRefused(text(TextId::TextFileIsNoPicture, language).arg(QDir::toNativeSeparators(path)));
-    const std::unique_ptr<Progress> progress =
-        dialogs.progress(window.Form1, text(TextId::OpenProgressTitle, language),
-                         text(TextId::OpeningPicture, language), text(TextId::CancelButton, language));
+    const std::unique_ptr<Progress> progress = source.progress(TextId::OpenProgressTitle, TextId::OpeningPicture);
     std::optional<QImage> picture;
     try {
         picture = loadPictureFileInBackground(path, *progress);

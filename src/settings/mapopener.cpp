@@ -3,18 +3,17 @@
 #include "cellvaluefile.h"
 #include "cellvaluereader.h"
 #include "core/busywork.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "mapsaver.h"
-#include "platform/dialogcomponents.h"
-#include "platform/dialogs.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
-#include "sizefields.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,16 +37,13 @@ bool savesAsBmp(const QString &path)
 
 } // namespace
 
-MapOpener::MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &dialogs, MapHistory &history,
-                     MapSaver &saver, SizeFields &sizeFields)
+MapOpener::MapOpener(WindowDialogs &dialogs, PickedTile &picked, MapHistory &history, MapSaver &saver)
     : QObject()
-    , m_window(window)
-    , m_picked(picked)
     , m_dialogs(dialogs)
+    , m_picked(picked)
     , m_history(history)
     , m_map(history.map())
     , m_saver(saver)
-    , m_sizeFields(sizeFields)
     , m_memoryLimit(MapMemory::machineLimit())
 {
 }
@@ -57,7 +53,7 @@ void MapOpener::openMap()
     if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
-    const std::optional<QString> path = m_dialogs.openFile(m_window.Form1, mapPictureNameFilters(), start);
+    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(), start);
     if (!path || path->isEmpty())
         return;
     m_lastOpened = *path;
@@ -66,15 +62,13 @@ void MapOpener::openMap()
 
 void MapOpener::open(const QString &path)
 {
-    std::optional<QImage> picture = openPictureFile(path, m_window, m_dialogs);
+    std::optional<QImage> picture = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs);
     // A cancelled reading leaves the map as it was.
     if (!picture)
         return;
     const QSize canvas = picture->size();
-    const QSize canvasBefore = m_map.canvasSize();
-    const QSize gridBefore = m_map.gridSize();
     // Refused before the question about the cell values, which could not help.
-    MapMemory::check(m_map, canvas, gridBefore, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
+    MapMemory::check(m_map, canvas, m_map.gridSize(), MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
     QString cellFile;
     ReadCellValues read = chooseCellValues(path, canvas, cellFile);
@@ -82,7 +76,7 @@ void MapOpener::open(const QString &path)
     m_picked.dropTileSelection();
     {
         // Keeping the old map in the history and freeing it take long on a large one.
-        const BusyWork busy(m_window, m_dialogs, TextId::OpenProgressTitle, TextId::OpeningPicture);
+        const BusyWork busy(m_dialogs, TextId::OpenProgressTitle, TextId::OpeningPicture);
         m_history.replaceMap(canvas, std::move(*picture), read.cellSize, std::move(read.cells));
     }
     m_history.markPictureSaved();
@@ -90,13 +84,12 @@ void MapOpener::open(const QString &path)
     // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.
     m_saver.setPictureFile(savesAsBmp(path) ? path : QString());
     m_saver.setCellFile(cellFile);
-    m_sizeFields.showSizesChangedSince(canvasBefore, gridBefore);
 }
 
 void MapOpener::openDroppedFiles(const QStringList &paths)
 {
     if (paths.size() != 1)
-        throw RequestRefused(text(TextId::CanvasTakesOneFile, m_window.languageIndex).arg(paths.size()));
+        throw RequestRefused(m_dialogs.text(TextId::CanvasTakesOneFile).arg(paths.size()));
     const QString &path = paths.constFirst();
     if (isTextFileName(path)) {
         loadCellValues(path);
@@ -109,23 +102,18 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    const QSize gridBefore = m_map.gridSize();
     ReadCellValues read = readCellValues(path, canvas);
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
     m_history.replaceCells(read.cellSize, std::move(read.cells));
     m_history.markCellsSaved();
     m_saver.setCellFile(path);
-    m_sizeFields.showSizesChangedSince(canvas, gridBefore);
 }
 
 ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
 {
-    const std::uint8_t language = m_window.languageIndex;
-    if (m_dialogs.askYesNo(m_window.Form1, text(TextId::OpenCellValuesQuestion, language),
-                           text(TextId::OpenCellValuesTitle, language))) {
-        const std::optional<QString> path =
-            m_dialogs.openFile(m_window.Form1, {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")},
-                               cellValueFileBeside(picturePath));
+    if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
+        const std::optional<QString> path = m_dialogs.openFile(
+            {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
             ReadCellValues read = readCellValues(*path, canvas);
             cellFile = *path;
@@ -140,6 +128,6 @@ ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) cons
 {
     CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
-        throw RequestRefused(refused->message(m_window.languageIndex));
+        throw RequestRefused(refused->message(m_dialogs.languageIndex()));
     return std::get<ReadCellValues>(std::move(read));
 }

@@ -6,30 +6,26 @@
 
 #include <cstdint>
 
-class Dialogs;
 class MapHistory;
 class MapSaver;
 class PickedTile;
 class QSize;
-class SizeFields;
 class TerrainMap;
+class WindowDialogs;
 struct ReadCellValues;
-struct WindowContext;
 
 /// Opens a saved map (Ctrl+O): its picture becomes the canvas and, after a
 /// Yes, its cell values are read for it; a map with unsaved changes is offered
 /// to be saved first. The picture and the cells are taken together or not at
 /// all: a file that cannot be read, or a map too large for the memory, raises
 /// a PlatformError and nothing has changed. Opening drops the picked tile, is
-/// one step of the map's history, counts as saved, and shows the new canvas
-/// and grid sizes in their fields.
+/// one step of the map's history and counts as saved.
 class MapOpener : public QObject
 {
     Q_OBJECT
 
 public:
-    MapOpener(const WindowContext &window, PickedTile &picked, Dialogs &dialogs, MapHistory &history, MapSaver &saver,
-              SizeFields &sizeFields);
+    MapOpener(WindowDialogs &dialogs, PickedTile &picked, MapHistory &history, MapSaver &saver);
 
     /// The question for unsaved changes, then the open dialog for the picture.
     void openMap();
@@ -54,13 +50,11 @@ private:
     ReadCellValues readCellValues(const QString &path, QSize canvas) const;
     void loadCellValues(const QString &path);
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     PickedTile &m_picked;
-    Dialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
     MapSaver &m_saver;
-    SizeFields &m_sizeFields;
     std::int64_t m_memoryLimit;
     QString m_lastOpened; // the open dialog starts in its folder
 };

@@ -1,24 +1,21 @@
 #include "mapsaver.h"
 
 #include "cellvaluefile.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "picturesaver.h"
-#include "platform/dialogcomponents.h"
-#include "platform/dialogs.h"
 #include "platform/progress.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/windowdialogs.h"
 
-MapSaver::MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
-                   SaveDialog &cellValueDialog)
+MapSaver::MapSaver(WindowDialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog, SaveDialog &cellValueDialog)
     : QObject()
-    , m_window(window)
     , m_dialogs(dialogs)
     , m_history(history)
     , m_map(history.map())
-    , kepMento(pictureDialog)
-    , tmapMento(cellValueDialog)
+    , m_pictureDialog(pictureDialog)
+    , m_cellValueDialog(cellValueDialog)
 {
 }
 
@@ -29,9 +26,9 @@ void MapSaver::mentesGombClick()
 
 bool MapSaver::saveMap()
 {
-    if (!kepMento.execute(m_window.Form1, folderOf(m_pictureFile)) || kepMento.fileName().isEmpty())
+    if (!m_pictureDialog.execute(m_dialogs.window(), folderOf(m_pictureFile)) || m_pictureDialog.fileName().isEmpty())
         return false;
-    return writePicture(kepMento.fileName()) && askAndSaveCells();
+    return writePicture(m_pictureDialog.fileName()) && askAndSaveCells();
 }
 
 void MapSaver::quickSave()
@@ -61,13 +58,13 @@ bool MapSaver::writePicture(const QString &path)
 
 bool MapSaver::askAndSaveCells()
 {
-    if (!m_dialogs.askYesNo(m_window.Form1, text(TextId::SaveCellValuesQuestion, m_window.languageIndex),
-                            text(TextId::SaveCellValuesTitle, m_window.languageIndex)))
+    if (!m_dialogs.askYesNo(TextId::SaveCellValuesQuestion, TextId::SaveCellValuesTitle))
         return true;
     // Beside the picture, where opening looks for them.
-    if (!tmapMento.execute(m_window.Form1, cellValueFileNameFor(m_pictureFile)) || tmapMento.fileName().isEmpty())
+    if (!m_cellValueDialog.execute(m_dialogs.window(), cellValueFileNameFor(m_pictureFile))
+        || m_cellValueDialog.fileName().isEmpty())
         return false;
-    return writeCells(tmapMento.fileName());
+    return writeCells(m_cellValueDialog.fileName());
 }
 
 bool MapSaver::writeCells(const QString &path)
@@ -81,9 +78,7 @@ bool MapSaver::writeCells(const QString &path)
 
 std::unique_ptr<Progress> MapSaver::progress(TextId label) const
 {
-    const std::uint8_t language = m_window.languageIndex;
-    return m_dialogs.progress(m_window.Form1, text(TextId::SaveProgressTitle, language), text(label, language),
-                              text(TextId::CancelButton, language));
+    return m_dialogs.progress(TextId::SaveProgressTitle, label);
 }
 
 bool MapSaver::askToSaveChanges(Leaving leaving)
@@ -92,8 +87,7 @@ bool MapSaver::askToSaveChanges(Leaving leaving)
         return true;
     const TextId question =
         leaving == Leaving::Closing ? TextId::SaveBeforeClosingQuestion : TextId::SaveBeforeOpeningQuestion;
-    switch (m_dialogs.askYesNoCancel(m_window.Form1, text(question, m_window.languageIndex),
-                                     text(TextId::SaveBeforeClosingTitle, m_window.languageIndex))) {
+    switch (m_dialogs.askYesNoCancel(question, TextId::SaveBeforeClosingTitle)) {
     case Answer::Yes:
         return saveMap();
     case Answer::No:

@@ -4,13 +4,12 @@
 
 #include <memory>
 
-class Dialogs;
 class SaveDialog;
 class MapHistory;
 class Progress;
 class TerrainMap;
+class WindowDialogs;
 enum class TextId;
-struct WindowContext;
 
 /// The save button: writes the map's picture and, after a Yes, its cell
 /// values, and tells the map's history what is saved. It changes nothing else
@@ -26,8 +25,7 @@ class MapSaver : public QObject
     Q_OBJECT
 
 public:
-    MapSaver(const WindowContext &window, Dialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog,
-             SaveDialog &cellValueDialog);
+    MapSaver(WindowDialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog, SaveDialog &cellValueDialog);
 
     void mentesGombClick();
     /// Ctrl+S: the picture and the cell values each go to their file when they
@@ -59,12 +57,11 @@ private:
     // The progress of one file's writing, in the current language.
     std::unique_ptr<Progress> progress(TextId label) const;
 
-    const WindowContext &m_window;
-    Dialogs &m_dialogs;
+    WindowDialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
-    SaveDialog &kepMento;
-    SaveDialog &tmapMento;
+    SaveDialog &m_pictureDialog;
+    SaveDialog &m_cellValueDialog;
     QString m_pictureFile;
     QString m_cellFile;
 };

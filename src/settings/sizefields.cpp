@@ -1,15 +1,16 @@
 #include "sizefields.h"
 
 #include "core/busywork.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
-#include "platform/dialogs.h"
 #include "platform/textconversion.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -81,18 +82,19 @@ constexpr int maximumSize = 65535;
 
 } // namespace
 
-SizeFields::SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs,
-                       MapHistory &history, Fields fields)
+SizeFields::SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &picked, MapHistory &history, Fields fields)
     : QObject()
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_sizes(sizes)
     , m_picked(picked)
-    , m_dialogs(dialogs)
     , m_history(history)
     , m_map(history.map())
     , m_fields(fields)
     , m_memoryLimit(MapMemory::machineLimit())
+    , m_canvasSize(m_map.canvasSize())
+    , m_gridSize(m_map.gridSize())
 {
+    connect(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
 }
 
 void SizeFields::kepszelErtekKeyDown(int key)
@@ -135,9 +137,7 @@ void SizeFields::keyDown(const Row &row, int key)
     const std::int32_t value = textToInt(typed);
     if (value < row.minimum || value > maximumSize)
         return;
-    if (row.warning
-        && !m_dialogs.askYesNo(m_window.Form1, text(TextId::ContinueOperation, m_window.languageIndex),
-                               text(*row.warning, m_window.languageIndex)))
+    if (row.warning && !m_dialogs.askYesNo(TextId::ContinueOperation, *row.warning))
         return;
     apply(row, value);
 }
@@ -149,6 +149,7 @@ void SizeFields::apply(const Row &row, int value)
 
     // The map obtains the new picture and cells before it switches to them, so
     // a size that cannot be had raises here and nothing has changed yet.
+    const QScopedValueRollback applying(m_applying, true);
     switch (row.resizes) {
     case Resizes::canvas: {
         checkMemory(row, next);
@@ -157,7 +158,7 @@ void SizeFields::apply(const Row &row, int value)
         // thread that the map's signals repaint the window on: the new picture
         // is made on other threads while this one paints and, once it has run
         // half a second, shows it as busy.
-        const BusyWork busy(m_window, m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
+        const BusyWork busy(m_dialogs, TextId::ResizeProgressTitle, TextId::ResizingCanvas);
         m_history.resizeCanvas(canvas);
         break;
     }
@@ -189,16 +190,20 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
         m_memoryLimit);
 }
 
-void SizeFields::showSizesChangedSince(QSize canvasBefore, QSize gridBefore)
+void SizeFields::mapChanged(const MapChange &change)
 {
+    if (!change.resized)
+        return;
     const QSize canvas = m_map.canvasSize();
     const QSize grid = m_map.gridSize();
-    if (canvas != canvasBefore) {
+    if (!m_applying && canvas != m_canvasSize) {
         m_fields.kepszelErtek->setText(QString::number(canvas.width()));
         m_fields.kepmagErtek->setText(QString::number(canvas.height()));
     }
-    if (grid != gridBefore) {
+    if (!m_applying && grid != m_gridSize) {
         m_fields.racsszErtek->setText(QString::number(grid.width()));
         m_fields.racsmErtek->setText(QString::number(grid.height()));
     }
+    m_canvasSize = canvas;
+    m_gridSize = grid;
 }

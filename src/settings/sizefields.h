@@ -1,27 +1,28 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 #include <cstdint>
 #include <memory>
 
-class Dialogs;
 class QLineEdit;
 class MapHistory;
-class QSize;
 class PickedTile;
 class TerrainMap;
+class WindowDialogs;
+struct MapChange;
 struct TileSizes;
-struct WindowContext;
 
 /// The six size fields: canvas, tile and grid width and height. Each handler
 /// acts on Enter only and differs from the others only by its row of one
 /// table: what it sets, what it asks first, and what follows. A canvas or grid
 /// change goes to the map, which obtains the new picture and cell grid before
 /// it switches to them, so a size that cannot be had raises a PlatformError
-/// and changes nothing. Each such change is one step of the map's history;
-/// when taking one back or doing it again gives the map another canvas or grid
-/// size, the two fields of that size show it.
+/// and changes nothing. Each such change is one step of the map's history.
+/// The fields follow the map as its other views do: when anything else (an
+/// undo, a redo, an opened map) gives it another canvas or grid size, the two
+/// fields of that size show it, and the other fields keep what they hold.
 class SizeFields : public QObject
 {
     Q_OBJECT
@@ -37,8 +38,7 @@ public:
         QLineEdit *racsmErtek = nullptr;
     };
 
-    SizeFields(const WindowContext &window, TileSizes &sizes, PickedTile &picked, Dialogs &dialogs, MapHistory &history,
-               Fields fields);
+    SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &picked, MapHistory &history, Fields fields);
 
     void kepszelErtekKeyDown(int key);
     void kepmagErtekKeyDown(int key);
@@ -54,12 +54,6 @@ public:
     std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
-    /// After a step of the history was taken back or done again: the two
-    /// fields of the canvas size, and those of the grid size, show the map's
-    /// size when it is no longer the one given. The other fields keep what
-    /// they hold.
-    void showSizesChangedSince(QSize canvasBefore, QSize gridBefore);
-
 private:
     enum class Resizes;
     struct Row;
@@ -70,13 +64,18 @@ private:
     void apply(const Row &row, int value);
     Sizes currentSizes() const;
     void checkMemory(const Row &row, const Sizes &sizes);
+    void mapChanged(const MapChange &change);
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     TileSizes &m_sizes;
     PickedTile &m_picked;
-    Dialogs &m_dialogs;
     MapHistory &m_history;
     const TerrainMap &m_map;
     Fields m_fields;
     std::int64_t m_memoryLimit;
+    // The canvas and grid sizes the map had at its last change, and whether the
+    // fields themselves are giving it one, which they show already.
+    QSize m_canvasSize;
+    QSize m_gridSize;
+    bool m_applying = false;
 };

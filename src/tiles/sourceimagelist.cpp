@@ -1,23 +1,23 @@
 #include "sourceimagelist.h"
 
-#include "core/editorstate.h"
 #include "core/pictureopening.h"
 #include "core/texts.h"
-#include "platform/dialogcomponents.h"
-#include "platform/ownevent.h"
 #include "platform/platformerror.h"
 #include "tcsempek.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/windowdialogs.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
 
-SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked,
-                                 Dialogs &dialogs, OpenPictureDialog &kepMegnyito, QWidget &column)
-    : m_window(window)
+SourceImageList::SourceImageList(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked,
+                                 OpenPictureDialog &openDialog, QWidget &column)
+    : m_dialogs(dialogs)
     , m_sources(sources)
     , m_picked(picked)
-    , m_dialogs(dialogs)
-    , kepMegnyito(kepMegnyito)
+    , m_openDialog(openDialog)
     , m_column(column)
 {
 }
@@ -25,11 +25,11 @@ SourceImageList::SourceImageList(const WindowContext &window, SourcePictures &so
 void SourceImageList::gombKepAdClick()
 {
     m_picked.dropTileSelection();
-    if (!kepMegnyito.execute(m_window.Form1))
+    if (!m_openDialog.execute(m_dialogs.window()))
         return;
     if (m_sources.imageCount() == maximumCount)
         return;
-    addPictureFile(kepMegnyito.fileName());
+    addPictureFile(m_openDialog.fileName());
 }
 
 void SourceImageList::addPictureFiles(const QStringList &paths)
@@ -40,18 +40,18 @@ void SourceImageList::addPictureFiles(const QStringList &paths)
         if (m_sources.imageCount() == maximumCount)
             refused.append(QFileInfo(path).fileName());
         else
-            runAsOwnEvent([this, &path] { addPictureFile(path); });
+            reportErrorsOf([this, &path] { addPictureFile(path); });
     }
     if (!refused.isEmpty())
-        throw PlatformError(text(TextId::ColumnFull, m_window.languageIndex)
-                                .arg(QString::number(maximumCount), refused.join(QStringLiteral(", "))));
+        throw PlatformError(
+            m_dialogs.text(TextId::ColumnFull).arg(QString::number(maximumCount), refused.join(QStringLiteral(", "))));
 }
 
 void SourceImageList::addPictureFile(const QString &path)
 {
     // Read and convert the file before anything changes, so a failure or a
     // cancel leaves the list as it was.
-    std::optional<QImage> read = openPictureFile(path, m_window, m_dialogs);
+    std::optional<QImage> read = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs);
     if (!read)
         return;
     // The pixels are held here until the new picture has them, and not after.

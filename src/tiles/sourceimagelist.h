@@ -3,13 +3,12 @@
 #include <QObject>
 #include <QStringList>
 
-class Dialogs;
 class OpenPictureDialog;
 class Tcsempek;
 class QWidget;
 class PickedTile;
 class SourcePictures;
-struct WindowContext;
+class WindowDialogs;
 
 /// The source pictures stacked top to bottom in the source column: adding one
 /// from a file, or files dropped onto the column, and removing the selected one.
@@ -19,8 +18,8 @@ class SourceImageList : public QObject
 
 public:
     /// column is the content widget of the source column's scroll box.
-    SourceImageList(const WindowContext &window, SourcePictures &sources, PickedTile &picked, Dialogs &dialogs,
-                    OpenPictureDialog &kepMegnyito, QWidget &column);
+    SourceImageList(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked, OpenPictureDialog &openDialog,
+                    QWidget &column);
 
     /// The most pictures the column holds.
     static constexpr int maximumCount = 255;
@@ -40,10 +39,9 @@ Q_SIGNALS:
 private:
     void addPictureFile(const QString &path);
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     SourcePictures &m_sources;
     PickedTile &m_picked;
-    Dialogs &m_dialogs;
-    OpenPictureDialog &kepMegnyito;
+    OpenPictureDialog &m_openDialog;
     QWidget &m_column;
 };

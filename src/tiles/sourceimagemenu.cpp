@@ -1,13 +1,14 @@
 #include "sourceimagemenu.h"
 
-#include "core/editorstate.h"
 #include "core/texts.h"
 #include "platform/bitmap.h"
 #include "platform/colournames.h"
-#include "platform/dialogs.h"
-#include "platform/imagecontrol.h"
-#include "platform/popupmenu.h"
 #include "sourceimagelist.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/popupmenu.h"
+#include "widgets/windowdialogs.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -19,24 +20,22 @@ enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2 };
 
 } // namespace
 
-SourceImageMenu::SourceImageMenu(const WindowContext &window, SourcePictures &sources, const PickedTile &picked,
-                                 Dialogs &dialogs, SourceImageList &imageList)
-    : m_window(window)
+SourceImageMenu::SourceImageMenu(WindowDialogs &dialogs, SourcePictures &sources, const PickedTile &picked,
+                                 SourceImageList &imageList)
+    : m_dialogs(dialogs)
     , m_sources(sources)
     , m_picked(picked)
-    , m_dialogs(dialogs)
     , m_imageList(imageList)
 {
 }
 
 void SourceImageMenu::open()
 {
-    const std::uint8_t language = m_window.languageIndex;
-    popUpMenuAtPointer(*m_window.Form1,
+    popUpMenuAtPointer(*m_dialogs.window(),
                        {
-                           {text(TextId::MenuTransparency, language), Transparency},
-                           {text(TextId::MenuImageInfo, language), ImageInfo},
-                           {text(TextId::MenuRemoveImage, language), RemoveImage},
+                           {m_dialogs.text(TextId::MenuTransparency), Transparency},
+                           {m_dialogs.text(TextId::MenuImageInfo), ImageInfo},
+                           {m_dialogs.text(TextId::MenuRemoveImage), RemoveImage},
                        },
                        [this](const QAction &item) { csempemenukatt(item); });
 }
@@ -58,12 +57,10 @@ void SourceImageMenu::csempemenukatt(const QAction &item)
         break;
     case ImageInfo: {
         const ImageControl *image = m_sources.sourceImages()[k];
-        const std::uint8_t language = m_window.languageIndex;
-        m_dialogs.inform(m_window.Form1,
-                         text(TextId::InfoWidth, language) + QString::number(image->width())
-                             + text(TextId::InfoHeight, language) + QString::number(image->height())
-                             + text(TextId::InfoTransparency, language)
-                             + QString::number(m_sources.transparencyFlags()[k]));
+        m_dialogs.inform(m_dialogs.text(TextId::InfoWidth) + QString::number(image->width())
+                         + m_dialogs.text(TextId::InfoHeight) + QString::number(image->height())
+                         + m_dialogs.text(TextId::InfoTransparency)
+                         + QString::number(m_sources.transparencyFlags()[k]));
         break;
     }
     case RemoveImage:
@@ -79,10 +76,10 @@ void SourceImageMenu::openColourPickWindow()
     // A dialog-type window is transient for the main window, so the desktop keeps it above
     // that window (a plain top-level window would fall behind it); it is shown without
     // modality, and the main window stays usable while it is open.
-    auto *pickWindow = new QWidget(m_window.Form1, Qt::Dialog);
+    auto *pickWindow = new QWidget(m_dialogs.window(), Qt::Dialog);
     // The window keeps its own copy of the picture; closing it frees that copy.
     pickWindow->setAttribute(Qt::WA_DeleteOnClose);
-    pickWindow->setWindowTitle(text(TextId::ColourPickCaption, m_window.languageIndex));
+    pickWindow->setWindowTitle(m_dialogs.text(TextId::ColourPickCaption));
 
     auto *image = new ImageControl(pickWindow);
     image->move(0, 0);
@@ -92,7 +89,9 @@ void SourceImageMenu::openColourPickWindow()
     // event loop of its own, in which the window could otherwise be freed.
     connect(
         image, &ImageControl::mousePressed, image,
-        [this, image](Qt::MouseButton button, QPoint position) { kattszinhez(*image, button, position); },
+        [this, image](Qt::MouseButton button, QPoint position) {
+            reportErrorsOf([&] { kattszinhez(*image, button, position); });
+        },
         Qt::QueuedConnection);
 
     // Qt's own size for a new window (it would choose it when first shown), so it can be centred.
@@ -107,7 +106,6 @@ void SourceImageMenu::kattszinhez(const ImageControl &control, Qt::MouseButton, 
     if (!control.picture().rect().contains(position))
         return;
     m_sources.transparentColor = pixelValue(control.picture(), position.x(), position.y());
-    m_dialogs.inform(m_window.Form1,
-                     text(TextId::TransparencyColourChosen, m_window.languageIndex) + QStringLiteral(": ")
-                         + colourText(m_sources.transparentColor));
+    m_dialogs.inform(m_dialogs.text(TextId::TransparencyColourChosen) + QStringLiteral(": ")
+                     + colourText(m_sources.transparentColor));
 }

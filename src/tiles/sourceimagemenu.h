@@ -3,13 +3,12 @@
 #include <QObject>
 #include <QPoint>
 
-class Dialogs;
 class ImageControl;
 class QAction;
 class SourceImageList;
 class PickedTile;
 class SourcePictures;
-struct WindowContext;
+class WindowDialogs;
 
 /// The context menu of a source picture (transparency, information, removal)
 /// and the colour-pick windows in which the transparent colour is chosen.
@@ -18,7 +17,7 @@ class SourceImageMenu : public QObject
     Q_OBJECT
 
 public:
-    SourceImageMenu(const WindowContext &window, SourcePictures &sources, const PickedTile &picked, Dialogs &dialogs,
+    SourceImageMenu(WindowDialogs &dialogs, SourcePictures &sources, const PickedTile &picked,
                     SourceImageList &imageList);
 
     /// A new menu for the picture at selectedImage, at the pointer, once the
@@ -31,9 +30,8 @@ public:
 private:
     void openColourPickWindow();
 
-    const WindowContext &m_window;
+    WindowDialogs &m_dialogs;
     SourcePictures &m_sources;
     const PickedTile &m_picked;
-    Dialogs &m_dialogs;
     SourceImageList &m_imageList;
 };

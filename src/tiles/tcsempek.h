@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/imagecontrol.h"
+#include "widgets/imagecontrol.h"
 
 /// A loaded source picture in the source column, shown at its natural size;
 /// tiles are picked from its own copy of the file's pixels.

@@ -1,15 +1,16 @@
 #include "tileselection.h"
 
-#include "core/editorstate.h"
 #include "core/snapping.h"
 #include "nudging.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
-#include "platform/pointer.h"
 #include "sourceimagelist.h"
 #include "sourceimagemenu.h"
 #include "tcsempek.h"
 #include "tmutatoteglalap.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/pointer.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,9 +29,9 @@ TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes
     , m_menu(menu)
 {
     connect(&imageList, &SourceImageList::sourceImageAdded, this, [this](Tcsempek *image) {
-        connect(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
+        connectHandler(image, &ImageControl::mouseReleased, this, &TileSelection::fcsegerkatt);
     });
-    connect(&keys, &KeyState::pressed, this, &TileSelection::arrowPressed);
+    connectHandler(&keys, &KeyState::pressed, this, &TileSelection::arrowPressed);
 }
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/imagecontrol.h"
+#include "widgets/imagecontrol.h"
 
 #include <QList>
 

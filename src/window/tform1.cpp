@@ -7,8 +7,7 @@
 #include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
-#include "platform/filedroptarget.h"
-#include "platform/progressdialog.h"
+#include "platform/progress.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -16,6 +15,8 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/filedroptarget.h"
+#include "widgets/handleredge.h"
 #include "windowcaptions.h"
 
 #include <QCloseEvent>
@@ -66,26 +67,22 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                           m_ui->htszinGomb, m_ui->forrascsempelista, m_ui->tvScrBox})
         control->installEventFilter(&m_arrowKeyBlocker);
 
-    m_sourceImageList = std::make_unique<SourceImageList>(m_state.window, m_state.sources, m_state.picked, dialogs,
-                                                          kepMegnyito, *m_ui->forrascsempelistaContents);
+    m_sourceImageList = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, kepMegnyito,
+                                                          *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
-        std::make_unique<SourceImageMenu>(m_state.window, m_state.sources, m_state.picked, dialogs, *m_sourceImageList);
+        std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
     m_tileSelection =
         std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                         *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
-    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon,
-                                                              *m_ui->tvScrBoxContents, m_keyState, htszin, dialogs);
+    m_canvasControllers = std::make_unique<CanvasControllers>(
+        m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
 
     // Zoom: the keys act wherever the focus is in the window.
     m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
-    m_ui->terepVaszon->setLongWorkProgress([this]() -> std::unique_ptr<Progress> {
-        const std::uint8_t language = m_state.window.languageIndex;
-        return std::make_unique<ProgressDialog>(this, text(TextId::ZoomProgressTitle, language),
-                                                text(TextId::ReducingCanvas, language),
-                                                text(TextId::CancelButton, language));
-    });
+    m_ui->terepVaszon->setLongWorkProgress(
+        [this] { return m_windowDialogs.progress(TextId::ZoomProgressTitle, TextId::ReducingCanvas); });
 
-    connect(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
+    connectHandler(m_ui->gombKepAd, &QPushButton::clicked, m_sourceImageList.get(), &SourceImageList::gombKepAdClick);
     // A new sheet lies below the others, perhaps below the column's view: the
     // column scrolls as little as shows all of it, or its top when it is higher
     // than the view.
@@ -106,40 +103,40 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
             },
             Qt::QueuedConnection);
     });
-    connect(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
-    connect(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
-            &CanvasPainting::htszinGombClick);
-    connect(m_ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &m_canvasControllers->grid(),
-            &GridController::racsmutatoGombMouseUp);
+    connectHandler(m_ui->nyelvGomb, &QPushButton::clicked, this, &TForm1::nyelvGombClick);
+    connectHandler(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
+                   &CanvasPainting::htszinGombClick);
+    connectHandler(m_ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &m_canvasControllers->grid(),
+                   &GridController::racsmutatoGombMouseUp);
 
     m_sizeFields =
-        std::make_unique<SizeFields>(m_state.window, m_state.sizes, m_state.picked, dialogs, m_history,
+        std::make_unique<SizeFields>(m_windowDialogs, m_state.sizes, m_state.picked, m_history,
                                      SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
                                                         m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
-    connect(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
-    connect(m_ui->kepmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
-    connect(m_ui->csszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csszelErtekKeyDown);
-    connect(m_ui->csmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csmagErtekKeyDown);
-    connect(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
-    connect(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
+    connectHandler(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
+    connectHandler(m_ui->kepmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
+    connectHandler(m_ui->csszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csszelErtekKeyDown);
+    connectHandler(m_ui->csmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csmagErtekKeyDown);
+    connectHandler(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
+    connectHandler(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
-    m_mapSaver = std::make_unique<MapSaver>(m_state.window, dialogs, m_history, kepMento, tmapMento);
-    connect(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
-    m_mapOpener =
-        std::make_unique<MapOpener>(m_state.window, m_state.picked, dialogs, m_history, *m_mapSaver, *m_sizeFields);
+    m_mapSaver = std::make_unique<MapSaver>(m_windowDialogs, m_history, kepMento, tmapMento);
+    connectHandler(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
+    m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver);
     auto *quickSave = new QShortcut(QKeySequence::Save, this);
-    connect(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
+    connectHandler(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
-    connect(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
+    connectHandler(open, &QShortcut::activated, m_mapOpener.get(), &MapOpener::openMap);
     // Files dropped anywhere in a scroll box's view: onto the pictures or the canvas, or beside them.
     auto *columnDrops = new FileDropTarget(*m_ui->forrascsempelista->viewport());
-    connect(columnDrops, &FileDropTarget::filesDropped, m_sourceImageList.get(), &SourceImageList::addPictureFiles);
+    connectHandler(columnDrops, &FileDropTarget::filesDropped, m_sourceImageList.get(),
+                   &SourceImageList::addPictureFiles);
     auto *canvasDrops = new FileDropTarget(*m_ui->tvScrBox->viewport());
-    connect(canvasDrops, &FileDropTarget::filesDropped, m_mapOpener.get(), &MapOpener::openDroppedFiles);
+    connectHandler(canvasDrops, &FileDropTarget::filesDropped, m_mapOpener.get(), &MapOpener::openDroppedFiles);
 
     // A text field with the focus takes these keys for its own undo first.
     auto *undo = new QShortcut(QKeySequence::Undo, this);
-    connect(undo, &QShortcut::activated, this, &TForm1::undoMapChange);
+    connectHandler(undo, &QShortcut::activated, this, &TForm1::undoMapChange);
     auto *redo = new QShortcut(this);
     QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
     for (const QKeySequence &key :
@@ -148,7 +145,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
             redoKeys.append(key);
     }
     redo->setKeys(redoKeys);
-    connect(redo, &QShortcut::activated, this, &TForm1::redoMapChange);
+    connectHandler(redo, &QShortcut::activated, this, &TForm1::redoMapChange);
 
     FormCreate();
 }
@@ -177,7 +174,7 @@ void TForm1::FormCreate()
 
     m_state.nudgeTimer = std::make_unique<QTimer>();
     m_state.nudgeTimer->setInterval(25);
-    connect(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
+    connectHandler(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
     m_state.nudgeTimer->start();
 }
 
@@ -276,19 +273,16 @@ void TForm1::redoMapChange()
 
 void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label)
 {
-    const QSize canvasBefore = m_terrainMap.canvasSize();
-    const QSize gridBefore = m_terrainMap.gridSize();
-    {
-        const BusyWork busy(m_state.window, m_dialogs, title, label);
-        (m_history.*step)();
-    }
-    m_sizeFields->showSizesChangedSince(canvasBefore, gridBefore);
+    const BusyWork busy(m_windowDialogs, title, label);
+    (m_history.*step)();
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
-    if (m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing))
+    bool closes = false;
+    reportErrorsOf([&] { closes = m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing); });
+    if (closes)
         event->accept();
 }

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "layout.h"
 #include "platform/arrowkeyblocker.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
 #include <QWidget>
 
@@ -60,7 +61,7 @@ private:
     void undoMapChange();
     void redoMapChange();
     // Takes one step of the history, back or again, showing a long one as
-    // busy, titled title with label, and shows a size it restores.
+    // busy, titled title with label.
     void restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label);
 
     // The controls of the form, which the window owns as its children.
@@ -68,6 +69,7 @@ private:
     Dialogs &m_dialogs;
     WindowLayout m_layout;
     EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
     KeyState m_keyState;

@@ -3,14 +3,15 @@
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
 #include "platform/keystate.h"
-#include "platform/scrollcontents.h"
 #include "support/scripteddialogs.h"
+#include "widgets/dialogcomponents.h"
+#include "widgets/editorstate.h"
+#include "widgets/scrollcontents.h"
+#include "widgets/windowdialogs.h"
 
 #include <QPaintEvent>
 #include <QScrollArea>
@@ -33,7 +34,7 @@ public:
         box.setWidget(contents);
         canvas = new CanvasView(contents);
         controllers =
-            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, dialogs);
+            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, windowDialogs);
         box.show();
     }
 
@@ -92,6 +93,7 @@ public:
     KeyState keys;
     ColourDialog colourDialog{dialogs, Qt::black, {}};
     EditorState state;
+    WindowDialogs windowDialogs{dialogs, state.window};
     TerrainMap map;
     MapHistory history{map};
     QScrollArea box;

@@ -7,6 +7,7 @@
 #include "support/testmain.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
 
@@ -127,6 +128,8 @@ private Q_SLOTS:
     void fitting();
     void viewShowsTheMap_data();
     void viewShowsTheMap();
+    void editsShowAtLevelsShownLater();
+    void halvedOnThreads();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
     void tintsOfTheValues();
@@ -200,7 +203,7 @@ void TestCanvasZoom::viewShowsTheMap()
     QFETCH(int, index);
     const Level &level = allLevels[index];
     // Not a multiple of any block, so the right and bottom blocks are partial at every level.
-    const QSize canvasSize(250, 170);
+    const QSize canvasSize(251, 171);
     ZoomRig rig(canvasSize);
     rig.history.stampTiles(randomPicture(canvasSize, 7), {QPoint(0, 0)});
     rig.zoomTo(index);
@@ -239,6 +242,47 @@ void TestCanvasZoom::viewShowsTheMap()
     checkView("on a new canvas");
 }
 
+// The levels not shown when the map changes catch up when they are shown.
+void TestCanvasZoom::editsShowAtLevelsShownLater()
+{
+    const QSize canvasSize(251, 171);
+    ZoomRig rig(canvasSize);
+    rig.history.stampTiles(randomPicture(canvasSize, 3), {QPoint(0, 0)});
+    const auto checkAt = [&](const char *name) {
+        rig.zoomTo(levelIndex(name));
+        QCoreApplication::processEvents();
+        const QRect view = rig.canvas->rect();
+        const QString difference =
+            firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex(name)]);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("at %1, %2").arg(QLatin1StringView(name), difference)));
+    };
+    checkAt("1/8");
+    rig.history.stampTiles(randomPicture(QSize(70, 9), 19), {QPoint(60, 61)});
+    checkAt("1/64");
+    checkAt("1/4");
+    rig.zoomTo(levelIndex("1"));
+    rig.history.stampTiles(randomPicture(QSize(5, 40), 23), {QPoint(249, 3)});
+    rig.history.undo();
+    rig.history.stampTiles(randomPicture(QSize(33, 33), 29), {QPoint(130, 130)});
+    for (const char *name : {"1/4", "1/8", "1/16", "1/32", "1/64"})
+        checkAt(name);
+}
+
+// A view this large is halved on several threads, each writing rows of its own.
+void TestCanvasZoom::halvedOnThreads()
+{
+    const QSize canvasSize(1031, 601);
+    ZoomRig rig(canvasSize);
+    rig.box.resize(700, 400);
+    rig.history.stampTiles(randomPicture(canvasSize, 31), {QPoint(0, 0)});
+    rig.zoomTo(levelIndex("1/2"));
+    QCoreApplication::processEvents();
+    const QRect view = rig.canvas->rect();
+    const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
 void TestCanvasZoom::gridAtEveryLevel_data()
 {
     QTest::addColumn<QString>("level");
@@ -273,6 +317,8 @@ void TestCanvasZoom::gridAtEveryLevel()
     QFETCH(bool, numbers);
 
     ZoomRig rig(canvas, cell);
+    const QColor ground(200, 120, 40);
+    rig.history.fill(ground);
     rig.history.setCellValues({QRect(0, 1, 1, 1)}, 1);
     rig.history.setCellValues({QRect(1, 1, 1, 1)}, 200);
     rig.zoomTo(levelIndex(qPrintable(level)));
@@ -306,6 +352,17 @@ void TestCanvasZoom::gridAtEveryLevel()
         QCOMPARE(grid.pixel(obstacle), cellTint(1));
         QCOMPARE(grid.pixel(other), cellTint(200));
         QCOMPARE(qAlpha(grid.pixel(empty)), 0);
+        // On the canvas each tint lies over the ground as a painter lays it there.
+        const QImage shown = rig.view(view & QRect(0, 0, 1000, 1000));
+        for (const auto &[at, value] : {std::pair{obstacle, 1}, {other, 200}}) {
+            QImage expected(1, 1, QImage::Format_RGB32);
+            expected.fill(ground);
+            QImage tint(1, 1, QImage::Format_ARGB32_Premultiplied);
+            tint.setPixel(0, 0, cellTint(std::uint8_t(value)));
+            QPainter(&expected).drawImage(0, 0, tint);
+            QCOMPARE(shown.pixel(at), expected.pixel(0, 0));
+        }
+        QCOMPARE(shown.pixel(empty), ground.rgb());
         // The value of a cell set now tints it at once.
         rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();

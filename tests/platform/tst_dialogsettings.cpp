@@ -1,6 +1,6 @@
 #include "platform/pictureloader.h"
-#include "platform/qtdialogs.h"
 #include "support/testmain.h"
+#include "widgets/qtdialogs.h"
 
 #include <QColorDialog>
 #include <QDirIterator>

@@ -1,8 +1,8 @@
 #include "platform/bitmap.h"
-#include "platform/imagecontrol.h"
 #include "platform/pictureloader.h"
 #include "support/editorwindow.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,6 +1,4 @@
 #include "core/maphistory.h"
-#include "platform/digitsonlyedit.h"
-#include "platform/imagecontrol.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
@@ -9,6 +7,10 @@
 #include "support/realdialogdriver.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/digitsonlyedit.h"
+#include "widgets/handleredge.h"
+#include "widgets/imagecontrol.h"
+#include "widgets/windowdialogs.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,7 +177,7 @@ void TestMapOpener::init()
 void TestMapOpener::cleanup()
 {
     if (m_editor)
-        QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+        m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }
@@ -620,15 +622,16 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     MapHistory history(map);
     SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (.bmp)"));
     SaveDialog cellDialog(dialogs, QStringLiteral(".txt (.txt)"));
-    MapSaver saver(state.window, dialogs, history, pictureDialog, cellDialog);
+    WindowDialogs windowDialogs(dialogs, state.window);
+    MapSaver saver(windowDialogs, history, pictureDialog, cellDialog);
     QWidget fieldParent;
     SizeFields::Fields fields;
     for (QLineEdit *SizeFields::Fields::*field :
          {&SizeFields::Fields::kepszelErtek, &SizeFields::Fields::kepmagErtek, &SizeFields::Fields::csszelErtek,
           &SizeFields::Fields::csmagErtek, &SizeFields::Fields::racsszErtek, &SizeFields::Fields::racsmErtek})
         fields.*field = new DigitsOnlyEdit(&fieldParent);
-    SizeFields sizeFields(state.window, state.sizes, state.picked, dialogs, history, fields);
-    MapOpener opener(state.window, state.picked, dialogs, history, saver, sizeFields);
+    SizeFields sizeFields(windowDialogs, state.sizes, state.picked, history, fields);
+    MapOpener opener(windowDialogs, state.picked, history, saver);
     opener.setMemoryLimit(std::int64_t(limitKilobytes) << 10);
 
     const QString picture = writeMapPicture(QStringLiteral("big.bmp"), QSize(1000, 1000));
@@ -642,9 +645,8 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     const QImage pictureBefore = map.picture();
     const CellGrid cellsBefore = map.cellValues();
 
-    // As an event, so that an error reaches the error report.
-    QMetaObject::invokeMethod(&opener, &MapOpener::openMap, Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents();
+    // With its errors reported at its edge, as the window connects it.
+    reportErrorsOf([&opener] { opener.openMap(); });
     static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
 
     QCOMPARE(dialogs.kinds(), shown);

@@ -1,12 +1,9 @@
-#include "core/editorstate.h"
-#include "core/maphistory.h"
-#include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
-#include "settings/mapsaver.h"
+#include "support/saverrig.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/handleredge.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,70 +60,53 @@ private Q_SLOTS:
     void failedWriteKeepsTheExistingFile();
 
 private:
-    // Runs the handler as an event, so that an error reaches the error report.
+    // Runs the handler with its errors reported at its edge, as the window connects it.
     void clickSave();
     QString pathOf(const QString &answer) const;
     QStringList filesInFolder() const;
 
-    std::unique_ptr<QTemporaryDir> m_folder;
-    ScriptedDialogs m_dialogs;
-    EditorState m_state;
-    std::unique_ptr<TerrainMap> m_map;
-    std::unique_ptr<MapHistory> m_history;
-    std::unique_ptr<SaveDialog> kepMento;
-    std::unique_ptr<SaveDialog> tmapMento;
-    std::unique_ptr<MapSaver> m_saver;
+    std::unique_ptr<SaverRig> m_rig;
 };
 
 void TestMapSaver::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
-    m_dialogs = ScriptedDialogs();
+    m_rig = std::make_unique<SaverRig>();
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return m_dialogs.reportError(text); });
+        [this](const QString &text) { return m_rig->dialogs.reportError(text); });
 
-    m_state.window.languageIndex = 0;
-    m_state.sizes.tileWidth = m_state.sizes.tileHeight = 64;
-    m_map = std::make_unique<TerrainMap>();
-    m_map->setGridSize(QSize(64, 64));
-    m_map->resizeCanvas(QSize(192, 128));
+    TerrainMap &map = m_rig->map;
+    map.setGridSize(QSize(64, 64));
+    map.resizeCanvas(QSize(192, 128));
     QImage picture = newPicture(192, 128);
     fillPixels(picture, QRect(0, 0, 64, 64), QColor(255, 0, 0));
     fillPixels(picture, QRect(128, 64, 64, 64), QColor(10, 20, 30));
-    m_map->stampTiles(picture, {QPoint(0, 0)});
-    m_map->setCellValues({QRect(1, 0, 1, 1)}, 1);
-    m_map->setCellValues({QRect(2, 1, 1, 1)}, 255);
-
-    kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
-    tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
-    m_history = std::make_unique<MapHistory>(*m_map);
-    m_saver = std::make_unique<MapSaver>(m_state.window, m_dialogs, *m_history, *kepMento, *tmapMento);
+    map.stampTiles(picture, {QPoint(0, 0)});
+    map.setCellValues({QRect(1, 0, 1, 1)}, 1);
+    map.setCellValues({QRect(2, 1, 1, 1)}, 255);
+    m_rig->start();
 }
 
 void TestMapSaver::cleanup()
 {
-    QFile::setPermissions(m_folder->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    m_saver.reset();
-    m_history.reset();
-    m_map.reset();
-    m_folder.reset();
+    QFile::setPermissions(m_rig->folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
+    m_rig.reset();
 }
 
 void TestMapSaver::clickSave()
 {
-    QMetaObject::invokeMethod(m_saver.get(), &MapSaver::mentesGombClick, Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents();
+    reportErrorsOf([this] { m_rig->saver->mentesGombClick(); });
 }
 
 QString TestMapSaver::pathOf(const QString &answer) const
 {
-    return answer.isEmpty() ? answer : m_folder->filePath(answer);
+    return answer.isEmpty() ? answer : m_rig->folder.filePath(answer);
 }
 
 QStringList TestMapSaver::filesInFolder() const
 {
-    return QDir(m_folder->path()).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(m_rig->folder.path())
+        .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void TestMapSaver::flow_data()
@@ -176,18 +156,18 @@ void TestMapSaver::flow()
     auto answer = [this](const QString &given) {
         return given == cancel ? std::nullopt : std::optional<QString>(pathOf(given));
     };
-    m_dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
-    m_dialogs.questionAnswers = {yes};
-    const QImage pictureBefore = m_map->picture();
-    const CellGrid cellsBefore = m_map->cellValues();
+    m_rig->dialogs.saveAnswers = {answer(pictureAnswer), answer(cellAnswer)};
+    m_rig->dialogs.questionAnswers = {yes};
+    const QImage pictureBefore = m_rig->map.picture();
+    const CellGrid cellsBefore = m_rig->map.cellValues();
 
     clickSave();
 
-    QCOMPARE(m_dialogs.kinds(), shown);
+    QCOMPARE(m_rig->dialogs.kinds(), shown);
     // The first save starts anywhere; the cell values are proposed beside the picture, under its name.
-    QCOMPARE(m_dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
+    QCOMPARE(m_rig->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
     if (shown.size() > 2)
-        QCOMPARE(m_dialogs.shown[2].texts,
+        QCOMPARE(m_rig->dialogs.shown[2].texts,
                  (QStringList{QStringLiteral(".txt (.txt)"), QString(),
                               QFileInfo(pathOf(pictureAnswer))
                                   .dir()
@@ -199,9 +179,9 @@ void TestMapSaver::flow()
         QImageReader reader(pathOf(pictureAnswer));
         QCOMPARE(reader.format(), pictureFormat);
         const QImage saved = reader.read();
-        QCOMPARE(saved.size(), m_map->picture().size());
+        QCOMPARE(saved.size(), m_rig->map.picture().size());
         for (const QPoint point : {QPoint(0, 0), QPoint(63, 63), QPoint(64, 0), QPoint(191, 127), QPoint(128, 64)})
-            QCOMPARE(saved.pixelColor(point), m_map->picture().pixelColor(point));
+            QCOMPARE(saved.pixelColor(point), m_rig->map.picture().pixelColor(point));
     }
     if (cellsWritten) {
         expectedFiles.append(cellAnswer);
@@ -211,14 +191,14 @@ void TestMapSaver::flow()
     QCOMPARE(filesInFolder(), expectedFiles);
 
     if (shown.contains(QStringLiteral("error"))) {
-        const QString error = m_dialogs.errors().constFirst();
+        const QString error = m_rig->dialogs.errors().constFirst();
         QVERIFY2(error.contains(pictureAnswer) && error.contains(QStringLiteral("names no picture format")),
                  qPrintable(error));
     }
 
     // Saving changes nothing in the editor.
-    QCOMPARE(m_map->picture(), pictureBefore);
-    QVERIFY(m_map->cellValues() == cellsBefore);
+    QCOMPARE(m_rig->map.picture(), pictureBefore);
+    QVERIFY(m_rig->map.cellValues() == cellsBefore);
 }
 
 void TestMapSaver::questionFollowsTheLanguage()
@@ -229,31 +209,30 @@ void TestMapSaver::questionFollowsTheLanguage()
          QStringLiteral("Now you can save the cellvalues of the terrain map.")},
     };
     for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
-        m_dialogs = ScriptedDialogs();
-        m_state.window.languageIndex = language;
-        m_dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
-        m_dialogs.questionAnswers = {false};
+        m_rig->dialogs = ScriptedDialogs();
+        m_rig->window.languageIndex = language;
+        m_rig->dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
+        m_rig->dialogs.questionAnswers = {false};
         clickSave();
-        QCOMPARE(m_dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
-        QCOMPARE(m_dialogs.shown[1].texts, expected[language]);
+        QCOMPARE(m_rig->dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("question")}));
+        QCOMPARE(m_rig->dialogs.shown[1].texts, expected[language]);
     }
 }
 
 void TestMapSaver::cellValuesFollowTheGridAlone()
 {
-    // Tiles of another size than the cells count for nothing; an existing
-    // file is replaced without a question.
-    m_state.sizes.tileWidth = m_state.sizes.tileHeight = 32;
+    // The saver knows no tiles, only the grid; an existing file is replaced
+    // without a question.
     const QString cells = pathOf(QStringLiteral("map.txt"));
     QFile existing(cells);
     QVERIFY(existing.open(QIODevice::WriteOnly));
     existing.write("an older, longer file that is replaced whole");
     existing.close();
 
-    m_dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
-    m_dialogs.questionAnswers = {true};
+    m_rig->dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
+    m_rig->dialogs.questionAnswers = {true};
     clickSave();
-    QCOMPARE(m_dialogs.kinds(),
+    QCOMPARE(m_rig->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
     QCOMPARE(contentsOf(cells), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
 }
@@ -277,10 +256,10 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     // With a one-pixel grid of 255s the cell file outgrows the picture
     // (98 304 bytes against 73 782), so a size limit between them stops the
     // cell file alone.
-    m_map->setGridSize(QSize(1, 1));
-    for (int c = 0; c < m_map->cellValues().columns(); ++c) {
-        for (int r = 0; r < m_map->cellValues().rows(); ++r)
-            m_map->setCellValues({QRect(c, r, 1, 1)}, 255);
+    m_rig->map.setGridSize(QSize(1, 1));
+    for (int c = 0; c < m_rig->map.cellValues().columns(); ++c) {
+        for (int r = 0; r < m_rig->map.cellValues().rows(); ++r)
+            m_rig->map.setCellValues({QRect(c, r, 1, 1)}, 255);
     }
 
     const QByteArray oldContents("the file saved last time");
@@ -295,8 +274,8 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     }
     const QString picture = failing == QLatin1StringView("picture") ? target : pathOf(QStringLiteral("map.bmp"));
     const QString cells = failing == QLatin1StringView("cells") ? target : pathOf(QStringLiteral("map.txt"));
-    m_dialogs.saveAnswers = {picture, cells};
-    m_dialogs.questionAnswers = {true};
+    m_rig->dialogs.saveAnswers = {picture, cells};
+    m_rig->dialogs.questionAnswers = {true};
 
     std::unique_ptr<FileSizeLimit> limit;
     if (how == QLatin1StringView("stops half-way")) {
@@ -304,12 +283,12 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     } else if (how == QLatin1StringView("no write right")) {
         // The picture goes to the folder first, so the cell row takes a folder of its own.
         if (failing == QLatin1StringView("cells")) {
-            QVERIFY(QDir(m_folder->path()).mkdir(QStringLiteral("locked")));
+            QVERIFY(QDir(m_rig->folder.path()).mkdir(QStringLiteral("locked")));
             target = pathOf(QStringLiteral("locked/map.txt"));
             QFile existing(target);
             QVERIFY(existing.open(QIODevice::WriteOnly));
             existing.write(oldContents);
-            m_dialogs.saveAnswers = {picture, target};
+            m_rig->dialogs.saveAnswers = {picture, target};
         }
         const QString lockedFolder = QFileInfo(target).path();
         QVERIFY(QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::ExeOwner));
@@ -329,9 +308,9 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
         ? QStringList{QStringLiteral("save"), QStringLiteral("error")}
         : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save"),
                       QStringLiteral("error")};
-    QCOMPARE(m_dialogs.kinds(), expected);
-    QVERIFY2(m_dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
-             qPrintable(m_dialogs.errors().constFirst()));
+    QCOMPARE(m_rig->dialogs.kinds(), expected);
+    QVERIFY2(m_rig->dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
+             qPrintable(m_rig->dialogs.errors().constFirst()));
 
     // The existing file is whole, and no half-written file is left beside it.
     const QDir targetFolder = QFileInfo(target).dir();

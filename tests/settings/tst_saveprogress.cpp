@@ -1,16 +1,11 @@
-#include "core/editorstate.h"
-#include "core/maphistory.h"
-#include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/dialogcomponents.h"
-#include "platform/progressdialog.h"
 #include "settings/bmpwriter.h"
 #include "settings/cellvaluefile.h"
-#include "settings/mapsaver.h"
 #include "support/progresswatcher.h"
-#include "support/scripteddialogs.h"
+#include "support/saverrig.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/progressdialog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -82,58 +77,41 @@ private Q_SLOTS:
     void quickSaveShowsNoDialog();
 
 private:
-    QString pathOf(const QString &name) const { return m_folder->filePath(name); }
+    QString pathOf(const QString &name) const { return m_rig->pathOf(name); }
     QStringList filesInFolder() const
     {
-        return QDir(m_folder->path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+        return QDir(m_rig->folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
     }
 
-    std::unique_ptr<QTemporaryDir> m_folder;
     std::unique_ptr<QWidget> m_window;
-    ScriptedDialogs m_dialogs;
-    WindowContext m_context;
-    std::unique_ptr<TerrainMap> m_map;
-    std::unique_ptr<MapHistory> m_history;
-    std::unique_ptr<SaveDialog> kepMento;
-    std::unique_ptr<SaveDialog> tmapMento;
-    std::unique_ptr<MapSaver> m_saver;
+    std::unique_ptr<SaverRig> m_rig;
 };
 
 void TestSaveProgress::init()
 {
-    m_folder = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_folder->isValid());
     m_window = std::make_unique<QWidget>();
     m_window->resize(200, 100);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_dialogs = ScriptedDialogs();
+    m_rig = std::make_unique<SaverRig>();
+    m_rig->window.Form1 = m_window.get();
     // Shown at the first batch, so that a few megabytes give the dialog its turn.
-    m_dialogs.progressMinimumDuration = 0;
-    m_context = WindowContext{m_window.get(), 0};
+    m_rig->dialogs.progressMinimumDuration = 0;
 
     // Three batches of the BMP writer, and about three of the cell file.
-    m_map = std::make_unique<TerrainMap>();
-    m_history = std::make_unique<MapHistory>(*m_map);
-    m_history->resizeCanvas(QSize(1024, 1024));
-    m_history->setGridSize(QSize(1, 1));
-    m_history->stampTiles(patternedPicture(QSize(1024, 1024)), {QPoint(0, 0)});
+    m_rig->start();
+    m_rig->history->resizeCanvas(QSize(1024, 1024));
+    m_rig->history->setGridSize(QSize(1, 1));
+    m_rig->history->stampTiles(patternedPicture(QSize(1024, 1024)), {QPoint(0, 0)});
     for (int c = 0; c < 1024; c += 3)
-        m_history->setCellValues({QRect(c, c / 2, 1, 1)}, std::uint8_t(100 + c % 150));
-
-    kepMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".bmp (.bmp)"));
-    tmapMento = std::make_unique<SaveDialog>(m_dialogs, QStringLiteral(".txt (.txt)"));
-    m_saver = std::make_unique<MapSaver>(m_context, m_dialogs, *m_history, *kepMento, *tmapMento);
+        m_rig->history->setCellValues({QRect(c, c / 2, 1, 1)}, std::uint8_t(100 + c % 150));
 }
 
 void TestSaveProgress::cleanup()
 {
-    QCOMPARE(m_dialogs.unexpected, QStringList());
-    m_saver.reset();
-    m_history.reset();
-    m_map.reset();
+    QCOMPARE(m_rig->dialogs.unexpected, QStringList());
+    m_rig.reset();
     m_window.reset();
-    m_folder.reset();
 }
 
 void TestSaveProgress::cancelKeepsTheOldFile_data()
@@ -159,29 +137,29 @@ void TestSaveProgress::cancelKeepsTheOldFile()
     const QString cells = pathOf(QStringLiteral("map.txt"));
     writeFile(picture, oldPicture);
     writeFile(cells, oldCells);
-    m_dialogs.saveAnswers = {picture, cells};
+    m_rig->dialogs.saveAnswers = {picture, cells};
     if (cancelled == 1)
-        m_dialogs.questionAnswers = {true};
+        m_rig->dialogs.questionAnswers = {true};
 
     int dialogsShown = 0;
     ProgressWatcher watcher(*m_window, [&](QProgressDialog &dialog) {
         if (dialogsShown++ == cancelled)
             ProgressWatcher::clickCancel(dialog);
     });
-    QVERIFY(!m_saver->saveMap());
+    QVERIFY(!m_rig->saver->saveMap());
 
-    QCOMPARE(m_dialogs.kinds(), shown);
+    QCOMPARE(m_rig->dialogs.kinds(), shown);
     QCOMPARE(dialogsShown, cancelled + 1);
     // The old file is whole, and no temporary file is left beside it.
     QCOMPARE(contentsOf(cells), oldCells);
     if (cancelled == 0) {
         QCOMPARE(contentsOf(picture), oldPicture);
-        QVERIFY(m_history->pictureUnsaved());
+        QVERIFY(m_rig->history->pictureUnsaved());
     } else {
-        QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_map->picture()));
-        QVERIFY(!m_history->pictureUnsaved());
+        QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_rig->map.picture()));
+        QVERIFY(!m_rig->history->pictureUnsaved());
     }
-    QVERIFY(m_history->cellsUnsaved());
+    QVERIFY(m_rig->history->cellsUnsaved());
     QStringList expected{pictureName, QStringLiteral("map.txt")};
     expected.sort();
     QCOMPARE(filesInFolder(), expected);
@@ -214,24 +192,24 @@ void TestSaveProgress::fullSaveShowsProgressInTheLanguage()
     QFETCH(QStringList, pictureTexts);
     QFETCH(QStringList, cellTexts);
 
-    m_context.languageIndex = std::uint8_t(language);
+    m_rig->window.languageIndex = std::uint8_t(language);
     const QString picture = pathOf(QStringLiteral("map.bmp"));
     const QString cells = pathOf(QStringLiteral("map.txt"));
     writeFile(picture, oldPicture);
-    m_dialogs.saveAnswers = {picture, cells};
-    m_dialogs.questionAnswers = {true};
+    m_rig->dialogs.saveAnswers = {picture, cells};
+    m_rig->dialogs.questionAnswers = {true};
 
     ProgressWatcher watcher(*m_window);
-    QVERIFY(m_saver->saveMap());
+    QVERIFY(m_rig->saver->saveMap());
 
     QCOMPARE(watcher.seen.size(), std::size_t(2));
     QCOMPARE(watcher.seen[0].texts, pictureTexts);
     QCOMPARE(watcher.seen[1].texts, cellTexts);
     QVERIFY(!watcher.seen[0].busy && !watcher.seen[1].busy);
     // What the dialogs watched is what the writers give without them.
-    QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_map->picture()));
-    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_map->cellValues()));
-    QVERIFY(!m_history->pictureUnsaved() && !m_history->cellsUnsaved());
+    QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_rig->map.picture()));
+    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_rig->map.cellValues()));
+    QVERIFY(!m_rig->history->pictureUnsaved() && !m_rig->history->cellsUnsaved());
     QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.txt")}));
 }
 
@@ -272,37 +250,37 @@ void TestSaveProgress::writersGiveTheSameBytesWithProgress()
 void TestSaveProgress::qtFormatShowsBusyWithoutCancel()
 {
     const QString picture = pathOf(QStringLiteral("map.png"));
-    m_dialogs.saveAnswers = {picture};
-    m_dialogs.questionAnswers = {false};
+    m_rig->dialogs.saveAnswers = {picture};
+    m_rig->dialogs.questionAnswers = {false};
 
     ProgressWatcher watcher(*m_window);
-    QVERIFY(m_saver->saveMap());
+    QVERIFY(m_rig->saver->saveMap());
 
     QVERIFY(!watcher.seen.empty());
     QVERIFY(watcher.seen[0].busy);
     QCOMPARE(watcher.seen[0].texts,
              (QStringList{QStringLiteral("Mentés"), QStringLiteral("A kép mentése…"), QString()}));
-    QCOMPARE(QImageReader(picture).read().convertToFormat(m_map->picture().format()), m_map->picture());
-    QVERIFY(!m_history->pictureUnsaved());
+    QCOMPARE(QImageReader(picture).read().convertToFormat(m_rig->map.picture().format()), m_rig->map.picture());
+    QVERIFY(!m_rig->history->pictureUnsaved());
 }
 
 void TestSaveProgress::quickSaveShowsNoDialog()
 {
     // As long as the program waits, a map of a few kilobytes is saved first.
-    m_dialogs.progressMinimumDuration = 500;
-    m_history->resizeCanvas(QSize(64, 48));
+    m_rig->dialogs.progressMinimumDuration = 500;
+    m_rig->history->resizeCanvas(QSize(64, 48));
     const QString picture = pathOf(QStringLiteral("map.bmp"));
     const QString cells = pathOf(QStringLiteral("map.txt"));
-    m_dialogs.saveAnswers = {picture, cells};
-    m_dialogs.questionAnswers = {true};
+    m_rig->dialogs.saveAnswers = {picture, cells};
+    m_rig->dialogs.questionAnswers = {true};
 
     ProgressWatcher watcher(*m_window);
-    QVERIFY(m_saver->saveMap());
+    QVERIFY(m_rig->saver->saveMap());
     QCoreApplication::processEvents();
 
     QCOMPARE(watcher.seen.size(), std::size_t(0));
     QCOMPARE(QImageReader(picture).read().size(), QSize(64, 48));
-    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_map->cellValues()));
+    QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_rig->map.cellValues()));
 }
 
 PLATKO_TEST_MAIN(TestSaveProgress)

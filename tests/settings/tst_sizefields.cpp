@@ -1,14 +1,16 @@
 #include "canvas/canvasview.h"
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
-#include "platform/digitsonlyedit.h"
 #include "settings/sizefields.h"
 #include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "tiles/tmutatoteglalap.h"
+#include "widgets/digitsonlyedit.h"
+#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/windowdialogs.h"
 
 #include <QPointer>
 
@@ -63,6 +65,7 @@ private Q_SLOTS:
     void sizeThatCannotBeHadChangesNothing();
     void longCanvasResizeShowsBusyWithoutCancel_data();
     void longCanvasResizeShowsBusyWithoutCancel();
+    void fieldsShowTheSizesOthersGiveTheMap();
 
 private:
     void pickTile();
@@ -74,6 +77,7 @@ private:
 
     ScriptedDialogs m_dialogs;
     std::unique_ptr<EditorState> m_state;
+    std::unique_ptr<WindowDialogs> m_windowDialogs;
     std::unique_ptr<TerrainMap> m_map;
     std::unique_ptr<MapHistory> m_history;
     std::unique_ptr<QWidget> m_window;
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     QPointer<Tmutatoteglalap> m_marker;
     std::vector<Rebuild> m_rebuilds;
+    int m_errorsAtLastResortBefore = 0;
 };
 
 void TestSizeFields::init()
@@ -89,7 +94,9 @@ void TestSizeFields::init()
     static_cast<ReportingApplication *>(qApp)->setErrorReporter(
         [this](const QString &text) { return m_dialogs.reportError(text); });
 
+    m_errorsAtLastResortBefore = static_cast<ReportingApplication *>(qApp)->errorsAtLastResort();
     m_state = std::make_unique<EditorState>();
+    m_windowDialogs = std::make_unique<WindowDialogs>(m_dialogs, m_state->window);
     m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
     m_map = std::make_unique<TerrainMap>();
     m_map->setGridSize(QSize(64, 64));
@@ -118,25 +125,26 @@ void TestSizeFields::init()
         if (change.resized && m_state->grid.gridVisible())
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
-    m_sizeFields =
-        std::make_unique<SizeFields>(m_state->window, m_state->sizes, m_state->picked, m_dialogs, *m_history, fields);
-    connect(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::kepszelErtekKeyDown);
-    connect(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::kepmagErtekKeyDown);
-    connect(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::csszelErtekKeyDown);
-    connect(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::csmagErtekKeyDown);
-    connect(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::racsszErtekKeyDown);
-    connect(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-            &SizeFields::racsmErtekKeyDown);
+    m_sizeFields = std::make_unique<SizeFields>(*m_windowDialogs, m_state->sizes, m_state->picked, *m_history, fields);
+    connectHandler(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::kepszelErtekKeyDown);
+    connectHandler(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::kepmagErtekKeyDown);
+    connectHandler(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::csszelErtekKeyDown);
+    connectHandler(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::csmagErtekKeyDown);
+    connectHandler(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::racsszErtekKeyDown);
+    connectHandler(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
+                   &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
 {
     QCOMPARE(m_dialogs.unexpected, QStringList());
+    // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
+    QCOMPARE(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort(), m_errorsAtLastResortBefore);
     m_state->picked.dropTileSelection();
     m_sizeFields.reset();
     m_window.reset();
@@ -477,6 +485,32 @@ void TestSizeFields::longCanvasResizeShowsBusyWithoutCancel()
         QCOMPARE(watcher.seen[0].texts, texts);
     }
     QVERIFY(!m_window->findChild<QProgressDialog *>());
+}
+
+void TestSizeFields::fieldsShowTheSizesOthersGiveTheMap()
+{
+    // A field confirmed leaves the others as typed, confirmed or not.
+    field(QStringLiteral("kepmagErtek"))->setText(QStringLiteral("123"));
+    field(QStringLiteral("racsszErtek"))->setText(QStringLiteral("7"));
+    m_dialogs.questionAnswers = {true};
+    enter(QStringLiteral("kepszelErtek"), QStringLiteral("0300"));
+    QCOMPARE(m_map->canvasSize(), QSize(300, 480));
+    QCOMPARE(field(QStringLiteral("kepmagErtek"))->text(), QStringLiteral("123"));
+
+    // The map's size changed from elsewhere shows in the two fields of that size alone.
+    m_history->undo();
+    QCOMPARE(field(QStringLiteral("kepszelErtek"))->text(), QStringLiteral("640"));
+    QCOMPARE(field(QStringLiteral("kepmagErtek"))->text(), QStringLiteral("480"));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("7"));
+    m_history->setGridSize(QSize(32, 16));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("32"));
+    QCOMPARE(field(QStringLiteral("racsmErtek"))->text(), QStringLiteral("16"));
+    QCOMPARE(field(QStringLiteral("kepszelErtek"))->text(), QStringLiteral("640"));
+    // A change of the same sizes writes nothing over what was typed since.
+    field(QStringLiteral("racsszErtek"))->setText(QStringLiteral("5"));
+    m_history->setCellValues({QRect(0, 0, 1, 1)}, 3);
+    m_history->setGridSize(QSize(32, 16));
+    QCOMPARE(field(QStringLiteral("racsszErtek"))->text(), QStringLiteral("5"));
 }
 
 PLATKO_TEST_MAIN(TestSizeFields)

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/qtdialogs.h"
-#include "platform/reportingapplication.h"
 #include "scripteddialogs.h"
+#include "widgets/qtdialogs.h"
+#include "widgets/reportingapplication.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -25,6 +25,7 @@ public:
     explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
         : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
         , window(std::make_unique<TForm1>(shownDialogs))
+        , m_errorsAtLastResortBefore(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort())
     {
         static_cast<ReportingApplication *>(qApp)->setErrorReporter(
             [this](const QString &text) { return shownDialogs.reportError(text); });
@@ -40,6 +41,20 @@ public:
     }
 
     const EditorState &state() const { return window->editorState(); }
+    /// How many errors have escaped a handler of the window to the
+    /// application's last resort, not reported at the handler's edge.
+    int errorsAtLastResort() const
+    {
+        return static_cast<ReportingApplication *>(qApp)->errorsAtLastResort() - m_errorsAtLastResortBefore;
+    }
+    /// At a test's end: every dialog shown was one the test expected, and
+    /// every refusal and error was reported at the edge of its handler, none by
+    /// the application's last resort.
+    void verifyDialogsAndErrors() const
+    {
+        QCOMPARE(dialogs.unexpected, QStringList());
+        QCOMPARE(errorsAtLastResort(), 0);
+    }
     const TerrainMap &map() const { return window->map(); }
     const MapHistory &history() const { return window->history(); }
 
@@ -109,6 +124,9 @@ public:
     QtDialogs realDialogs;
     Dialogs &shownDialogs;
     std::unique_ptr<TForm1> window;
+
+private:
+    int m_errorsAtLastResortBefore;
 };
 
 /// A picture file of the given size and format in dir, with every pixel its

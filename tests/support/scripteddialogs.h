@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/progressdialog.h"
+#include "widgets/dialogs.h"
+#include "widgets/progressdialog.h"
 
 #include <QStringList>
 

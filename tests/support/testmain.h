@@ -2,7 +2,7 @@
 
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
-#include "platform/reportingapplication.h"
+#include "widgets/reportingapplication.h"
 
 #include <QTest>
 

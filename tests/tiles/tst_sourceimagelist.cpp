@@ -69,7 +69,7 @@ void TestSourceImageList::init()
 
 void TestSourceImageList::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
 }
 

@@ -64,7 +64,7 @@ void TestSourceImageMenu::openEditor(EditorWindow::DialogKind kind)
 
 void TestSourceImageMenu::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_driver.reset();
     m_editor.reset();
 }

@@ -49,7 +49,7 @@ void TestTileSelection::init()
 
 void TestTileSelection::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
 }
 

@@ -122,7 +122,7 @@ void TestBusyWindow::init()
 
 void TestBusyWindow::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     QCOMPARE(m_editor->dialogs.errors(), QStringList());
     m_editor.reset();
 }

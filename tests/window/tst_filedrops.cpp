@@ -1,8 +1,8 @@
 #include "core/maphistory.h"
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -88,7 +88,7 @@ void TestFileDrops::init()
 
 void TestFileDrops::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }

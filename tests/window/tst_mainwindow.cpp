@@ -1,6 +1,6 @@
-#include "platform/digitsonlyedit.h"
 #include "support/editorwindow.h"
 #include "support/testmain.h"
+#include "widgets/digitsonlyedit.h"
 #include "window/tform1.h"
 
 #include <QClipboard>

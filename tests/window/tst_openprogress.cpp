@@ -1,4 +1,3 @@
-#include "core/editorstate.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
@@ -9,6 +8,7 @@
 #include "support/testfiles.h"
 #include "support/testmain.h"
 #include "tiles/tcsempek.h"
+#include "widgets/editorstate.h"
 
 #include <QTemporaryDir>
 
@@ -83,7 +83,7 @@ void TestOpenProgress::init()
 
 void TestOpenProgress::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
 }
 

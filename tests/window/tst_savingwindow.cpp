@@ -1,7 +1,7 @@
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,7 +81,7 @@ void TestSavingWindow::init()
 
 void TestSavingWindow::cleanup()
 {
-    QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
     m_dir.reset();
 }

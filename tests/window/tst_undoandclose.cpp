@@ -1,9 +1,9 @@
 #include "core/cellgrid.h"
-#include "platform/imagecontrol.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
 #include "support/testmain.h"
+#include "widgets/imagecontrol.h"
 #include "window/tform1.h"
 
 #include <QCloseEvent>
@@ -108,7 +108,7 @@ void TestUndoAndClose::init()
 void TestUndoAndClose::cleanup()
 {
     if (m_editor)
-        QCOMPARE(m_editor->dialogs.unexpected, QStringList());
+        m_editor->verifyDialogsAndErrors();
     m_driver.reset();
     m_editor.reset();
     m_dir.reset();

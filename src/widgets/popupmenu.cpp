@@ -1,5 +1,6 @@
 #include "popupmenu.h"
 
+#include "handleredge.h"
 #include "pointer.h"
 
 #include <QMenu>
@@ -22,7 +23,7 @@ void runMenu(QWidget &parent, const QList<MenuItem> &items, const std::function<
         release.menu->addAction(item.caption)->setData(item.tag);
     const QAction *chosen = release.menu->exec(pointerScreenPosition());
     if (chosen && release.menu)
-        command(*chosen);
+        reportErrorsOf([&] { command(*chosen); });
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "reportingapplication.h"
 
-#include "platformerror.h"
+#include "platform/platformerror.h"
 
 #include <cstdlib>
 #include <exception>
@@ -25,6 +25,17 @@ bool ReportingApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (const std::exception &) {
+        ++m_errorsAtLastResort;
+        reportCaught();
+    }
+    return true;
+}
+
+void ReportingApplication::reportCaught()
+{
+    try {
+        throw;
     } catch (const RequestRefused &refusal) {
         if (m_refusalReporter)
             m_refusalReporter(QString::fromUtf8(refusal.what()));
@@ -35,7 +46,6 @@ bool ReportingApplication::notify(QObject *receiver, QEvent *event)
     } catch (const std::exception &error) {
         report(QString::fromUtf8(error.what()));
     }
-    return true;
 }
 
 void ReportingApplication::report(const QString &text)

@@ -1,5 +1,5 @@
-#include "platform/digitsonlyedit.h"
 #include "support/testmain.h"
+#include "widgets/digitsonlyedit.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>

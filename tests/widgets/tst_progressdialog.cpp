@@ -1,8 +1,8 @@
 #include "platform/backgroundwork.h"
 #include "platform/platformerror.h"
-#include "platform/progressdialog.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
+#include "widgets/progressdialog.h"
 
 #include <QProgressDialog>
 #include <QThread>

@@ -1,7 +1,7 @@
 #include "dialogcomponents.h"
 
-#include "bitmap.h"
-#include "pictureloader.h"
+#include "platform/bitmap.h"
+#include "platform/pictureloader.h"
 
 #include <QFileInfo>
 
