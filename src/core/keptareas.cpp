@@ -9,26 +9,38 @@ KeptAreas::KeptAreas(QList<QRect> areas, const RowsOf<const std::uint8_t> &rowsO
 {
     std::vector<ConstByteRows> rows;
     rows.reserve(std::size_t(m_areas.size()));
-    std::size_t partBytes = 0; // of the areas that may be kept as they are
+    std::size_t bytes = 0;
     for (const QRect &area : std::as_const(m_areas)) {
         rows.push_back(rowsOf(area));
-        partBytes += rows.back().byteCount() <= plainPartLimit ? rows.back().byteCount() : 0;
+        bytes += rows.back().byteCount();
     }
-    const std::size_t pieces = piecesOfBytes(partBytes);
-    const bool manyParts = m_areas.size() > 1 && pieces > 1 && partBytes <= std::min(plainBytes, budget / 16);
-    m_bytes.resize(rows.size());
-    if (manyParts) {
-        forEachPiece(rows.size(), workerCount(std::min(pieces, rows.size())), [&](std::size_t index, std::size_t) {
-            if (rows[index].byteCount() <= plainPartLimit)
-                m_bytes[index] = KeptBytes::takePlain(rows[index]);
+    const std::size_t pieces = piecesOfBytes(bytes);
+    if (m_areas.size() > 1 && pieces > 1 && bytes <= std::min(plainBytes, budget / 16)) {
+        // Pieces of about the same bytes, of whole rows of an area.
+        struct Piece
+        {
+            std::size_t area, first, count;
+        };
+        std::vector<Piece> parts;
+        m_bytes.reserve(rows.size());
+        for (std::size_t area = 0; area < rows.size(); ++area) {
+            m_bytes.push_back(KeptBytes::roomFor(rows[area]));
+            const std::size_t perPiece =
+                std::max<std::size_t>(1, (bytes / pieces) / std::max<std::size_t>(1, rows[area].length));
+            for (std::size_t first = 0; first < rows[area].count; first += perPiece)
+                parts.push_back({area, first, std::min(perPiece, rows[area].count - first)});
+        }
+        forEachPiece(parts.size(), workerCount(std::min(pieces, parts.size())), [&](std::size_t index, std::size_t) {
+            const Piece &part = parts[index];
+            m_bytes[part.area].copyRows(rows[part.area], part.first, part.count);
         });
+        return;
     }
-    std::size_t left = budget - (manyParts ? partBytes : 0);
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (manyParts && rows[index].byteCount() <= plainPartLimit)
-            continue;
-        m_bytes[index] = KeptBytes::take(rows[index], left);
-        left -= std::min(left, m_bytes[index].byteSize());
+    m_bytes.reserve(rows.size());
+    std::size_t left = budget;
+    for (const ConstByteRows &each : rows) {
+        m_bytes.push_back(KeptBytes::take(each, left));
+        left -= std::min(left, m_bytes.back().byteSize());
     }
 }
 

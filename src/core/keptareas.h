@@ -17,16 +17,14 @@ public:
     template<typename Byte>
     using RowsOf = std::function<BasicByteRows<Byte>(const QRect &area)>;
 
-    /// The areas of at most plainPartLimit bytes each among many, holding up
-    /// to plainBytes in all and at most a sixteenth of the budget, are kept as
-    /// they are, taken on several threads at once. The parts of a long stroke
-    /// are each a few rows far apart in the picture, so copying them waits
-    /// mostly on memory, which many cores wait on side by side, while
-    /// compressing them one by one would cost about what their stamps do;
-    /// the few bytes against the cap that they then hold are the price.
-    /// Larger areas are compressed as KeptBytes are, a piece of rows on each
-    /// thread.
-    static constexpr std::size_t plainPartLimit = std::size_t(4) << 20;
+    /// Many areas holding up to this many bytes in all, and at most a
+    /// sixteenth of the budget, are kept as they are, copied a piece of rows
+    /// on each of several threads. The parts of a long stroke are each a few
+    /// rows far apart in the picture, so copying them waits mostly on memory,
+    /// which many cores wait on side by side, and the first touch of fresh
+    /// pages is shared the same way, while compressing them one by one would
+    /// cost about what their stamps do; the few bytes against the cap that
+    /// they then hold are the price.
     static constexpr std::size_t plainBytes = std::size_t(32) << 20;
 
     /// Takes the bytes of each area as rowsOf gives them. Raises std::bad_alloc

@@ -21,27 +21,27 @@ KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
         throw std::bad_alloc();
     if (bytes == 0)
         return kept;
-    kept.copy(rows, readyBytes(bytes));
+    kept.m_plain = readyBytes(bytes);
+    kept.copyRows(rows, 0, rows.count);
     return kept;
 }
 
-KeptBytes KeptBytes::takePlain(const ConstByteRows &rows)
+KeptBytes KeptBytes::roomFor(const ConstByteRows &rows)
 {
     KeptBytes kept;
     kept.m_length = rows.length;
     kept.m_count = rows.count;
     const std::size_t bytes = rows.byteCount();
-    if (bytes == 0)
-        return kept;
-    kept.copy(rows, ReadyBuffer(std::make_unique_for_overwrite<std::uint8_t[]>(bytes).release(), GiveBackBytes{bytes}));
+    if (bytes > 0)
+        kept.m_plain =
+            ReadyBuffer(std::make_unique_for_overwrite<std::uint8_t[]>(bytes).release(), GiveBackBytes{bytes});
     return kept;
 }
 
-void KeptBytes::copy(const ConstByteRows &rows, ReadyBuffer plain)
+void KeptBytes::copyRows(const ConstByteRows &rows, std::size_t first, std::size_t count)
 {
-    m_plain = std::move(plain);
-    std::uint8_t *to = m_plain.get();
-    for (std::size_t row = 0; row < rows.count; ++row, to += rows.length)
+    std::uint8_t *to = m_plain.get() + first * rows.length;
+    for (std::size_t row = first; row < first + count; ++row, to += rows.length)
         std::memcpy(to, rows.row(row), rows.length);
 }
 

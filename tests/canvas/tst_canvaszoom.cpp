@@ -279,7 +279,8 @@ void TestCanvasZoom::halvedOnThreads()
     rig.zoomTo(levelIndex("1/2"));
     QCoreApplication::processEvents();
     const QRect view = rig.canvas->rect();
-    const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    const QString difference =
+        firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 

@@ -266,7 +266,8 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
         << stamps(patterned(QSize(100, 100), 2), {QPoint(0, 0), QPoint(100, 0), QPoint(0, 100), QPoint(100, 100)})
         << drawn(QRect(0, 0, 200, 200));
     // Stamps far apart make many small areas, kept as they are on several
-    // threads at once; whole rows of them make one large area, compressed.
+    // threads at once; whole rows of them make one large area, copied in
+    // pieces of rows on several threads.
     QList<QPoint> board;
     QList<QPoint> boardUnderRows;
     for (int y = 0; y < 1600; y += 32) {
