@@ -5,6 +5,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
 {
@@ -21,10 +22,27 @@ KeptBytes KeptBytes::take(const ConstByteRows &rows, std::size_t budget)
     if (bytes == 0)
         return kept;
     kept.m_plain = readyBytes(bytes);
-    std::uint8_t *to = kept.m_plain.get();
-    for (std::size_t row = 0; row < rows.count; ++row, to += rows.length)
-        std::memcpy(to, rows.row(row), rows.length);
+    kept.copyRows(rows, 0, rows.count);
     return kept;
+}
+
+KeptBytes KeptBytes::roomFor(const ConstByteRows &rows)
+{
+    KeptBytes kept;
+    kept.m_length = rows.length;
+    kept.m_count = rows.count;
+    const std::size_t bytes = rows.byteCount();
+    if (bytes > 0)
+        kept.m_plain =
+            ReadyBuffer(std::make_unique_for_overwrite<std::uint8_t[]>(bytes).release(), GiveBackBytes{bytes});
+    return kept;
+}
+
+void KeptBytes::copyRows(const ConstByteRows &rows, std::size_t first, std::size_t count)
+{
+    std::uint8_t *to = m_plain.get() + first * rows.length;
+    for (std::size_t row = first; row < first + count; ++row, to += rows.length)
+        std::memcpy(to, rows.row(row), rows.length);
 }
 
 void KeptBytes::writeTo(const ByteRows &rows) const

@@ -23,6 +23,14 @@ public:
     /// Takes the bytes of rows. Raises std::bad_alloc when the memory cannot be
     /// had or the bytes kept would pass budget.
     static KeptBytes take(const ConstByteRows &rows, std::size_t budget);
+    /// Room for the bytes of rows as they are, however many, in memory from
+    /// the heap rather than from the buffers kept ready for steps of one
+    /// size after another; copyRows fills it. Raises std::bad_alloc when the
+    /// memory cannot be had.
+    static KeptBytes roomFor(const ConstByteRows &rows);
+    /// Copies count of rows, from first on, into the room made for them.
+    /// Several threads may copy rows that differ at once.
+    void copyRows(const ConstByteRows &rows, std::size_t first, std::size_t count);
 
     /// Writes the kept bytes into rows of the shape they were taken from.
     /// It either raises std::bad_alloc having written nothing, or writes them all.

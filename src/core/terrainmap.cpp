@@ -9,6 +9,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 TerrainMap::TerrainMap(QObject *parent)
     : QObject(parent)
@@ -62,8 +63,30 @@ MapChange TerrainMap::stampTiles(const QImage &tile, const QList<QPoint> &corner
         throw std::invalid_argument("tiles that overlap");
     // Tiles side by side are drawn as the one area they cover, row by row.
     const QList<QRect> areas = stampArea(corners, tile.size());
-    for (const QRect &area : areas)
-        tilePixels(tile, m_picture, area, corners.constFirst(), transparentColour);
+    std::vector<ByteRows> rows;
+    rows.reserve(std::size_t(areas.size()));
+    std::size_t bytes = 0;
+    for (const QRect &area : areas) {
+        rows.push_back(pixelRows(m_picture, area));
+        bytes += rows.back().byteCount();
+    }
+    const auto draw = [&](std::size_t index, std::size_t) {
+        tileRows(tile, rows[index].first, rows[index].stride, areas[qsizetype(index)], corners.constFirst(),
+                 transparentColour);
+    };
+    // The many small areas of a long stroke are drawn on several threads at
+    // once: each is a few rows far apart in the picture, so drawing them
+    // waits mostly on memory, which many cores wait on side by side. Fewer,
+    // larger ones are drawn here, each a run that memory streams.
+    const std::size_t pieces = piecesOfBytes(bytes);
+    if (pieces > 1 && rows.size() > pieces) {
+        // Written in place, so the canvas does not paint until it is done.
+        const NoPaintingWhileWorkersRun inPlace;
+        forEachPiece(rows.size(), workerCount(pieces), draw);
+    } else {
+        for (std::size_t index = 0; index < rows.size(); ++index)
+            draw(index, 0);
+    }
     return announce({.pixels = boundingRect(areas), .cells = QRect(), .resized = false});
 }
 

@@ -130,24 +130,33 @@ void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint or
     const QRect covered = area & target.rect();
     if (covered.isEmpty() || tile.isNull())
         return;
+    tileRows(tile, target.scanLine(covered.top()) + qsizetype(covered.left()) * 3, target.bytesPerLine(), covered,
+             origin, keyColour);
+}
+
+void tileRows(const QImage &tile, uchar *topLeft, qsizetype bytesPerLine, const QRect &area, QPoint origin,
+              std::optional<std::uint32_t> keyColour)
+{
+    if (area.isEmpty() || tile.isNull())
+        return;
     const int tileWidth = tile.width();
     const int tileHeight = tile.height();
     const auto phase = [](int offset, int period) { return (offset % period + period) % period; };
-    const int firstColumn = phase(covered.left() - origin.x(), tileWidth);
-    for (int y = covered.top(); y <= covered.bottom(); ++y) {
+    const int firstColumn = phase(area.left() - origin.x(), tileWidth);
+    uchar *to = topLeft;
+    for (int y = area.top(); y <= area.bottom(); ++y, to += bytesPerLine) {
         const uchar *from = tile.constScanLine(phase(y - origin.y(), tileHeight));
-        uchar *to = target.scanLine(y) + qsizetype(covered.left()) * 3;
         if (keyColour) {
             int column = firstColumn;
-            for (int x = 0; x < covered.width(); x += tileWidth - column, column = 0) {
-                const int width = std::min(tileWidth - column, covered.width() - x);
+            for (int x = 0; x < area.width(); x += tileWidth - column, column = 0) {
+                const int width = std::min(tileWidth - column, area.width() - x);
                 copyRowExcept(from + qsizetype(column) * 3, to + qsizetype(x) * 3, width, *keyColour);
             }
             continue;
         }
         // The first tile's part, then the row written so far copied after
         // itself, doubling, from the first whole tile on.
-        const std::size_t rowBytes = std::size_t(covered.width()) * 3;
+        const std::size_t rowBytes = std::size_t(area.width()) * 3;
         const std::size_t lead = std::min(std::size_t(tileWidth - firstColumn) * 3, rowBytes);
         std::memcpy(to, from + qsizetype(firstColumn) * 3, lead);
         if (lead == rowBytes)

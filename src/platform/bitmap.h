@@ -59,5 +59,12 @@ void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &tar
 void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint origin,
                 std::optional<std::uint32_t> keyColour);
 
+/// tilePixels on area of a 24-bit picture whose pixel at area's top left is
+/// at topLeft and whose rows lie bytesPerLine apart; area lies inside the
+/// picture. It touches nothing of the picture's QImage, so several threads may
+/// draw areas that do not overlap at once.
+void tileRows(const QImage &tile, uchar *topLeft, qsizetype bytesPerLine, const QRect &area, QPoint origin,
+              std::optional<std::uint32_t> keyColour);
+
 /// Fills the part of rect that lies inside the 24-bit picture with colour.
 void fillPixels(QImage &target, const QRect &rect, const QColor &colour);

@@ -265,6 +265,26 @@ void TestMapHistory::stepTakenBackAndDoneAgain_data()
         << QSize(400, 300) << grid << QImage()
         << stamps(patterned(QSize(100, 100), 2), {QPoint(0, 0), QPoint(100, 0), QPoint(0, 100), QPoint(100, 100)})
         << drawn(QRect(0, 0, 200, 200));
+    // Stamps far apart make many small areas, kept as they are on several
+    // threads at once; whole rows of them make one large area, copied in
+    // pieces of rows on several threads.
+    QList<QPoint> board;
+    QList<QPoint> boardUnderRows;
+    for (int y = 0; y < 1600; y += 32) {
+        for (int x = 0; x < 2048; x += 32) {
+            if (y < 1024 && (x / 32 + y / 32) % 2 == 0)
+                board.append(QPoint(x, y));
+            if (y / 32 < 22 || (x / 32 + y / 32) % 2 == 0)
+                boardUnderRows.append(QPoint(x, y));
+        }
+    }
+    QTest::newRow("stamps of a long stroke far apart")
+        << QSize(2050, 1030) << grid << QImage() << stamps(tile, board) << drawn(QRect(0, 0, 2048, 1024));
+    QTest::newRow("transparent stamps of a long stroke far apart")
+        << QSize(2050, 1030) << grid << QImage() << stamps(holedTile(QSize(32, 32)), board, magenta)
+        << drawn(QRect(0, 0, 2048, 1024));
+    QTest::newRow("stamps of a long stroke far apart under whole rows")
+        << QSize(2050, 1600) << grid << QImage() << stamps(tile, boardUnderRows) << drawn(QRect(0, 0, 2048, 1600));
     QTest::newRow("fill") << canvas << grid << QImage() << fill(Qt::blue) << drawn(allPixels);
     QTest::newRow("fill of a canvas compressed in pieces")
         << large << grid << QImage() << fill(Qt::blue) << drawn(QRect(QPoint(0, 0), large));

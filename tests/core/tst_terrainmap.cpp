@@ -38,6 +38,8 @@ private Q_SLOTS:
     void tilesJoinIntoFewAreas_data();
     void tilesJoinIntoFewAreas();
     void cellsOfAreasTakeTheValue();
+    void manyAreasDrawAsTheirStampsOneByOne_data();
+    void manyAreasDrawAsTheirStampsOneByOne();
 
 private:
     void checkRefusalChangesNothing(const std::function<void(TerrainMap &)> &refused);
@@ -241,6 +243,58 @@ void TestTerrainMap::tilesJoinIntoFewAreas()
     QFETCH(QList<QRect>, areas);
 
     QCOMPARE(tiledAreas(corners, QSize(4, 3)), areas);
+}
+
+// The corners of a checkerboard of 32 x 32 tiles over canvas, some of its
+// rows of tiles whole, so that the stamps make many small areas, which are
+// drawn on several threads at once, and one large one.
+QList<QPoint> checkerboard(QSize canvas, int wholeRows)
+{
+    QList<QPoint> corners;
+    for (int y = 0; y < canvas.height(); y += 32) {
+        for (int x = 0; x < canvas.width(); x += 32) {
+            if (y / 32 < wholeRows || (x / 32 + y / 32) % 2 == 0)
+                corners.append(QPoint(x, y));
+        }
+    }
+    return corners;
+}
+
+void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne_data()
+{
+    QTest::addColumn<QList<QPoint>>("corners");
+    QTest::addColumn<bool>("transparent");
+
+    const QSize canvas(2050, 1024);
+    QTest::newRow("checkerboard") << checkerboard(canvas, 0) << false;
+    QTest::newRow("transparent checkerboard, partly off the canvas") << checkerboard(QSize(2080, 1056), 0) << true;
+    QTest::newRow("checkerboard under whole rows") << checkerboard(canvas, 22) << false;
+}
+
+void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne()
+{
+    QFETCH(QList<QPoint>, corners);
+    QFETCH(bool, transparent);
+
+    QImage tile = newPicture(32, 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x)
+            tile.setPixelColor(x, y, (x + y) % 5 == 0 ? QColor(Qt::magenta) : QColor(x * 7, y * 7, 70));
+    }
+    const std::optional<std::uint32_t> key = transparent ? std::optional(colourValue(Qt::magenta)) : std::nullopt;
+    TerrainMap oneByOne;
+    oneByOne.resizeCanvas(QSize(2050, 1024));
+    oneByOne.fill(QColor(40, 120, 60));
+    TerrainMap atOnce;
+    atOnce.resizeCanvas(QSize(2050, 1024));
+    atOnce.fill(QColor(40, 120, 60));
+
+    for (const QPoint corner : corners)
+        oneByOne.stampTiles(tile, {corner}, key);
+    const MapChange change = atOnce.stampTiles(tile, corners, key);
+
+    QCOMPARE(change.pixels, atOnce.picture().rect());
+    QVERIFY(atOnce.picture() == oneByOne.picture());
 }
 
 void TestTerrainMap::cellsOfAreasTakeTheValue()

@@ -62,23 +62,28 @@ wait_for_region "$CANVAS" "$empty" "one Ctrl+Z did not take the whole stroke bac
 xdotool key ctrl+y
 wait_for_region "$CANVAS" "$stroked" "Ctrl+Y did not bring the stroke back"
 
+# Waits for a tile of the rectangle at each map point "X Y" from $2 on,
+# looking $1 pixels inside it on the screen.
+expect_tiles_at() {
+    local inside=$1 point x y
+    shift
+    for point in "$@"; do
+        read -r x y <<<"$point"
+        wait_for_pixel $((CANVAS_X + x + inside)) $((CANVAS_Y + y + inside)) "$GREEN" "the rectangle has no tile at ($x, $y)"
+    done
+}
+
 # The rectangles, one in each direction of the drag, lie apart with black
 # between them; the last reaches past the canvas's bottom edge.
 STEP="rectangle up and to the left"
 drag_on_canvas 200 300 70 140 ctrl+shift
-for point in "64 128" "192 128" "64 256" "192 256"; do
-    read -r x y <<<"$point"
-    wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
-done
+expect_tiles_at 30 "64 128" "192 128" "64 256" "192 256"
 wait_for_pixel $((CANVAS_X + 30)) $((CANVAS_Y + 158)) "$BLACK" "the rectangle reaches past its left edge"
 
 STEP="rectangle down and to the right, taken back and done again"
 before=$(canvas_checksum)
 drag_on_canvas 330 140 440 250 ctrl+shift
-for point in "320 128" "384 128" "320 192" "384 192"; do
-    read -r x y <<<"$point"
-    wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
-done
+expect_tiles_at 30 "320 128" "384 128" "320 192" "384 192"
 filled=$(canvas_checksum)
 xdotool key ctrl+z
 wait_for_region "$CANVAS" "$before" "one Ctrl+Z did not take the whole rectangle back"
@@ -87,17 +92,11 @@ wait_for_region "$CANVAS" "$filled" "Ctrl+Y did not bring the rectangle back"
 
 STEP="rectangle down and to the left"
 drag_on_canvas 630 135 520 250 ctrl+shift
-for point in "512 128" "576 128" "512 192" "576 192"; do
-    read -r x y <<<"$point"
-    wait_for_pixel $((CANVAS_X + x + 30)) $((CANVAS_Y + y + 30)) "$GREEN" "the rectangle has no tile at ($x, $y)"
-done
+expect_tiles_at 30 "512 128" "576 128" "512 192" "576 192"
 
 STEP="rectangle up and to the right"
 drag_on_canvas 330 470 620 330 ctrl+shift
-for point in "320 320" "576 320" "320 448" "576 448"; do
-    read -r x y <<<"$point"
-    wait_for_pixel $((CANVAS_X + x + 10)) $((CANVAS_Y + y + 10)) "$GREEN" "the rectangle has no tile at ($x, $y)"
-done
+expect_tiles_at 10 "320 320" "576 320" "320 448" "576 448"
 
 STEP="first Ctrl+S asks"
 xdotool key ctrl+s
