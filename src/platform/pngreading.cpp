@@ -14,7 +14,6 @@
 #include <csetjmp>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -147,36 +146,37 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
     const int passes = png_get_interlace_type(reading.png(), reading.info()) == PNG_INTERLACE_NONE ? 1 : 7;
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
+    const auto rowAt = [bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; };
     if (colourType != PNG_COLOR_TYPE_PALETTE) {
         if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * 3)
             throw DecodingRefusal("libpng does not give it as 8-bit red, green and blue");
-        const RowTarget target{[bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; }, [](int) {}};
+        const RowTarget target{rowAt, [](int) {}};
         if (!readRows(reading, target, height, passes))
             throw DecodingRefusal(context.reason);
         return picture;
     }
 
+    if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width))
+        throw DecodingRefusal("libpng does not give it as one colour index a byte");
     png_colorp palette = nullptr;
     int colours = 0;
     png_get_PLTE(reading.png(), reading.info(), &palette, &colours);
-    // The indices of one row, or of every row while passes add to them.
-    std::vector<uchar> indices(std::size_t(width) * std::size_t(passes == 1 ? 1 : height));
+    // libpng writes the indices, one a byte, at the start of the picture's own
+    // row, where the passes of an interlaced picture add to them; once the
+    // row is whole they are looked up from its right end, so that each pixel's
+    // three bytes land at or past the index read, and no other copy of the
+    // picture is needed.
     int largest = 0;
-    const RowTarget target{[&indices, width, passes](int y) {
-                               return indices.data() + (passes == 1 ? 0 : std::size_t(y) * std::size_t(width));
-                           },
-                           [&](int y) {
-                               const uchar *index =
-                                   indices.data() + (passes == 1 ? 0 : std::size_t(y) * std::size_t(width));
-                               uchar *to = bits + qsizetype(y) * bytesPerLine;
-                               for (int x = 0; x < width; ++x, to += 3) {
-                                   const int i = index[x];
+    const RowTarget target{rowAt, [&](int y) {
+                               uchar *const row = rowAt(y);
+                               for (int x = width - 1; x >= 0; --x) {
+                                   const int i = row[x];
                                    largest = std::max(largest, i);
-                                   if (i < colours) {
-                                       to[0] = palette[i].red;
-                                       to[1] = palette[i].green;
-                                       to[2] = palette[i].blue;
-                                   }
+                                   const png_color colour = i < colours ? palette[i] : png_color{0, 0, 0};
+                                   uchar *to = row + qsizetype(x) * 3;
+                                   to[0] = colour.red;
+                                   to[1] = colour.green;
+                                   to[2] = colour.blue;
                                }
                            }};
     if (!readRows(reading, target, height, passes))

@@ -111,6 +111,7 @@ def write(folder):
         ("netpbm-4.bmp", ["ppmtobmp", "-windows", "-bpp", "4"], ["pnmquant", "16"]),
         ("netpbm-os2-4.bmp", ["ppmtobmp", "-os2", "-bpp", "4"], ["pnmquant", "16"]),
         ("netpbm-interlaced.png", ["pnmtopng", "-interlace"]),
+        ("netpbm-interlaced-palette.png", ["pnmtopng", "-interlace"], ["pnmquant", "16"]),
         ("netpbm-trns.png", ["pnmtopng", "-transparent", "=rgb:00/00/00"], ["pnmquant", "16"]),
         ("netpbm.tif", ["pnmtotiff"]),
         ("netpbm-16.png", ["pnmtopng"], ["pamdepth", "65535"]),
