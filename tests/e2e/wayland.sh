@@ -134,7 +134,13 @@ type_name_until "$WORK_DIR/map.bmp" test -s "$WORK_DIR/map.bmp"
 # Yes is its default button. Then the second save dialog.
 wait_for_screen_other_than "no question after saving the picture" "$main_window"
 question=$SCREEN
-xdotool key Return
+# Weston may give the question the keyboard after it is drawn, and a Return
+# before that is lost: it is pressed again while the question stays.
+for attempt in 1 2 3 4; do
+    [ "$attempt" -lt 4 ] || fail "the question did not take Return"
+    xdotool key Return
+    WAIT_SECONDS=5 poll_until_quietly screen_differs_from "$question" && break
+done
 wait_for_screen_other_than "the second save dialog did not appear" "$main_window" "$question"
 type_name_until "$WORK_DIR/map.txt" test -s "$WORK_DIR/map.txt"
 cell_value_file 10 7 1,0=1 >"$WORK_DIR/expected.txt"
