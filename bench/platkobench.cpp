@@ -132,9 +132,57 @@ QString writeTileSheet(const QTemporaryDir &dir, const QString &name, int side, 
 
 // --- overlay repaint and stamp ------------------------------------------------
 
-// The canvas box as the window lays it out at 1920 x 1080, scrolled to the
-// middle of a square canvas with the grid shown.
-class ShownCanvas
+// The canvas box as the window lays it out at 1920 x 1080, with what it needs
+// to run: the rigs below give its map its content, then show it.
+class CanvasBox
+{
+public:
+    CanvasBox(const CanvasBox &) = delete;
+    CanvasBox &operator=(const CanvasBox &) = delete;
+
+    /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
+    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+
+    TerrainMap &terrain() { return m_map; }
+
+protected:
+    CanvasBox() = default;
+    ~CanvasBox() { m_controllers.reset(); }
+
+    /// Shows the box over the map as it is now, with the grid if asked, and
+    /// waits until it is on the screen, since painting happens only then.
+    void show(bool withGrid)
+    {
+        m_box.resize(952, 994);
+        auto *contents = new ScrollContents;
+        m_box.setWidget(contents);
+        m_view = new CanvasView(contents);
+        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
+                                                            m_colourDialog, m_windowDialogs);
+        if (withGrid)
+            m_controllers->grid().racsmutatoGombMouseUp();
+        m_box.show();
+        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents();
+        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    }
+
+    ScriptedDialogs m_dialogs;
+    KeyState m_keys;
+    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
+    EditorState m_state;
+    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
+    TerrainMap m_map;
+    MapHistory m_history{m_map};
+    QScrollArea m_box;
+    CanvasView *m_view = nullptr;
+    QImage m_screen;
+    std::unique_ptr<CanvasControllers> m_controllers;
+};
+
+// The box scrolled to the middle of a square canvas with the grid shown.
+class ShownCanvas : public CanvasBox
 {
 public:
     ShownCanvas(int side, int cell)
@@ -147,34 +195,18 @@ public:
             for (int r = 0; r < m_map.cellValues().rows(); r += 2)
                 m_map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
-        m_box.resize(952, 994);
-        auto *contents = new ScrollContents;
-        m_box.setWidget(contents);
-        m_canvas = new CanvasView(contents);
-        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_canvas, *contents, m_keys,
-                                                            m_colourDialog, m_windowDialogs);
-        m_controllers->grid().racsmutatoGombMouseUp();
-
-        m_box.show();
+        show(true);
         m_box.horizontalScrollBar()->setValue(side / 2);
         m_box.verticalScrollBar()->setValue(side / 2);
-        // Painting happens only once the window is on the screen.
-        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
-        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
-
-    ~ShownCanvas() { m_controllers.reset(); }
 
     void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
     {
         m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
     }
 
-    /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
-    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
-    QPoint middle() const { return m_canvas->mapFrom(m_box.viewport(), QPoint(400, 400)); }
+    QPoint middle() const { return m_view->mapFrom(m_box.viewport(), QPoint(400, 400)); }
 
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
@@ -182,22 +214,6 @@ public:
         m_controllers->painting().copyTileStamp(at);
         QApplication::processEvents();
     }
-
-    /// The map shown; its edits repaint the view once events are processed.
-    TerrainMap &terrain() { return m_map; }
-
-private:
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    TerrainMap m_map;
-    MapHistory m_history{m_map};
-    QScrollArea m_box;
-    CanvasView *m_canvas = nullptr;
-    QImage m_screen;
-    std::unique_ptr<CanvasControllers> m_controllers;
 };
 
 void measureRepaint(std::vector<TableRow> &rows)
@@ -282,10 +298,9 @@ void measureStamp(std::vector<TableRow> &rows)
 
 // --- zoom ---------------------------------------------------------------------
 
-// The canvas box as the window lays it out at 1920 x 1080, scrolled to the
-// middle of a square canvas at a zoom level, with the grid of cell pixels
-// shown when cell is not 0.
-class ZoomedCanvas
+// The box scrolled to the middle of a square canvas at a zoom level, with the
+// grid of cell pixels shown when cell is not 0.
+class ZoomedCanvas : public CanvasBox
 {
 public:
     ZoomedCanvas(int side, int cell = 0)
@@ -300,22 +315,8 @@ public:
                 areas.append(QRect(c, 0, 1, m_map.cellValues().rows()));
             m_map.setCellValues(areas, 5);
         }
-        m_box.resize(952, 994);
-        auto *contents = new ScrollContents;
-        m_box.setWidget(contents);
-        m_view = new CanvasView(contents);
-        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_windowDialogs);
-        if (cell != 0)
-            m_controllers->grid().racsmutatoGombMouseUp();
-        m_box.show();
-        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        QApplication::processEvents();
-        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        show(cell != 0);
     }
-
-    ~ZoomedCanvas() { m_controllers.reset(); }
 
     /// Goes to level, and scrolls to the middle of the canvas.
     void zoomTo(ZoomLevel level)
@@ -325,27 +326,12 @@ public:
         m_box.horizontalScrollBar()->setValue(m_box.horizontalScrollBar()->maximum() / 2);
         m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->maximum() / 2);
     }
-    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
     QSize viewSize() const { return m_box.maximumViewportSize(); }
     /// A map point in the middle of what the view shows.
     QPoint middle() const { return viewToMap(m_view->mapFrom(m_box.viewport(), QPoint(400, 400)), m_view->zoom()); }
 
-    TerrainMap &terrain() { return m_map; }
     MapHistory &history() { return m_history; }
     const CanvasView &view() const { return *m_view; }
-
-private:
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    TerrainMap m_map;
-    MapHistory m_history{m_map};
-    QScrollArea m_box;
-    CanvasView *m_view = nullptr;
-    QImage m_screen;
-    std::unique_ptr<CanvasControllers> m_controllers;
 };
 
 QString levelName(ZoomLevel level)
