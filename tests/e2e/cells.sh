@@ -18,11 +18,6 @@ WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
-BRICK="srgb(200,60,30)"
-GREEN="srgb(95,174,74)"
-FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
-BLUE="srgb(0,0,255)"     # grid lines
-
 # Brick at the left, green over the rest, so that the region picked at (64, 0)
 # stays green as it moves right and down.
 convert -size 256x128 "xc:$GREEN" -fill "$BRICK" -draw 'rectangle 0,0 63,127' "$WORK_DIR/sheet.png"

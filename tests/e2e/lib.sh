@@ -19,6 +19,14 @@ CELL_VALUES_QUESTION='^Most az akadálytérkép cellaértékeit is mentheted\.$'
 # succeeds returns as soon as the screen shows what it waits for.
 WAIT_SECONDS=${WAIT_SECONDS:-30}
 
+# The colours of the scripts' tile sheets, and those the editor draws over them.
+BRICK="srgb(200,60,30)"
+GREEN="srgb(95,174,74)"
+FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
+BLUE="srgb(0,0,255)"     # grid lines
+BLACK="srgb(0,0,0)"
+GREY="srgb(239,239,239)" # the window around the canvas
+
 fail() {
     echo "FAIL${STEP:+ [$STEP]}: $*" >&2
     if [ -n "${EDITOR_PID:-}" ] && ! kill -0 "$EDITOR_PID" 2>/dev/null; then

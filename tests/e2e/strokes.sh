@@ -13,11 +13,6 @@ WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
-BRICK="srgb(200,60,30)"
-GREEN="srgb(95,174,74)"
-FRAME="srgb(160,81,181)"
-BLACK="srgb(0,0,0)"
-
 convert -size 128x128 "xc:$BRICK" -fill "$GREEN" -draw 'rectangle 64,0 127,63' "$WORK_DIR/sheet.png"
 
 canvas_checksum() {

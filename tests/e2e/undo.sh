@@ -14,13 +14,6 @@ WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
-BRICK="srgb(200,60,30)"
-GREEN="srgb(95,174,74)"
-FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
-BLUE="srgb(0,0,255)"     # grid lines
-BLACK="srgb(0,0,0)"
-GREY="srgb(239,239,239)" # the window around the canvas
-
 # Two tiles of 64 pixels over two more: green at the top right, the rest brick.
 convert -size 128x128 "xc:$BRICK" -fill "$GREEN" -draw 'rectangle 64,0 127,63' "$WORK_DIR/sheet.png"
 

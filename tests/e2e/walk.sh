@@ -17,12 +17,7 @@ trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 mkdir "$WORK_DIR/home" "$WORK_DIR/config"
 EDITOR_ENV=(HOME="$WORK_DIR/home" XDG_CONFIG_HOME="$WORK_DIR/config")
 
-BRICK="srgb(200,60,30)"
-GREEN="srgb(95,174,74)"
 CORNER="srgb(250,20,200)"
-FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
-BLUE="srgb(0,0,255)"     # grid lines
-BLACK="srgb(0,0,0)"
 ORANGE="srgb(255,128,0)"
 
 # A small picture, one colour; a tall one whose top-left corner has a colour of

@@ -13,11 +13,6 @@ WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
 trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
-GREEN="srgb(95,174,74)"
-FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
-BLACK="srgb(0,0,0)"
-GREY="srgb(239,239,239)" # the window around the canvas
-
 convert -size 64x64 "xc:$GREEN" "$WORK_DIR/sheet.png"
 
 # Turns the wheel $1 notches (4 up, 5 down) with Ctrl held, the pointer at ($2, $3).
