@@ -33,16 +33,15 @@ run: configure
 test: lint unit-test sanitize-test
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
-# compile commands and generated headers. It reads each file without the
-# precompiled headers (which clang could not read, as gcc wrote them), so a file
-# that does not include what it uses fails here.
+# compile commands and generated headers. clang-tidy reads the files of one
+# folder built alike as a group, so that the Qt headers are parsed once for
+# the group, and reads a group with a finding again file by file (see
+# scripts/lint-tidy.py); its progress goes to $(BUILD_DIR)/clang-tidy.log.
+# LINT_ALONE=1 reads every file alone, which also finds a file that does not
+# include what it uses.
 lint: build
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	@mkdir -p $(BUILD_DIR)/lint
-	@sed 's# -Winvalid-pch -include [^ ]*/cmake_pch\.hxx##' $(BUILD_DIR)/compile_commands.json \
-	  >$(BUILD_DIR)/lint/compile_commands.json
-	@run-clang-tidy -p $(BUILD_DIR)/lint -quiet -j $(JOBS) "^$(CURDIR)/(src|tests|bench|fuzz)/" >$(BUILD_DIR)/clang-tidy.log 2>&1 \
-	  || { grep -E '(warning|error): ' $(BUILD_DIR)/clang-tidy.log; exit 1; }
+	@LINT_ALONE=$(LINT_ALONE) scripts/lint-tidy.py $(BUILD_DIR) $(CURDIR) $(JOBS) 2>$(BUILD_DIR)/clang-tidy.log
 	@echo "format and lint: clean"
 
 unit-test: build

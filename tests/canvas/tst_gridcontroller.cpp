@@ -8,7 +8,7 @@
 
 namespace {
 
-bool isBlue(const QImage &image, int x, int y)
+bool isBluePixel(const QImage &image, int x, int y)
 {
     return image.pixel(x, y) == qRgb(0, 0, 255);
 }
@@ -110,18 +110,18 @@ void TestGridController::linesAndNumbers()
     // Along a row and a column that no number box reaches.
     QList<int> vertical;
     for (int x = 0; x < grid.width(); ++x) {
-        if (isBlue(grid, x, 40))
+        if (isBluePixel(grid, x, 40))
             vertical.append(x);
     }
     QList<int> horizontal;
     for (int y = 0; y < grid.height(); ++y) {
-        if (isBlue(grid, 40, y))
+        if (isBluePixel(grid, 40, y))
             horizontal.append(y);
     }
     QCOMPARE(vertical, verticalLines);
     QCOMPARE(horizontal, horizontalLines);
     if (!verticalLines.isEmpty())
-        QVERIFY(isBlue(grid, verticalLines.first(), canvasSize.height() - 1)); // the whole height
+        QVERIFY(isBluePixel(grid, verticalLines.first(), canvasSize.height() - 1)); // the whole height
 
     // A white box at the corner of every full cell, covering the lines there.
     int boxes = 0;
@@ -158,14 +158,14 @@ void TestGridController::linesAndNumbersNearFarEdge()
 
     for (const int far : {0, 64}) {
         const QPoint line = along(far, 40);
-        QVERIFY2(isBlue(grid, line.x(), line.y()), "lines at 39872 and at 39936");
+        QVERIFY2(isBluePixel(grid, line.x(), line.y()), "lines at 39872 and at 39936");
     }
     QCOMPARE(qAlpha(grid.pixel(along(100, 40))), 0);
     // The last cell's "7" looks exactly like the first cell's.
     int boxPixels = 0;
     for (int y = 0; y < nearOrigin.height(); ++y) {
         for (int x = 0; x < nearOrigin.width(); ++x) {
-            if (qAlpha(nearOrigin.pixel(x, y)) == 0 || isBlue(nearOrigin, x, y))
+            if (qAlpha(nearOrigin.pixel(x, y)) == 0 || isBluePixel(nearOrigin, x, y))
                 continue;
             ++boxPixels;
             QCOMPARE(grid.pixel(along(64, 0) + QPoint(x, y)), nearOrigin.pixel(x, y));
@@ -412,7 +412,7 @@ void TestGridController::rebuildTakesNewCanvasSize()
     QCOMPARE(rig.state.grid.gridOverlay()->geometry(), QRect(0, 0, 700, 500));
     QCOMPARE(rig.contents->children().last(), rig.state.grid.gridOverlay());
     QCOMPARE(rig.contents->findChildren<GridOverlay *>().size(), 1);
-    QVERIFY(isBlue(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
+    QVERIFY(isBluePixel(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
 }
 
 PLATKO_TEST_MAIN(TestGridController)

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Edit = std::function<MapChange(TerrainMap &)>;
+using MapEdit = std::function<MapChange(TerrainMap &)>;
 
 // A 64 x 64 tile of one colour.
 QImage tileOf(const QColor &colour)
@@ -22,7 +22,7 @@ QImage tileOf(const QColor &colour)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Edit)
+Q_DECLARE_METATYPE(MapEdit)
 
 class TestTerrainMap : public QObject
 {
@@ -72,18 +72,18 @@ void TestTerrainMap::checkRefusalChangesNothing(const std::function<void(Terrain
 void TestTerrainMap::editsSayWhatChanged_data()
 {
     QTest::addColumn<QSize>("canvas");
-    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<MapEdit>("edit");
     QTest::addColumn<MapChange>("change");
 
     const QSize canvas(640, 480);
     const auto stamp = [](QPoint corner) {
-        return Edit([corner](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), {corner}); });
+        return MapEdit([corner](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), {corner}); });
     };
     const auto cell = [](int column, int row) {
-        return Edit([column, row](TerrainMap &map) { return map.setCellValues({QRect(column, row, 1, 1)}, 7); });
+        return MapEdit([column, row](TerrainMap &map) { return map.setCellValues({QRect(column, row, 1, 1)}, 7); });
     };
-    const auto resize = [](QSize size) { return Edit([size](TerrainMap &map) { return map.resizeCanvas(size); }); };
-    const auto grid = [](QSize size) { return Edit([size](TerrainMap &map) { return map.setGridSize(size); }); };
+    const auto resize = [](QSize size) { return MapEdit([size](TerrainMap &map) { return map.resizeCanvas(size); }); };
+    const auto grid = [](QSize size) { return MapEdit([size](TerrainMap &map) { return map.setGridSize(size); }); };
 
     QTest::newRow("stamp inside") << canvas << stamp(QPoint(64, 128)) << drawn(QRect(64, 128, 64, 64));
     QTest::newRow("stamp clipped at the right and bottom")
@@ -92,20 +92,20 @@ void TestTerrainMap::editsSayWhatChanged_data()
         << canvas << stamp(QPoint(-10, -20)) << drawn(QRect(0, 0, 54, 44));
     QTest::newRow("stamp beside the canvas") << canvas << stamp(QPoint(640, 0)) << MapChange{};
     QTest::newRow("stamp on a canvas 0 wide") << QSize(0, 480) << stamp(QPoint(0, 0)) << MapChange{};
-    QTest::newRow("transparent stamp: its whole rectangle") << canvas << Edit([](TerrainMap &map) {
+    QTest::newRow("transparent stamp: its whole rectangle") << canvas << MapEdit([](TerrainMap &map) {
         return map.stampTiles(tileOf(Qt::red), {QPoint(10, 10)}, colourValue(Qt::red));
     }) << drawn(QRect(10, 10, 64, 64));
-    QTest::newRow("fill") << canvas << Edit([](TerrainMap &map) { return map.fill(Qt::blue); })
+    QTest::newRow("fill") << canvas << MapEdit([](TerrainMap &map) { return map.fill(Qt::blue); })
                           << drawn(QRect(0, 0, 640, 480));
     QTest::newRow("fill a canvas 0 high")
-        << QSize(640, 0) << Edit([](TerrainMap &map) { return map.fill(Qt::blue); }) << MapChange{};
+        << QSize(640, 0) << MapEdit([](TerrainMap &map) { return map.fill(Qt::blue); }) << MapChange{};
     QTest::newRow("cell") << canvas << cell(3, 2) << cellsSet(QRect(3, 2, 1, 1));
     QTest::newRow("last cell") << canvas << cell(9, 6) << cellsSet(QRect(9, 6, 1, 1));
     QTest::newRow("cell right of the grid") << canvas << cell(10, 0) << MapChange{};
     QTest::newRow("cell in the bottom strip") << canvas << cell(0, 7) << MapChange{};
     QTest::newRow("cell left of the grid") << canvas << cell(-1, 0) << MapChange{};
     const auto stamps = [](const QList<QPoint> &corners) {
-        return Edit([corners](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), corners); });
+        return MapEdit([corners](TerrainMap &map) { return map.stampTiles(tileOf(Qt::red), corners); });
     };
     QTest::newRow("stamps along a diagonal: all they drew on")
         << canvas << stamps({QPoint(0, 0), QPoint(64, 64), QPoint(128, 128)}) << drawn(QRect(0, 0, 192, 192));
@@ -113,7 +113,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
         << canvas << stamps({QPoint(576, 0), QPoint(640, 0)}) << drawn(QRect(576, 0, 64, 64));
     QTest::newRow("no stamps") << canvas << stamps({}) << MapChange{};
     const auto cells = [](const QList<QRect> &areas) {
-        return Edit([areas](TerrainMap &map) { return map.setCellValues(areas, 7); });
+        return MapEdit([areas](TerrainMap &map) { return map.setCellValues(areas, 7); });
     };
     QTest::newRow("cells of a rectangle") << canvas << cells({QRect(1, 1, 3, 2)}) << cellsSet(QRect(1, 1, 3, 2));
     QTest::newRow("cells past the grid's edges: the ones on it")
@@ -128,7 +128,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
     QTest::newRow("grid resized") << canvas << grid(QSize(32, 64)) << resized(QRect(), QRect(0, 0, 20, 7));
     QTest::newRow("grid wider than the canvas") << canvas << grid(QSize(1000, 64)) << resized(QRect(), QRect());
     const auto replace = [](QSize size, QSize cell) {
-        return Edit([size, cell](TerrainMap &map) {
+        return MapEdit([size, cell](TerrainMap &map) {
             return map.replaceMap(size, newPicture(size.width(), size.height()), cell,
                                   CellGrid::zeroed(size.width(), size.height(), cell.width(), cell.height()));
         });
@@ -142,7 +142,7 @@ void TestTerrainMap::editsSayWhatChanged_data()
 void TestTerrainMap::editsSayWhatChanged()
 {
     QFETCH(QSize, canvas);
-    QFETCH(Edit, edit);
+    QFETCH(MapEdit, edit);
     QFETCH(MapChange, change);
 
     TerrainMap map;
@@ -168,10 +168,10 @@ void TestTerrainMap::resizeThatCannotBeHadChangesNothing()
 
 void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
 {
-    QTest::addColumn<Edit>("restore");
+    QTest::addColumn<MapEdit>("restore");
 
     const auto canvas = [](QSize size, const QImage &picture, QSize cellsFor) {
-        return Edit([=](TerrainMap &map) {
+        return MapEdit([=](TerrainMap &map) {
             return map.restoreCanvas(size, picture, CellGrid::zeroed(cellsFor.width(), cellsFor.height(), 64, 64));
         });
     };
@@ -183,9 +183,9 @@ void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
     QTest::newRow("a picture for a canvas 0 wide") << canvas(QSize(0, 256), newPicture(1, 256), QSize(0, 256));
     QTest::newRow("cells for another canvas") << canvas(size, newPicture(320, 256), QSize(640, 256));
     QTest::newRow("cells for another grid")
-        << Edit([](TerrainMap &map) { return map.restoreGrid(QSize(32, 32), CellGrid::zeroed(640, 480, 64, 64)); });
+        << MapEdit([](TerrainMap &map) { return map.restoreGrid(QSize(32, 32), CellGrid::zeroed(640, 480, 64, 64)); });
     const auto replace = [](QSize size, const QImage &picture, QSize cell, QSize cellsFor) {
-        return Edit([=](TerrainMap &map) {
+        return MapEdit([=](TerrainMap &map) {
             return map.replaceMap(size, picture, cell,
                                   CellGrid::zeroed(size.width(), size.height(), cellsFor.width(), cellsFor.height()));
         });
@@ -200,7 +200,7 @@ void TestTerrainMap::restoreRefusesWhatDoesNotFit_data()
 
 void TestTerrainMap::restoreRefusesWhatDoesNotFit()
 {
-    QFETCH(Edit, restore);
+    QFETCH(MapEdit, restore);
 
     checkRefusalChangesNothing(
         [&restore](TerrainMap &map) { QVERIFY_THROWS_EXCEPTION(std::invalid_argument, restore(map)); });
