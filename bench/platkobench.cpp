@@ -145,6 +145,14 @@ public:
 
     TerrainMap &terrain() { return m_map; }
 
+    /// Picks a tile of pixels to stamp, and takes its size as the tile size.
+    void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t key = 0)
+    {
+        m_state.sizes.tileWidth = std::uint16_t(pixels.width());
+        m_state.sizes.tileHeight = std::uint16_t(pixels.height());
+        m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
+    }
+
 protected:
     CanvasBox() = default;
     ~CanvasBox() { m_controllers.reset(); }
@@ -187,8 +195,6 @@ class ShownCanvas : public CanvasBox
 public:
     ShownCanvas(int side, int cell)
     {
-        m_state.sizes.tileWidth = 64;
-        m_state.sizes.tileHeight = 64;
         m_map.setGridSize(QSize(cell, cell));
         m_map.resizeCanvas(QSize(side, side));
         for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
@@ -199,11 +205,6 @@ public:
         m_box.horizontalScrollBar()->setValue(side / 2);
         m_box.verticalScrollBar()->setValue(side / 2);
         QApplication::processEvents();
-    }
-
-    void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
-    {
-        m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
     }
 
     QPoint middle() const { return m_view->mapFrom(m_box.viewport(), QPoint(400, 400)); }
@@ -332,6 +333,26 @@ public:
 
     MapHistory &history() { return m_history; }
     const CanvasView &view() const { return *m_view; }
+
+    /// A press with Shift held at a point of the box's view, which begins a stroke of the picked tile.
+    void beginStroke(QPoint at)
+    {
+        QTest::keyPress(&m_box, Qt::Key_Shift);
+        m_controllers->painting().terepVaszonMouseDown(Qt::LeftButton, m_view->mapFrom(m_box.viewport(), at));
+    }
+    /// The stroke's motion on to a point of the box's view, and the repaint it causes.
+    void strokeTo(QPoint at)
+    {
+        m_controllers->painting().terepVaszonMouseMove(m_view->mapFrom(m_box.viewport(), at));
+        QApplication::processEvents();
+    }
+    /// The release that makes the stroke.
+    void endStroke(QPoint at)
+    {
+        m_controllers->painting().terepVaszonMouseUp(Qt::LeftButton, m_view->mapFrom(m_box.viewport(), at));
+        QTest::keyRelease(&m_box, Qt::Key_Shift);
+        QApplication::processEvents();
+    }
 };
 
 QString levelName(ZoomLevel level)
@@ -446,8 +467,40 @@ void measureZoom(std::vector<TableRow> &rows)
             },
             quick());
     };
+    // Each move of a stroke reaches one tile place more: along the rows of a
+    // block of places that the view shows at level 1 too, turning at each end.
+    edited.pickTile(tile);
+    const auto strokeCost = [&](ZoomLevel level) {
+        edited.history().clear();
+        edited.zoomTo(level);
+        constexpr int across = 12;
+        constexpr int down = 14;
+        const int side = level.toView(64);
+        const auto placeAt = [&](int step) {
+            const int row = step / across;
+            const int column = row % 2 == 0 ? step % across : across - 1 - step % across;
+            return QPoint(16 + column * side + side / 2, 16 + row * side + side / 2);
+        };
+        int step = 0;
+        const auto nextStep = [&] {
+            if (step == 0)
+                edited.beginStroke(placeAt(0));
+            if (++step < across * down)
+                return;
+            // The block is full: the stroke is made and another one begun, untimed.
+            edited.endStroke(placeAt(step - 1));
+            edited.history().clear();
+            step = 0;
+            edited.beginStroke(placeAt(0));
+            ++step;
+        };
+        const double time = medianSeconds([&] { edited.strokeTo(placeAt(step)); }, quick(), nextStep);
+        edited.endStroke(placeAt(step));
+        return time;
+    };
     for (const auto &[what, cost] : {std::pair{QStringLiteral("64 x 64 stamp"), std::function(stampCost)},
-                                     {QStringLiteral("cell set"), std::function(cellCost)}}) {
+                                     {QStringLiteral("cell set"), std::function(cellCost)},
+                                     {QStringLiteral("stroke position"), std::function(strokeCost)}}) {
         const double atOne = cost(ZoomLevel());
         const double zoomedOut = cost(ZoomLevel::atIndex(3));
         rows.push_back({QStringLiteral("edit when zoomed out"),
