@@ -99,6 +99,11 @@ void CanvasView::paintEvent(QPaintEvent *event)
     if (m_map) {
         const QImage &picture = m_map->picture();
         shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
+        if (needsReduced() && paintFromMeans(painter, exposed)) {
+            // The background too.
+            paintPendingTiles(painter, shown);
+            return;
+        }
         if (shown.isEmpty()) {
             // Nothing of the picture to paint.
         } else if (m_zoom.isOne()) {
@@ -114,6 +119,20 @@ void CanvasView::paintEvent(QPaintEvent *event)
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
     for (const QRect &part : uncovered)
         painter.fillRect(part, palette().window());
+}
+
+bool CanvasView::paintFromMeans(QPainter &painter, const QRect &exposed) const
+{
+    const QBrush &background = palette().window();
+    if (background.style() != Qt::SolidPattern || !background.isOpaque())
+        return false;
+    const std::optional<DevicePixels> device = DevicePixels::of(painter);
+    if (!device)
+        return false;
+    const QImage &means = m_reduced.means(m_zoom.reductionShift());
+    for (const QRect &part : device->writable(exposed))
+        ::paintFromMeans(means, part, background.color().rgb(), device->at(part.topLeft()));
+    return true;
 }
 
 void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const

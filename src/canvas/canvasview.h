@@ -70,6 +70,10 @@ private:
     void mapChanged(const MapChange &change);
     // Paints shown, of the view, at 1/2 or zoomed in.
     void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const;
+    // Paints exposed at a level from 1/4 down, the background included,
+    // straight into the pixels painted on; false where the painter does not
+    // allow it or the background is no plain colour.
+    bool paintFromMeans(QPainter &painter, const QRect &exposed) const;
     void paintPendingTiles(QPainter &painter, const QRect &shown) const;
     bool needsReduced() const;
     // Builds the block sums for the current picture, busy where that runs long.

@@ -129,7 +129,8 @@ private Q_SLOTS:
     void viewShowsTheMap_data();
     void viewShowsTheMap();
     void editsShowAtLevelsShownLater();
-    void halvedOnThreads();
+    void largeViewsOnThreads_data();
+    void largeViewsOnThreads();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
     void tintsOfTheValues();
@@ -269,18 +270,27 @@ void TestCanvasZoom::editsShowAtLevelsShownLater()
         checkAt(name);
 }
 
-// A view this large is halved on several threads, each writing rows of its own.
-void TestCanvasZoom::halvedOnThreads()
+void TestCanvasZoom::largeViewsOnThreads_data()
 {
-    const QSize canvasSize(1031, 601);
-    ZoomRig rig(canvasSize);
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QSize>("canvas");
+    QTest::newRow("halved") << QStringLiteral("1/2") << QSize(1031, 601);
+    QTest::newRow("kept means") << QStringLiteral("1/4") << QSize(2101, 1301);
+}
+
+// A view this large is painted on several threads, each writing rows of its own.
+void TestCanvasZoom::largeViewsOnThreads()
+{
+    QFETCH(QString, level);
+    QFETCH(QSize, canvas);
+    const int index = levelIndex(qPrintable(level));
+    ZoomRig rig(canvas);
     rig.box.resize(700, 400);
-    rig.history.stampTiles(randomPicture(canvasSize, 31), {QPoint(0, 0)});
-    rig.zoomTo(levelIndex("1/2"));
+    rig.history.stampTiles(randomPicture(canvas, 31), {QPoint(0, 0)});
+    rig.zoomTo(index);
     QCoreApplication::processEvents();
     const QRect view = rig.canvas->rect();
-    const QString difference =
-        firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[index]);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
