@@ -3,6 +3,7 @@
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
 #include "canvasrig.h"
+#include "core/cellgrid.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
 
@@ -133,6 +134,7 @@ private Q_SLOTS:
     void largeViewsOnThreads();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
+    void tintsOverALargeView();
     void tintsOfTheValues();
     void stampAndCellAtLevels_data();
     void stampAndCellAtLevels();
@@ -378,6 +380,40 @@ void TestCanvasZoom::gridAtEveryLevel()
         rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();
         QCOMPARE(rig.overlayOnly(QRect(empty, QSize(1, 1))).pixel(0, 0), cellTint(1));
+    }
+}
+
+// Tints over a view large enough to be spread over threads, each device
+// pixel that of the cell holding the last map pixel it shows.
+void TestCanvasZoom::tintsOverALargeView()
+{
+    const QSize canvas(2101, 1301);
+    const QSize cell(5, 5);
+    ZoomRig rig(canvas, cell);
+    rig.box.resize(700, 400);
+    QRandomGenerator random(37);
+    for (int area = 0; area < 300; ++area) {
+        const QRect cells(int(random.bounded(420)), int(random.bounded(260)), 1 + int(random.bounded(40)),
+                          1 + int(random.bounded(30)));
+        rig.history.setCellValues({cells}, std::uint8_t(random.bounded(256)));
+    }
+    rig.zoomTo(levelIndex("1/4"));
+    rig.showGrid();
+    const QRect view = rig.canvas->rect();
+    const QImage grid = rig.overlayOnly(view);
+    const CellGrid &values = rig.map.cellValues();
+    for (int y = 0; y < view.height(); ++y) {
+        const int row = std::min(canvas.height() - 1, 4 * y + 3) / cell.height();
+        for (int x = 0; x < view.width(); ++x) {
+            const int column = std::min(canvas.width() - 1, 4 * x + 3) / cell.width();
+            const std::uint8_t value = column < values.columns() && row < values.rows() ? values[column][row] : 0;
+            if (grid.pixel(x, y) != cellTint(value))
+                QFAIL(qPrintable(QStringLiteral("at %1, %2: %3 instead of the tint of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(grid.pixel(x, y), 8, 16)
+                                     .arg(value)));
+        }
     }
 }
 
