@@ -13,6 +13,8 @@ namespace {
 
 // A change of this many pixels or more has its sums recomputed on all cores.
 constexpr qint64 largeChange = qint64(1) << 20;
+// What the zoom may keep besides the map, as a share of the canvas's bytes.
+constexpr double keptShare = 0.1;
 
 } // namespace
 
@@ -37,6 +39,8 @@ void CanvasView::setZoom(ZoomLevel zoom)
     if (zoom == m_zoom)
         return;
     m_zoom = zoom;
+    // Kept for one level alone.
+    m_halved.clear();
     if (needsReduced() && !m_reduced.isBuilt())
         reduce();
     else if (needsReduced() && m_map)
@@ -54,7 +58,7 @@ void CanvasView::setLongWorkProgress(std::function<std::unique_ptr<Progress>()> 
 
 std::size_t CanvasView::zoomBytes() const
 {
-    return m_reduced.bytes();
+    return m_reduced.bytes() + m_halved.bytes();
 }
 
 bool CanvasView::needsReduced() const
@@ -80,12 +84,16 @@ void CanvasView::mapChanged(const MapChange &change)
     if (change.resized) {
         // The sums of the old picture are of no use; a zoomed-out view needs new ones.
         m_reduced.clear();
+        m_halved.clear();
         if (needsReduced())
             reduce();
         resize(m_zoom.viewSize(m_map->canvasSize()));
-    } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
-        const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
-        m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
+    } else if (!change.pixels.isEmpty()) {
+        m_halved.update(m_map->picture(), change.pixels);
+        if (m_reduced.isBuilt()) {
+            const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
+            m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
+        }
     }
     if (!change.pixels.isEmpty())
         update(m_zoom.viewRect(change.pixels));
@@ -135,19 +143,30 @@ bool CanvasView::paintFromMeans(QPainter &painter, const QRect &exposed) const
     return true;
 }
 
-void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const
+void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown)
 {
     // Straight into the pixels painted on where the painter allows it: nothing
     // is then allocated or copied twice.
     if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
         for (const QRect &part : device->writable(shown))
-            ::paintFromPicture(picture, m_zoom, part, device->at(part.topLeft()));
+            paintHalved(picture, part, device->at(part.topLeft()));
         return;
     }
     // Made for this paint alone, so that it never weighs on a small canvas's memory.
     QImage zoomed(shown.size(), QImage::Format_RGB32);
-    ::paintFromPicture(picture, m_zoom, shown, {zoomed.bits(), zoomed.bytesPerLine()});
+    paintHalved(picture, shown, {zoomed.bits(), zoomed.bytesPerLine()});
     painter.drawImage(shown.topLeft(), zoomed);
+}
+
+void CanvasView::paintHalved(const QImage &picture, const QRect &part, const PixelRows &target)
+{
+    if (m_zoom.reductionShift() == 1) {
+        const auto allowed = std::size_t(double(picture.sizeInBytes()) * keptShare);
+        const std::size_t reduced = m_reduced.bytes();
+        if (allowed > reduced && m_halved.paint(picture, part, allowed - reduced, target))
+            return;
+    }
+    ::paintFromPicture(picture, m_zoom, part, target);
 }
 
 void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const

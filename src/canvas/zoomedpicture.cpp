@@ -217,6 +217,17 @@ void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRe
     });
 }
 
+std::size_t halvedScratchBytes(int width)
+{
+    return std::size_t(6) * std::size_t(std::max(0, width)) + 1;
+}
+
+void paintHalvedHere(const QImage &picture, const QRect &viewRect, std::uint8_t *scratch, const PixelRows &target)
+{
+    if (!viewRect.isEmpty())
+        paintHalved(picture, viewRect, viewRect.top(), viewRect.bottom(), scratch, target);
+}
+
 void paintFromMeans(const QImage &means, const QRect &viewRect, QRgb background, const PixelRows &target)
 {
     if (viewRect.isEmpty())

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void editsShowAtLevelsShownLater();
     void largeViewsOnThreads_data();
     void largeViewsOnThreads();
+    void halvedViewKeptAcrossChanges();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
     void tintsOverALargeView();
@@ -294,6 +295,58 @@ void TestCanvasZoom::largeViewsOnThreads()
     const QRect view = rig.canvas->rect();
     const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[index]);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// At 1/2 the view keeps what it painted, in tiles; every change of the map,
+// of any size and wherever it falls on them, shows at once in what it paints again.
+void TestCanvasZoom::halvedViewKeptAcrossChanges()
+{
+    const QSize canvasSize(1701, 1501);
+    ZoomRig rig(canvasSize);
+    rig.history.stampTiles(randomPicture(canvasSize, 41), {QPoint(0, 0)});
+    rig.zoomTo(levelIndex("1/2"));
+    const Level &half = allLevels[levelIndex("1/2")];
+    const auto check = [&](const char *when, const QRect &rect) {
+        QCoreApplication::processEvents();
+        const QRect shown = rect & rig.canvas->rect();
+        const QString difference = firstDifference(rig.canvasOnly(shown), shown, rig.map.picture(), half);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(QLatin1StringView(when), difference)));
+    };
+    const auto withinBudget = [&] {
+        return rig.canvas->zoomBytes() <= std::size_t(rig.map.picture().sizeInBytes()) / 10;
+    };
+    // Each meets few enough tiles for them to be kept.
+    const QRect first(100, 90, 200, 150);
+    const QRect far(500, 400, 200, 150);
+    check("as zoomed", first);
+    QVERIFY2(rig.canvas->zoomBytes() > 0, "the view keeps what it painted");
+    check("further on", far);
+    // Stamps in part of a kept tile, across the edge between two, and over whole ones.
+    rig.history.stampTiles(randomPicture(QSize(9, 7), 43), {QPoint(301, 301)});
+    rig.history.stampTiles(randomPicture(QSize(40, 30), 47), {QPoint(2 * 128 - 20, 2 * 128 - 15)});
+    rig.history.stampTiles(randomPicture(QSize(700, 600), 53), {QPoint(256, 256)});
+    check("back after stamps", first);
+    rig.history.undo();
+    check("after an undo", first);
+    rig.history.fill(QColor(30, 60, 90));
+    check("after a fill", far);
+    check("back after a fill", first);
+    // Painting all over the view leaves no more kept than allowed, and what was given up is worked out again.
+    for (int y = 0; y < rig.canvas->height(); y += 200) {
+        for (int x = 0; x < rig.canvas->width(); x += 250)
+            check("all over", QRect(x, y, 250, 200));
+    }
+    QVERIFY(withinBudget());
+    check("back after painting all over", first);
+    // A new canvas at the level keeps nothing of the old one.
+    rig.history.resizeCanvas(QSize(1201, 1101));
+    rig.history.stampTiles(randomPicture(QSize(1201, 1101), 59), {QPoint(0, 0)});
+    check("on a resized canvas", first);
+    rig.history.replaceMap(QSize(1301, 1201), randomPicture(QSize(1301, 1201), 61), QSize(64, 64),
+                           CellGrid::zeroed(1301, 1201, 64, 64));
+    check("on an opened map", first);
+    QVERIFY(withinBudget());
 }
 
 void TestCanvasZoom::gridAtEveryLevel_data()
