@@ -8,6 +8,7 @@
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
+#include "canvas/halvedtiles.h"
 #include "canvas/reducedcanvas.h"
 #include "canvas/stamppoint.h"
 #include "canvas/strokepath.h"
@@ -328,6 +329,26 @@ public:
         m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->maximum() / 2);
     }
     QSize viewSize() const { return m_box.maximumViewportSize(); }
+
+    /// Scrolls the view down by step, and the repaint of what that brings into view.
+    void scrollDown(int step)
+    {
+        m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->value() + step);
+        QApplication::processEvents();
+    }
+    /// Whether the view can scroll down by step more.
+    bool canScrollDown(int step) const
+    {
+        return m_box.verticalScrollBar()->value() + step <= m_box.verticalScrollBar()->maximum();
+    }
+    /// Goes to the top of the next column of views across, which no scroll has shown yet.
+    void nextColumn()
+    {
+        QScrollBar &across = *m_box.horizontalScrollBar();
+        across.setValue((across.value() + m_box.viewport()->width()) % (across.maximum() + 1));
+        m_box.verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
     /// A map point in the middle of what the view shows.
     QPoint middle() const { return viewToMap(m_view->mapFrom(m_box.viewport(), QPoint(400, 400)), m_view->zoom()); }
 
@@ -400,6 +421,28 @@ void measureZoom(std::vector<TableRow> &rows)
                         times[1] / times[0], QStringLiteral("< 2"), times[1] < 2 * times[0]});
     }
 
+    // Scrolling brings new parts of the canvas into view, so what is kept of
+    // what was shown before does not help: at 1/2 against the same at 1. Each
+    // step is as high as a kept tile at 1/2, so that every one brings new tiles.
+    progress(QStringLiteral("scrolled repaint"));
+    constexpr int scrollStep = HalvedTiles::side;
+    const auto scrollCost = [&](ZoomLevel level) {
+        big.zoomTo(level);
+        big.nextColumn();
+        return medianSeconds([&] { big.scrollDown(scrollStep); }, quick(),
+                             [&] {
+                                 if (!big.canScrollDown(scrollStep))
+                                     big.nextColumn();
+                             });
+    };
+    const double scrolledAtOne = scrollCost(ZoomLevel());
+    const double scrolledHalved = scrollCost(ZoomLevel::atIndex(5));
+    rows.push_back({QStringLiteral("scrolled repaint"),
+                    QStringLiteral("950 x 1000 view scrolled %1 px down at 1/2, %2").arg(scrollStep).arg(square(large)),
+                    milliseconds(scrolledHalved), QStringLiteral("same at 1"), milliseconds(scrolledAtOne),
+                    scrolledHalved / scrolledAtOne, QStringLiteral("< 2"), scrolledHalved < 2 * scrolledAtOne});
+    const auto keptHalved = double(big.view().zoomBytes());
+
     // The first repaint from 1/4 down makes the pictures of the means: one pass, on all cores.
     progress(QStringLiteral("first zoomed-out repaint"));
     const QImage &picture = big.terrain().picture();
@@ -428,14 +471,17 @@ void measureZoom(std::vector<TableRow> &rows)
                     QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
                     QStringLiteral("≤ 1"), first <= pass});
 
-    // What the zoom keeps: the pictures of the means from 1/4 down.
+    // What the zoom keeps: the pictures of the means from 1/4 down, and at 1/2
+    // with them the tiles kept of what was shown, after the scrolling above.
     big.zoomTo(ZoomLevel::atIndex(0));
-    const auto kept = double(big.view().zoomBytes());
     const auto canvasBytes = double(picture.sizeInBytes());
-    rows.push_back({QStringLiteral("zoom memory"), QStringLiteral("kept at 1/64 on %1").arg(square(large)),
-                    QStringLiteral("%1 MB").arg(kept / 1048576, 0, 'f', 1), QStringLiteral("the canvas's bytes"),
-                    QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
-                    QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
+    for (const auto &[where, kept] : {std::pair{QStringLiteral("1/64"), double(big.view().zoomBytes())},
+                                      {QStringLiteral("1/2, scrolled"), keptHalved}}) {
+        rows.push_back({QStringLiteral("zoom memory"), QStringLiteral("kept at %1 on %2").arg(where, square(large)),
+                        QStringLiteral("%1 MB").arg(kept / 1048576, 0, 'f', 1), QStringLiteral("the canvas's bytes"),
+                        QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
+                        QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
+    }
 
     // Edits keep the means current: a stamp and a cell set at 1/8 against the same at 1.
     progress(QStringLiteral("edits at 1/8"));
