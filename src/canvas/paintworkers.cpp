@@ -23,7 +23,9 @@ QThreadPool &paintingThreads()
 
 std::size_t paintWorkers(qint64 pixels, std::size_t pieces)
 {
-    return pixels >= spreadPixels ? std::min(mostWorkers, workerCount(pieces)) : 1;
+    // A worker more for each spreadPixels, so that what it costs to start is spread over as much work.
+    const auto wanted = std::size_t(std::max<qint64>(1, pixels / spreadPixels));
+    return std::min({wanted, mostWorkers, workerCount(pieces)});
 }
 
 void paintPieces(std::size_t pieces, std::size_t workers, const std::function<void(std::size_t, std::size_t)> &paint)

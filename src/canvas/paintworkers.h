@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <functional>
 
-/// How many threads paint pieces of a view of pixels: several for a large
-/// view, a few at most, since its reading and writing soon fill the memory's
-/// bandwidth; one, this thread, for a small one, where starting others would
-/// cost more than the work.
+/// How many threads paint pieces of a view of pixels: one, this thread, for a
+/// small view, where starting others would cost more than the work, and one
+/// more for each further share of work, up to a few, since the reading and
+/// writing of a large view soon fill the memory's bandwidth.
 std::size_t paintWorkers(qint64 pixels, std::size_t pieces);
 
 /// Calls paint(piece, worker) for every piece on workers threads at once, this
