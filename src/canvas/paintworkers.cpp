@@ -25,11 +25,17 @@ std::size_t paintWorkers(qint64 pixels, std::size_t pieces)
 {
     // A worker more for each spreadPixels, so that what it costs to start is spread over as much work.
     const auto wanted = std::size_t(std::max<qint64>(1, pixels / spreadPixels));
-    return std::min({wanted, mostWorkers, workerCount(pieces)});
+    // Asked only when it matters, since the system is asked how many cores there are.
+    return wanted == 1 ? 1 : std::min({wanted, mostWorkers, workerCount(pieces)});
 }
 
 void paintPieces(std::size_t pieces, std::size_t workers, const std::function<void(std::size_t, std::size_t)> &paint)
 {
+    if (workers <= 1) {
+        for (std::size_t piece = 0; piece < pieces; ++piece)
+            paint(piece, 0);
+        return;
+    }
     std::atomic<std::size_t> next{0};
     const auto run = [&](std::size_t worker) {
         for (std::size_t piece = next++; piece < pieces; piece = next++)
