@@ -423,9 +423,10 @@ void measureZoom(std::vector<TableRow> &rows)
 
     // Scrolling brings new parts of the canvas into view, so what is kept of
     // what was shown before does not help: at 1/2 against the same at 1. Each
-    // step is as high as a kept tile at 1/2, so that every one brings new tiles.
+    // step is at least as high as a kept tile at 1/2, so that every one brings new tiles.
     progress(QStringLiteral("scrolled repaint"));
-    constexpr int scrollStep = HalvedTiles::side;
+    constexpr int scrollStep = 128;
+    static_assert(scrollStep >= HalvedTiles::side);
     const auto scrollCost = [&](ZoomLevel level) {
         big.zoomTo(level);
         big.nextColumn();

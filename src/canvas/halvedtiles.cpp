@@ -53,18 +53,31 @@ bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_
     };
     // Made here, as a worker of the pool has nowhere to report a failure to.
     std::vector<Piece> pieces;
+    std::size_t missing = 0;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             Tile &tile = m_tiles[keyOf(column, row)];
-            const bool missing = tile.pixels.isNull();
-            const QRect rect = tileRect(picture, column, row);
-            if (missing)
-                tile.pixels = QImage(rect.size(), QImage::Format_RGB32);
             tile.lastPainted = m_paints;
-            pieces.push_back({&tile, rect, missing});
+            pieces.push_back({&tile, tileRect(picture, column, row), tile.pixels.isNull()});
+            missing += pieces.back().missing ? 1 : 0;
         }
     }
-    const std::size_t workers = paintWorkers(qint64(viewRect.width()) * viewRect.height(), pieces.size());
+    // The pixels of the tiles given up for the missing ones are used again:
+    // fresh memory would cost the system's first touch of each page.
+    std::vector<QImage> spare = makeRoom(missing * tileBytes, budget);
+    for (const Piece &piece : pieces) {
+        if (!piece.missing)
+            continue;
+        if (!spare.empty() && spare.back().size() == piece.rect.size()) {
+            piece.tile->pixels = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            piece.tile->pixels = QImage(piece.rect.size(), QImage::Format_RGB32);
+        }
+    }
+    // The work: the pixels copied, and those of the tiles worked out.
+    const qint64 pixels = qint64(viewRect.width()) * viewRect.height() + qint64(missing) * side * side;
+    const std::size_t workers = paintWorkers(pixels, pieces.size());
     const std::size_t scratchBytes = halvedScratchBytes(side);
     std::vector<std::uint8_t> scratch(scratchBytes * workers);
     // Taken here, so that no worker calls into the tiles' sharing.
@@ -84,7 +97,6 @@ bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_
                         tile.row(y - piece.rect.top()) + (part.left() - piece.rect.left()), bytes);
         }
     });
-    keepWithin(budget);
     return true;
 }
 
@@ -115,23 +127,29 @@ void HalvedTiles::update(const QImage &picture, const QRect &changed)
     }
 }
 
-void HalvedTiles::keepWithin(std::size_t budget)
+std::vector<QImage> HalvedTiles::makeRoom(std::size_t needed, std::size_t budget)
 {
+    std::vector<QImage> spare;
     std::size_t kept = bytes();
-    if (kept <= budget)
-        return;
+    if (kept + needed <= budget)
+        return spare;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge; // last painted, key
     byAge.reserve(m_tiles.size());
-    for (const auto &[key, tile] : m_tiles)
-        byAge.emplace_back(tile.lastPainted, key);
+    for (const auto &[key, tile] : m_tiles) {
+        if (tile.lastPainted != m_paints)
+            byAge.emplace_back(tile.lastPainted, key);
+    }
     std::sort(byAge.begin(), byAge.end());
     for (const auto &[lastPainted, key] : byAge) {
-        if (kept <= budget || lastPainted == m_paints)
+        if (kept + needed <= budget)
             break;
         const auto tile = m_tiles.find(key);
         kept -= std::size_t(tile->second.pixels.sizeInBytes());
+        if (tile->second.pixels.size() == QSize(side, side))
+            spare.push_back(std::move(tile->second.pixels));
         m_tiles.erase(tile);
     }
+    return spare;
 }
 
 void HalvedTiles::clear()

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 /// The view at 1/2 kept in tiles of side x side screen pixels, each pixel as
 /// the view shows it, in 32 bits: a repaint over kept tiles is then a copy,
@@ -15,8 +16,8 @@
 /// pixel. A tile is worked out when it is first painted, so scrolling works
 /// out only the tiles it brings into the view; a change of the map is worked
 /// out anew at once in the kept tiles it touches in part, and a tile it covers
-/// is given up, to be worked out if it is painted again. Once the kept tiles
-/// take more bytes than allowed, those painted longest ago go.
+/// is given up, to be worked out if it is painted again. Where new tiles would
+/// take more bytes than allowed, those painted longest ago make room for them.
 class HalvedTiles
 {
 public:
@@ -43,8 +44,9 @@ private:
     static std::uint64_t keyOf(int column, int row);
     // The part of the view that the tile at column and row covers.
     static QRect tileRect(const QImage &picture, int column, int row);
-    // Gives up the tiles painted longest ago until at most budget bytes are kept.
-    void keepWithin(std::size_t budget);
+    // Gives up the tiles painted longest ago, of those not painted now, until
+    // needed bytes more fit in budget; the pixels of the full ones given up.
+    std::vector<QImage> makeRoom(std::size_t needed, std::size_t budget);
 
     std::unordered_map<std::uint64_t, Tile> m_tiles;
     std::uint64_t m_paints = 0;
