@@ -490,8 +490,8 @@ public:
         m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
                                                    *contents);
         m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
-        m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
-                                                      m_keys, *m_column, *m_list, *m_menu);
+        m_selection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keys, *m_column,
+                                                      *m_list, *m_menu);
         m_window.show();
         if (!QTest::qWaitForWindowExposed(&m_window))
             qFatal("the source column was not shown");

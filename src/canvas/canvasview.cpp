@@ -3,6 +3,7 @@
 #include "devicepixels.h"
 #include "platform/progress.h"
 #include "viewtomap.h"
+#include "widgets/handleredge.h"
 #include "zoomedpicture.h"
 
 #include <QMouseEvent>
@@ -27,7 +28,7 @@ CanvasView::~CanvasView() = default;
 void CanvasView::showMap(const TerrainMap &map)
 {
     m_map = &map;
-    connect(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
+    connectHandler(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
     resize(m_zoom.viewSize(map.canvasSize()));
     update();
 }
@@ -36,11 +37,14 @@ void CanvasView::setZoom(ZoomLevel zoom)
 {
     if (zoom == m_zoom)
         return;
-    m_zoom = zoom;
-    if (needsReduced() && !m_reduced.isBuilt())
+    // The reductions are made before the level changes, so that a level whose
+    // memory cannot be had leaves the view as it was.
+    const bool reduced = zoom.reductionShift() >= ReducedCanvas::firstShift;
+    if (reduced && !m_reduced.isBuilt())
         reduce();
-    else if (needsReduced() && m_map)
-        m_reduced.bringUpToDate(m_map->picture(), m_zoom.reductionShift());
+    else if (reduced && m_map)
+        m_reduced.bringUpToDate(m_map->picture(), zoom.reductionShift());
+    m_zoom = zoom;
     if (m_map)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     update();
@@ -80,9 +84,9 @@ void CanvasView::mapChanged(const MapChange &change)
     if (change.resized) {
         // The sums of the old picture are of no use; a zoomed-out view needs new ones.
         m_reduced.clear();
+        resize(m_zoom.viewSize(m_map->canvasSize()));
         if (needsReduced())
             reduce();
-        resize(m_zoom.viewSize(m_map->canvasSize()));
     } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
         const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
         m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
@@ -99,6 +103,9 @@ void CanvasView::paintEvent(QPaintEvent *event)
     if (m_map) {
         const QImage &picture = m_map->picture();
         shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
+        // Reductions that could not be had leave the background showing.
+        if (needsReduced() && !m_reduced.isBuilt())
+            shown = QRect();
         if (shown.isEmpty()) {
             // Nothing of the picture to paint.
         } else if (m_zoom.isOne()) {

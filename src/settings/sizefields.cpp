@@ -7,6 +7,7 @@
 #include "mapmemory.h"
 #include "platform/textconversion.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QLineEdit>
@@ -94,7 +95,7 @@ SizeFields::SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &pic
     , m_canvasSize(m_map.canvasSize())
     , m_gridSize(m_map.gridSize())
 {
-    connect(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
+    connectHandler(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
 }
 
 void SizeFields::kepszelErtekKeyDown(int key)

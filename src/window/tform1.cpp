@@ -71,14 +71,13 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                                           *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
         std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
-    m_tileSelection =
-        std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
-                                        *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
+    m_tileSelection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keyState,
+                                                      *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
     m_canvasControllers = std::make_unique<CanvasControllers>(
         m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
 
     // Zoom: the keys act wherever the focus is in the window.
-    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
+    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_windowDialogs, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
     m_ui->terepVaszon->setLongWorkProgress(
         [this] { return m_windowDialogs.progress(TextId::ZoomProgressTitle, TextId::ReducingCanvas); });
 

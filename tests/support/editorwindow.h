@@ -1,8 +1,8 @@
 #pragma once
 
+#include "applicationreports.h"
 #include "scripteddialogs.h"
 #include "widgets/qtdialogs.h"
-#include "widgets/reportingapplication.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -25,28 +25,17 @@ public:
     explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
         : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
         , window(std::make_unique<TForm1>(shownDialogs))
-        , m_errorsAtLastResortBefore(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort())
+        , m_reports(shownDialogs)
     {
-        static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-            [this](const QString &text) { return shownDialogs.reportError(text); });
-        static_cast<ReportingApplication *>(qApp)->setRefusalReporter(
-            [this](const QString &text) { shownDialogs.inform(window.get(), text); });
+        m_reports.refusalsOver = window.get();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~EditorWindow()
-    {
-        static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
-        static_cast<ReportingApplication *>(qApp)->setRefusalReporter({});
     }
 
     const EditorState &state() const { return window->editorState(); }
     /// How many errors have escaped a handler of the window to the
     /// application's last resort, not reported at the handler's edge.
-    int errorsAtLastResort() const
-    {
-        return static_cast<ReportingApplication *>(qApp)->errorsAtLastResort() - m_errorsAtLastResortBefore;
-    }
+    int errorsAtLastResort() const { return m_reports.errorsAtLastResort(); }
     /// At a test's end: every dialog shown was one the test expected, and
     /// every refusal and error was reported at the edge of its handler, none by
     /// the application's last resort.
@@ -126,7 +115,7 @@ public:
     std::unique_ptr<TForm1> window;
 
 private:
-    int m_errorsAtLastResortBefore;
+    ApplicationReports m_reports;
 };
 
 /// A picture file of the given size and format in dir, with every pixel its
