@@ -27,6 +27,7 @@
 #include "settings/picturesaver.h"
 #include "support/editorwindow.h"
 #include "support/scripteddialogs.h"
+#include "support/tilesrig.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
@@ -479,60 +480,27 @@ class NudgeRig
 public:
     NudgeRig(const QString &picturePath, int tileSide)
     {
-        m_window.resize(1200, 1000);
-        m_column = new QScrollArea(&m_window);
-        m_column->setGeometry(0, 0, 1150, 980);
-        auto *contents = new ScrollContents;
-        m_column->setWidget(contents);
-        m_state.window.Form1 = &m_window;
-        m_state.sizes.tileWidth = std::uint16_t(tileSide);
-        m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
-                                                   *contents);
-        m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
-        m_selection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keys, *m_column,
-                                                      *m_list, *m_menu);
-        m_window.show();
-        if (!QTest::qWaitForWindowExposed(&m_window))
-            qFatal("the source column was not shown");
-
-        m_dialogs.openAnswers.emplace_back(picturePath);
-        m_list->gombKepAdClick();
-        ImageControl *image = m_state.sources.sourceImages().at(0);
-        QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
-        m_selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
+        m_tiles.state.sizes.tileWidth = std::uint16_t(tileSide);
+        m_tiles.state.sizes.tileHeight = std::uint16_t(tileSide);
+        m_tiles.addPicture(picturePath);
+        QCursor::setPos(m_tiles.image(0)->mapToGlobal(QPoint(100, 100)));
+        m_tiles.selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
         for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
-            QTest::keyPress(&m_window, key);
+            m_tiles.pressKey(key);
         QApplication::processEvents();
-        if (!m_state.picked.tileSelected())
+        if (!m_tiles.state.picked.tileSelected())
             qFatal("no tile was picked");
-    }
-
-    ~NudgeRig()
-    {
-        m_selection.reset();
-        m_menu.reset();
-        m_list.reset();
     }
 
     /// One timer tick, which moves the tile out and back both ways, and the repaint of the marker.
     void tick()
     {
-        m_selection->fcsgombnyomas();
+        m_tiles.selection->fcsgombnyomas();
         QApplication::processEvents();
     }
 
 private:
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    OpenPictureDialog m_openDialog{m_dialogs};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    QWidget m_window;
-    QScrollArea *m_column = nullptr;
-    std::unique_ptr<SourceImageList> m_list;
-    std::unique_ptr<SourceImageMenu> m_menu;
-    std::unique_ptr<TileSelection> m_selection;
+    TilesRig m_tiles;
 };
 
 void measureNudge(std::vector<TableRow> &rows, const QTemporaryDir &dir)

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "applicationreports.h"
+#include "extrawindows.h"
+#include "pointerinput.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "widgets/qtdialogs.h"
 #include "window/tform1.h"
 
@@ -63,24 +66,13 @@ public:
         QTest::mouseClick(control("gombKepAd"), Qt::LeftButton);
     }
 
-    /// Moves the pointer to position in widget and releases button there.
     static void releaseAt(QWidget *widget, Qt::MouseButton button, QPoint position)
     {
-        QCursor::setPos(widget->mapToGlobal(position));
-        QTest::mousePress(widget, button, {}, position);
-        QTest::mouseRelease(widget, button, {}, position);
+        ::releaseAt(widget, button, position);
     }
 
     /// The open windows of the main window other than menus: the colour-pick windows.
-    QList<QWidget *> colourPickWindows() const
-    {
-        QList<QWidget *> windows;
-        for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child->isWindow() && child->isVisible() && !child->inherits("QMenu"))
-                windows.append(child);
-        }
-        return windows;
-    }
+    QList<QWidget *> colourPickWindows() const { return colourPickWindowsOf(*window); }
 
     void pressKey(Qt::Key key) { QTest::keyPress(window.get(), key); }
     void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
@@ -117,18 +109,3 @@ public:
 private:
     ApplicationReports m_reports;
 };
-
-/// A picture file of the given size and format in dir, with every pixel its
-/// own colour (red x, green y, blue 99), so copies can be checked exactly.
-inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size, const char *format = "png")
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, 99));
-    }
-    QString path = dir.filePath(name);
-    if (!picture.save(path, format))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
