@@ -3,6 +3,7 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "settings/sizefields.h"
+#include "support/applicationreports.h"
 #include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
@@ -85,16 +86,13 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     QPointer<Tmutatoteglalap> m_marker;
     std::vector<Rebuild> m_rebuilds;
-    int m_errorsAtLastResortBefore = 0;
+    std::optional<ApplicationReports> m_reports;
 };
 
 void TestSizeFields::init()
 {
     m_dialogs = ScriptedDialogs();
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return m_dialogs.reportError(text); });
-
-    m_errorsAtLastResortBefore = static_cast<ReportingApplication *>(qApp)->errorsAtLastResort();
+    m_reports.emplace(m_dialogs);
     m_state = std::make_unique<EditorState>();
     m_windowDialogs = std::make_unique<WindowDialogs>(m_dialogs, m_state->window);
     m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
@@ -144,7 +142,8 @@ void TestSizeFields::cleanup()
 {
     QCOMPARE(m_dialogs.unexpected, QStringList());
     // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-    QCOMPARE(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort(), m_errorsAtLastResortBefore);
+    QCOMPARE(m_reports->errorsAtLastResort(), 0);
+    m_reports.reset();
     m_state->picked.dropTileSelection();
     m_sizeFields.reset();
     m_window.reset();
