@@ -25,6 +25,7 @@
 #include "settings/cellvaluefile.h"
 #include "settings/cellvaluereader.h"
 #include "settings/picturesaver.h"
+#include "support/canvasrig.h"
 #include "support/editorwindow.h"
 #include "support/scripteddialogs.h"
 #include "support/tilesrig.h"
@@ -142,44 +143,30 @@ public:
     CanvasBox &operator=(const CanvasBox &) = delete;
 
     /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
-    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+    void repaintView() { m_rig.box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
 
-    TerrainMap &terrain() { return m_map; }
+    TerrainMap &terrain() { return m_rig.map; }
 
 protected:
     CanvasBox() = default;
-    ~CanvasBox() { m_controllers.reset(); }
+    ~CanvasBox() = default;
 
     /// Shows the box over the map as it is now, with the grid if asked, and
     /// waits until it is on the screen, since painting happens only then.
     void show(bool withGrid)
     {
-        m_box.resize(952, 994);
-        auto *contents = new ScrollContents;
-        m_box.setWidget(contents);
-        m_view = new CanvasView(contents);
-        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_windowDialogs);
+        m_rig.box.resize(952, 994);
         if (withGrid)
-            m_controllers->grid().racsmutatoGombMouseUp();
-        m_box.show();
-        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
+            m_rig.grid().racsmutatoGombMouseUp();
+        m_rig.box.show();
+        while (!m_rig.box.windowHandle() || !m_rig.box.windowHandle()->isExposed())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
-        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        m_screen = QImage(m_rig.box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    TerrainMap m_map;
-    MapHistory m_history{m_map};
-    QScrollArea m_box;
-    CanvasView *m_view = nullptr;
+    CanvasRig m_rig;
     QImage m_screen;
-    std::unique_ptr<CanvasControllers> m_controllers;
 };
 
 // The box scrolled to the middle of a square canvas with the grid shown.
@@ -188,31 +175,29 @@ class ShownCanvas : public CanvasBox
 public:
     ShownCanvas(int side, int cell)
     {
-        m_state.sizes.tileWidth = 64;
-        m_state.sizes.tileHeight = 64;
-        m_map.setGridSize(QSize(cell, cell));
-        m_map.resizeCanvas(QSize(side, side));
-        for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
-            for (int r = 0; r < m_map.cellValues().rows(); r += 2)
-                m_map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
+        m_rig.map.setGridSize(QSize(cell, cell));
+        m_rig.map.resizeCanvas(QSize(side, side));
+        for (int c = 0; c < m_rig.map.cellValues().columns(); c += 3) {
+            for (int r = 0; r < m_rig.map.cellValues().rows(); r += 2)
+                m_rig.map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         show(true);
-        m_box.horizontalScrollBar()->setValue(side / 2);
-        m_box.verticalScrollBar()->setValue(side / 2);
+        m_rig.box.horizontalScrollBar()->setValue(side / 2);
+        m_rig.box.verticalScrollBar()->setValue(side / 2);
         QApplication::processEvents();
     }
 
     void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
     {
-        m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
+        m_rig.pickTile(pixels, transparent, key);
     }
 
-    QPoint middle() const { return m_view->mapFrom(m_box.viewport(), QPoint(400, 400)); }
+    QPoint middle() const { return m_rig.canvas->mapFrom(m_rig.box.viewport(), QPoint(400, 400)); }
 
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        m_controllers->painting().copyTileStamp(at);
+        m_rig.painting().copyTileStamp(at);
         QApplication::processEvents();
     }
 };
@@ -307,14 +292,14 @@ public:
     ZoomedCanvas(int side, int cell = 0)
     {
         const QSize cellSize(cell != 0 ? cell : 64, cell != 0 ? cell : 64);
-        m_map.replaceMap(QSize(side, side), patternedPicture(side, side), cellSize,
-                         CellGrid::zeroed(side, side, cellSize.width(), cellSize.height()));
+        m_rig.map.replaceMap(QSize(side, side), patternedPicture(side, side), cellSize,
+                             CellGrid::zeroed(side, side, cellSize.width(), cellSize.height()));
         if (cell != 0) {
             // A value in every third column of cells.
             QList<QRect> areas;
-            for (int c = 0; c < m_map.cellValues().columns(); c += 3)
-                areas.append(QRect(c, 0, 1, m_map.cellValues().rows()));
-            m_map.setCellValues(areas, 5);
+            for (int c = 0; c < m_rig.map.cellValues().columns(); c += 3)
+                areas.append(QRect(c, 0, 1, m_rig.map.cellValues().rows()));
+            m_rig.map.setCellValues(areas, 5);
         }
         show(cell != 0);
     }
@@ -322,17 +307,20 @@ public:
     /// Goes to level, and scrolls to the middle of the canvas.
     void zoomTo(ZoomLevel level)
     {
-        m_view->setZoom(level);
+        m_rig.canvas->setZoom(level);
         QApplication::processEvents();
-        m_box.horizontalScrollBar()->setValue(m_box.horizontalScrollBar()->maximum() / 2);
-        m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->maximum() / 2);
+        m_rig.box.horizontalScrollBar()->setValue(m_rig.box.horizontalScrollBar()->maximum() / 2);
+        m_rig.box.verticalScrollBar()->setValue(m_rig.box.verticalScrollBar()->maximum() / 2);
     }
-    QSize viewSize() const { return m_box.maximumViewportSize(); }
+    QSize viewSize() const { return m_rig.box.maximumViewportSize(); }
     /// A map point in the middle of what the view shows.
-    QPoint middle() const { return viewToMap(m_view->mapFrom(m_box.viewport(), QPoint(400, 400)), m_view->zoom()); }
+    QPoint middle() const
+    {
+        return viewToMap(m_rig.canvas->mapFrom(m_rig.box.viewport(), QPoint(400, 400)), m_rig.canvas->zoom());
+    }
 
-    MapHistory &history() { return m_history; }
-    const CanvasView &view() const { return *m_view; }
+    MapHistory &history() { return m_rig.history; }
+    const CanvasView &view() const { return *m_rig.canvas; }
 };
 
 QString levelName(ZoomLevel level)

@@ -2,7 +2,7 @@
 #include "canvas/gridlayer.h"
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
-#include "canvasrig.h"
+#include "support/canvasrig.h"
 #include "support/addressspacecap.h"
 #include "support/applicationreports.h"
 #include "support/popupmenus.h"
