@@ -65,11 +65,12 @@ public:
         state.nudgeTimer->start();
     }
 
-    /// Confirms the open dialog with path (or cancels it), as a click on the add button does.
+    /// Confirms the open dialog with path (or cancels it) after a click on the
+    /// add button, whose handler reports its errors at its edge.
     void addPicture(const std::optional<QString> &path)
     {
         dialogs.openAnswers.push_back(path);
-        list->gombKepAdClick();
+        reportErrorsOf([this] { list->gombKepAdClick(); });
     }
     ImageControl *image(std::size_t index) const { return state.sources.sourceImages()[index]; }
 
