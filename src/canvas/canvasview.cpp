@@ -39,10 +39,9 @@ void CanvasView::setZoom(ZoomLevel zoom)
         return;
     // The reductions are made before the level changes, so that a level whose
     // memory cannot be had leaves the view as it was.
-    const bool reduced = zoom.reductionShift() >= ReducedCanvas::firstShift;
-    if (reduced && !m_reduced.isBuilt())
+    if (needsReduced(zoom) && !m_reduced.isBuilt())
         reduce();
-    else if (reduced && m_map)
+    else if (needsReduced(zoom) && m_map)
         m_reduced.bringUpToDate(m_map->picture(), zoom.reductionShift());
     m_zoom = zoom;
     if (m_map)
@@ -61,9 +60,9 @@ std::size_t CanvasView::zoomBytes() const
     return m_reduced.bytes();
 }
 
-bool CanvasView::needsReduced() const
+bool CanvasView::needsReduced(ZoomLevel zoom)
 {
-    return m_zoom.reductionShift() >= ReducedCanvas::firstShift;
+    return zoom.reductionShift() >= ReducedCanvas::firstShift;
 }
 
 void CanvasView::reduce()

@@ -71,7 +71,9 @@ private:
     // Paints shown, of the view, at 1/2 or zoomed in.
     void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const;
     void paintPendingTiles(QPainter &painter, const QRect &shown) const;
-    bool needsReduced() const;
+    // Whether the view shows the reductions at zoom, or at its own level.
+    static bool needsReduced(ZoomLevel zoom);
+    bool needsReduced() const { return needsReduced(m_zoom); }
     // Builds the block sums for the current picture, busy where that runs long.
     void reduce();
 

@@ -2,9 +2,9 @@
 #include "canvas/gridlayer.h"
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
-#include "support/canvasrig.h"
 #include "support/addressspacecap.h"
 #include "support/applicationreports.h"
+#include "support/canvasrig.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
 
