@@ -23,7 +23,7 @@
 class EditorWindow
 {
 public:
-    enum class DialogKind { Scripted, Real };
+    using DialogKind = ::DialogKind;
 
     explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
         : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)

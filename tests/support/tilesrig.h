@@ -10,6 +10,7 @@
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
+#include "widgets/qtdialogs.h"
 #include "widgets/scrollcontents.h"
 #include "widgets/windowdialogs.h"
 
@@ -22,11 +23,12 @@
 /// The source column in a window of its own, wired as the main window wires
 /// it: the list of pictures with its open dialog, the picture's menu and the
 /// tile selection, at the window's default tile size. Its dialogs are
-/// scripted; errors are reported through them.
+/// scripted, or Qt's real ones; errors are reported through them.
 class TilesRig
 {
 public:
-    TilesRig()
+    explicit TilesRig(DialogKind kind = DialogKind::Scripted)
+        : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
     {
         window.resize(1200, 1000);
         column = new QScrollArea(&window);
@@ -77,6 +79,9 @@ public:
     /// The open windows of the window other than menus: the colour-pick windows.
     QList<QWidget *> colourPickWindows() const { return colourPickWindowsOf(window); }
 
+    /// Switches the language the texts speak, as the window's language button does.
+    void switchLanguage() { state.window.languageIndex = state.window.languageIndex == 0 ? 1 : 0; }
+
     void pressKey(Qt::Key key) { QTest::keyPress(&window, key); }
     void releaseKey(Qt::Key key) { QTest::keyRelease(&window, key); }
 
@@ -89,11 +94,13 @@ public:
     }
 
     ScriptedDialogs dialogs;
-    ApplicationReports reports{dialogs};
+    QtDialogs realDialogs;
+    Dialogs &shownDialogs;
+    ApplicationReports reports{shownDialogs};
     KeyState keys;
-    OpenPictureDialog openDialog{dialogs};
+    OpenPictureDialog openDialog{shownDialogs};
     EditorState state;
-    WindowDialogs windowDialogs{dialogs, state.window};
+    WindowDialogs windowDialogs{shownDialogs, state.window};
     QWidget window;
     QScrollArea *column = nullptr;
     std::unique_ptr<SourceImageList> list;
