@@ -112,12 +112,6 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<SizeFields>(m_windowDialogs, m_state.sizes, m_state.picked, m_history,
                                      SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
                                                         m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
-    connectHandler(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
-    connectHandler(m_ui->kepmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
-    connectHandler(m_ui->csszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csszelErtekKeyDown);
-    connectHandler(m_ui->csmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csmagErtekKeyDown);
-    connectHandler(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
-    connectHandler(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
     m_mapSaver = std::make_unique<MapSaver>(m_windowDialogs, m_history, kepMento, tmapMento);
     connectHandler(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);

@@ -10,7 +10,6 @@
 #include "tiles/tmutatoteglalap.h"
 #include "widgets/digitsonlyedit.h"
 #include "widgets/editorstate.h"
-#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QPointer>
@@ -105,7 +104,7 @@ void TestSizeFields::init()
     m_canvas->showMap(*m_map);
 
     SizeFields::Fields fields;
-    const std::pair<QLineEdit * SizeFields::Fields::*, const char *> names[] = {
+    const std::pair<DigitsOnlyEdit * SizeFields::Fields::*, const char *> names[] = {
         {&SizeFields::Fields::kepszelErtek, "kepszelErtek"}, {&SizeFields::Fields::kepmagErtek, "kepmagErtek"},
         {&SizeFields::Fields::csszelErtek, "csszelErtek"},   {&SizeFields::Fields::csmagErtek, "csmagErtek"},
         {&SizeFields::Fields::racsszErtek, "racsszErtek"},   {&SizeFields::Fields::racsmErtek, "racsmErtek"},
@@ -124,18 +123,6 @@ void TestSizeFields::init()
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
     m_sizeFields = std::make_unique<SizeFields>(*m_windowDialogs, m_state->sizes, m_state->picked, *m_history, fields);
-    connectHandler(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::kepszelErtekKeyDown);
-    connectHandler(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::kepmagErtekKeyDown);
-    connectHandler(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::csszelErtekKeyDown);
-    connectHandler(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::csmagErtekKeyDown);
-    connectHandler(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::racsszErtekKeyDown);
-    connectHandler(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
