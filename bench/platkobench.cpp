@@ -1731,9 +1731,25 @@ void measureHistoryCanvas(std::vector<TableRow> &rows)
         std::size_t fillBytes = 0;
         const double fillRecord = medianSeconds(
             [&] { fillBytes = FillStep(map->picture(), Qt::blue, MapHistory::defaultByteCap()).byteSize(); }, slow());
-        std::size_t sizeBytes = 0;
         const double sizeRecord = medianSeconds(
-            [&] { sizeBytes = CanvasSizeStep(*map, half, MapHistory::defaultByteCap()).byteSize(); }, slow());
+            [&] {
+                const std::size_t size = CanvasSizeStep(*map, half, MapHistory::defaultByteCap()).byteSize();
+                touchMemory(&size);
+            },
+            slow());
+        // The cut-off part is compressed by a worker after the step is made, and
+        // until then the step counts the room it holds for it: its size is read
+        // once that has changed, or after a while if it was kept at once.
+        std::size_t sizeBytes = 0;
+        {
+            const CanvasSizeStep step(*map, half, MapHistory::defaultByteCap());
+            const std::size_t held = step.byteSize();
+            QElapsedTimer waited;
+            waited.start();
+            while (step.byteSize() == held && waited.elapsed() < 20000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            sizeBytes = step.byteSize();
+        }
 
         // The map's own edit, put back after each run by a step made before it, untimed.
         const auto alone = [&](const std::function<std::unique_ptr<MapStep>()> &makeStep,
