@@ -3,6 +3,7 @@
 #include "devicepixels.h"
 #include "platform/progress.h"
 #include "viewtomap.h"
+#include "widgets/handleredge.h"
 #include "zoomedpicture.h"
 
 #include <QMouseEvent>
@@ -29,7 +30,7 @@ CanvasView::~CanvasView() = default;
 void CanvasView::showMap(const TerrainMap &map)
 {
     m_map = &map;
-    connect(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
+    connectHandler(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
     resize(m_zoom.viewSize(map.canvasSize()));
     update();
 }
@@ -38,13 +39,15 @@ void CanvasView::setZoom(ZoomLevel zoom)
 {
     if (zoom == m_zoom)
         return;
+    // The reductions are made before the level changes, so that a level whose
+    // memory cannot be had leaves the view as it was.
+    if (needsReduced(zoom) && !m_reduced.isBuilt())
+        reduce();
+    else if (needsReduced(zoom) && m_map)
+        m_reduced.bringUpToDate(m_map->picture(), zoom.reductionShift());
     m_zoom = zoom;
     // Kept for one level alone.
     m_halved.clear();
-    if (needsReduced() && !m_reduced.isBuilt())
-        reduce();
-    else if (needsReduced() && m_map)
-        m_reduced.bringUpToDate(m_map->picture(), m_zoom.reductionShift());
     if (m_map)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     update();
@@ -61,9 +64,9 @@ std::size_t CanvasView::zoomBytes() const
     return m_reduced.bytes() + m_halved.bytes();
 }
 
-bool CanvasView::needsReduced() const
+bool CanvasView::needsReduced(ZoomLevel zoom)
 {
-    return m_zoom.reductionShift() >= ReducedCanvas::firstShift;
+    return zoom.reductionShift() >= ReducedCanvas::firstShift;
 }
 
 void CanvasView::reduce()
@@ -85,9 +88,9 @@ void CanvasView::mapChanged(const MapChange &change)
         // The sums of the old picture are of no use; a zoomed-out view needs new ones.
         m_reduced.clear();
         m_halved.clear();
+        resize(m_zoom.viewSize(m_map->canvasSize()));
         if (needsReduced())
             reduce();
-        resize(m_zoom.viewSize(m_map->canvasSize()));
     } else if (!change.pixels.isEmpty()) {
         m_halved.update(m_map->picture(), change.pixels);
         if (m_reduced.isBuilt()) {
@@ -107,7 +110,10 @@ void CanvasView::paintEvent(QPaintEvent *event)
     if (m_map) {
         const QImage &picture = m_map->picture();
         shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
-        if (needsReduced() && paintFromMeans(painter, exposed)) {
+        // Reductions that could not be had leave the background showing.
+        if (needsReduced() && !m_reduced.isBuilt()) {
+            shown = QRect();
+        } else if (needsReduced() && paintFromMeans(painter, exposed)) {
             // The background too.
             paintPendingTiles(painter, shown);
             return;

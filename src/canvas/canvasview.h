@@ -79,7 +79,9 @@ private:
     // allow it or the background is no plain colour.
     bool paintFromMeans(QPainter &painter, const QRect &exposed) const;
     void paintPendingTiles(QPainter &painter, const QRect &shown) const;
-    bool needsReduced() const;
+    // Whether the view shows the reductions at zoom, or at its own level.
+    static bool needsReduced(ZoomLevel zoom);
+    bool needsReduced() const { return needsReduced(m_zoom); }
     // Builds the block sums for the current picture, busy where that runs long.
     void reduce();
 

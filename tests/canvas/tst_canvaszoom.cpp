@@ -2,8 +2,10 @@
 #include "canvas/gridlayer.h"
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
-#include "canvasrig.h"
 #include "core/cellgrid.h"
+#include "support/addressspacecap.h"
+#include "support/applicationreports.h"
+#include "support/canvasrig.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
 
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace {
 
@@ -83,7 +86,7 @@ class ZoomRig : public CanvasRig
 public:
     explicit ZoomRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
         : CanvasRig(canvasSize, cellSize)
-        , zoomer(state.window, *canvas, box, box)
+        , zoomer(windowDialogs, *canvas, box, box)
     {
         QVERIFY(QTest::qWaitForWindowExposed(&box));
     }
@@ -145,6 +148,8 @@ private Q_SLOTS:
     void levelShowsAndFades();
     void deviceScreen_data();
     void deviceScreen();
+    void levelWithoutItsMemoryIsReportedAtTheKey();
+    void viewThatCannotFollowAResizeKeepsTheHistory();
 };
 
 void TestCanvasZoom::levels_data()
@@ -697,6 +702,87 @@ void TestCanvasZoom::deviceScreen()
     const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,
                         20 * (1 << shownLevel.shift) / shownLevel.magnification);
     QCOMPARE(rig.map.picture().copy(QRect(corner, tile.size())), tile);
+}
+
+// Ctrl+- towards a level whose reduced picture cannot be had: the error is
+// reported where the key's handler ends, and the view stays as it was.
+void TestCanvasZoom::levelWithoutItsMemoryIsReportedAtTheKey()
+{
+    ZoomRig rig(QSize(8192, 8192));
+    const ApplicationReports reports(rig.dialogs);
+    rig.zoomTo(levelIndex("1/2"));
+    rig.box.horizontalScrollBar()->setValue(300);
+    QShortcut *zoomOut = nullptr;
+    for (QShortcut *shortcut : rig.box.findChildren<QShortcut *>()) {
+        if (shortcut->keys().contains(QKeySequence(Qt::CTRL | Qt::Key_Minus)))
+            zoomOut = shortcut;
+    }
+    QVERIFY(zoomOut);
+    // The event Qt's shortcut map sends once the keys match, sent here with no
+    // other events handled meanwhile: Qt's own threads could not start under the cap.
+    const auto pressCtrlMinus = [zoomOut] {
+        QShortcutEvent event(QKeySequence(Qt::CTRL | Qt::Key_Minus), 0);
+        QApplication::sendEvent(zoomOut, &event);
+    };
+    {
+        // Room for the key's handling, not for the 12 MB of the canvas at a quarter.
+        const AddressSpaceCap cap(1 << 20);
+        pressCtrlMinus();
+    }
+    QCOMPARE(rig.dialogs.errors().size(), 1);
+    QCOMPARE(reports.errorsAtLastResort(), 0);
+    QCOMPARE(rig.canvas->zoom().factor(), 0.5);
+    QCOMPARE(rig.canvas->size(), QSize(4096, 4096));
+    QCOMPARE(rig.box.horizontalScrollBar()->value(), 300);
+    QCoreApplication::processEvents();
+    const QRect part(300, 0, 64, 64);
+    const QString difference =
+        firstDifference(rig.canvasOnly(part), part, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // With the memory there, the same key goes to the level.
+    pressCtrlMinus();
+    QCOMPARE(rig.canvas->zoom().factor(), 0.25);
+    QCOMPARE(rig.dialogs.errors().size(), 1);
+}
+
+// The memory runs out just after the map took its new size, while the view
+// zoomed out works out its reduced picture: the view's failure is reported
+// where the view hears of the change, and the resize stands as one step of
+// the history, which takes it back.
+void TestCanvasZoom::viewThatCannotFollowAResizeKeepsTheHistory()
+{
+    TerrainMap map;
+    MapHistory history(map);
+    map.resizeCanvas(QSize(640, 480));
+    history.stampTiles(randomPicture(QSize(640, 480), 37), {QPoint(0, 0)});
+    // The memory runs out as the map's listeners heard before the view's hear of the new size.
+    std::optional<AddressSpaceCap> cap;
+    QObject::connect(&map, &TerrainMap::changed, &map, [&cap](const MapChange &change) {
+        if (change.resized && change.pixels.width() == 8192)
+            cap.emplace(1 << 20);
+    });
+    CanvasView view;
+    view.showMap(map);
+    view.setZoom(ZoomLevel::atIndex(levelIndex("1/4")));
+    ScriptedDialogs dialogs;
+    const ApplicationReports reports(dialogs);
+
+    history.resizeCanvas(QSize(8192, 8192));
+    cap.reset();
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(reports.errorsAtLastResort(), 0);
+    QCOMPARE(map.canvasSize(), QSize(8192, 8192));
+    QCOMPARE(view.size(), QSize(2048, 2048));
+
+    history.undo();
+    QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(view.size(), QSize(160, 120));
+    QVERIFY(history.canUndo());
+    QImage shown(view.size(), QImage::Format_RGB32);
+    view.render(&shown, QPoint(), QRegion(view.rect()), {});
+    const QString difference = firstDifference(shown, view.rect(), map.picture(), allLevels[levelIndex("1/4")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 PLATKO_TEST_MAIN(TestCanvasZoom)
