@@ -8,6 +8,7 @@
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
+#include "canvas/halvedtiles.h"
 #include "canvas/reducedcanvas.h"
 #include "canvas/stamppoint.h"
 #include "canvas/strokepath.h"
@@ -25,8 +26,10 @@
 #include "settings/cellvaluefile.h"
 #include "settings/cellvaluereader.h"
 #include "settings/picturesaver.h"
+#include "support/canvasrig.h"
 #include "support/editorwindow.h"
 #include "support/scripteddialogs.h"
+#include "support/tilesrig.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
@@ -141,44 +144,36 @@ public:
     CanvasBox &operator=(const CanvasBox &) = delete;
 
     /// Paints the whole view, canvas and grid, as the screen's backing store gets it.
-    void repaintView() { m_box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
+    void repaintView() { m_rig.box.viewport()->render(&m_screen, QPoint(), QRegion(), QWidget::DrawChildren); }
 
-    TerrainMap &terrain() { return m_map; }
+    TerrainMap &terrain() { return m_rig.map; }
+
+    /// Picks a tile of pixels to stamp, and takes its size as the tile size.
+    void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t key = 0)
+    {
+        m_rig.pickTile(pixels, transparent, key);
+    }
 
 protected:
     CanvasBox() = default;
-    ~CanvasBox() { m_controllers.reset(); }
+    ~CanvasBox() = default;
 
     /// Shows the box over the map as it is now, with the grid if asked, and
     /// waits until it is on the screen, since painting happens only then.
     void show(bool withGrid)
     {
-        m_box.resize(952, 994);
-        auto *contents = new ScrollContents;
-        m_box.setWidget(contents);
-        m_view = new CanvasView(contents);
-        m_controllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_view, *contents, m_keys,
-                                                            m_colourDialog, m_windowDialogs);
+        m_rig.box.resize(952, 994);
         if (withGrid)
-            m_controllers->grid().racsmutatoGombMouseUp();
-        m_box.show();
-        while (!m_box.windowHandle() || !m_box.windowHandle()->isExposed())
+            m_rig.grid().racsmutatoGombMouseUp();
+        m_rig.box.show();
+        while (!m_rig.box.windowHandle() || !m_rig.box.windowHandle()->isExposed())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
         QApplication::processEvents();
-        m_screen = QImage(m_box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        m_screen = QImage(m_rig.box.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
     }
 
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    ColourDialog m_colourDialog{m_dialogs, Qt::black, {}};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    TerrainMap m_map;
-    MapHistory m_history{m_map};
-    QScrollArea m_box;
-    CanvasView *m_view = nullptr;
+    CanvasRig m_rig;
     QImage m_screen;
-    std::unique_ptr<CanvasControllers> m_controllers;
 };
 
 // The box scrolled to the middle of a square canvas with the grid shown.
@@ -187,31 +182,24 @@ class ShownCanvas : public CanvasBox
 public:
     ShownCanvas(int side, int cell)
     {
-        m_state.sizes.tileWidth = 64;
-        m_state.sizes.tileHeight = 64;
-        m_map.setGridSize(QSize(cell, cell));
-        m_map.resizeCanvas(QSize(side, side));
-        for (int c = 0; c < m_map.cellValues().columns(); c += 3) {
-            for (int r = 0; r < m_map.cellValues().rows(); r += 2)
-                m_map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
+        m_rig.map.setGridSize(QSize(cell, cell));
+        m_rig.map.resizeCanvas(QSize(side, side));
+        for (int c = 0; c < m_rig.map.cellValues().columns(); c += 3) {
+            for (int r = 0; r < m_rig.map.cellValues().rows(); r += 2)
+                m_rig.map.setCellValues({QRect(c, r, 1, 1)}, std::uint8_t(c + r));
         }
         show(true);
-        m_box.horizontalScrollBar()->setValue(side / 2);
-        m_box.verticalScrollBar()->setValue(side / 2);
+        m_rig.box.horizontalScrollBar()->setValue(side / 2);
+        m_rig.box.verticalScrollBar()->setValue(side / 2);
         QApplication::processEvents();
     }
 
-    void pickTile(const QImage &pixels, bool transparent, std::uint32_t key)
-    {
-        m_state.picked.pick(std::make_unique<TileBitmap>(TileBitmap{pixels, transparent, key}), new QWidget(&m_box));
-    }
-
-    QPoint middle() const { return m_view->mapFrom(m_box.viewport(), QPoint(400, 400)); }
+    QPoint middle() const { return m_rig.canvas->mapFrom(m_rig.box.viewport(), QPoint(400, 400)); }
 
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        m_controllers->painting().copyTileStamp(at);
+        m_rig.painting().copyTileStamp(at);
         QApplication::processEvents();
     }
 };
@@ -306,14 +294,14 @@ public:
     ZoomedCanvas(int side, int cell = 0)
     {
         const QSize cellSize(cell != 0 ? cell : 64, cell != 0 ? cell : 64);
-        m_map.replaceMap(QSize(side, side), patternedPicture(side, side), cellSize,
-                         CellGrid::zeroed(side, side, cellSize.width(), cellSize.height()));
+        m_rig.map.replaceMap(QSize(side, side), patternedPicture(side, side), cellSize,
+                             CellGrid::zeroed(side, side, cellSize.width(), cellSize.height()));
         if (cell != 0) {
             // A value in every third column of cells.
             QList<QRect> areas;
-            for (int c = 0; c < m_map.cellValues().columns(); c += 3)
-                areas.append(QRect(c, 0, 1, m_map.cellValues().rows()));
-            m_map.setCellValues(areas, 5);
+            for (int c = 0; c < m_rig.map.cellValues().columns(); c += 3)
+                areas.append(QRect(c, 0, 1, m_rig.map.cellValues().rows()));
+            m_rig.map.setCellValues(areas, 5);
         }
         show(cell != 0);
     }
@@ -321,17 +309,60 @@ public:
     /// Goes to level, and scrolls to the middle of the canvas.
     void zoomTo(ZoomLevel level)
     {
-        m_view->setZoom(level);
+        m_rig.canvas->setZoom(level);
         QApplication::processEvents();
-        m_box.horizontalScrollBar()->setValue(m_box.horizontalScrollBar()->maximum() / 2);
-        m_box.verticalScrollBar()->setValue(m_box.verticalScrollBar()->maximum() / 2);
+        m_rig.box.horizontalScrollBar()->setValue(m_rig.box.horizontalScrollBar()->maximum() / 2);
+        m_rig.box.verticalScrollBar()->setValue(m_rig.box.verticalScrollBar()->maximum() / 2);
     }
-    QSize viewSize() const { return m_box.maximumViewportSize(); }
-    /// A map point in the middle of what the view shows.
-    QPoint middle() const { return viewToMap(m_view->mapFrom(m_box.viewport(), QPoint(400, 400)), m_view->zoom()); }
+    QSize viewSize() const { return m_rig.box.maximumViewportSize(); }
 
-    MapHistory &history() { return m_history; }
-    const CanvasView &view() const { return *m_view; }
+    /// Scrolls the view down by step, and the repaint of what that brings into view.
+    void scrollDown(int step)
+    {
+        m_rig.box.verticalScrollBar()->setValue(m_rig.box.verticalScrollBar()->value() + step);
+        QApplication::processEvents();
+    }
+    /// Whether the view can scroll down by step more.
+    bool canScrollDown(int step) const
+    {
+        return m_rig.box.verticalScrollBar()->value() + step <= m_rig.box.verticalScrollBar()->maximum();
+    }
+    /// Goes to the top of the next column of views across, which no scroll has shown yet.
+    void nextColumn()
+    {
+        QScrollBar &across = *m_rig.box.horizontalScrollBar();
+        across.setValue((across.value() + m_rig.box.viewport()->width()) % (across.maximum() + 1));
+        m_rig.box.verticalScrollBar()->setValue(0);
+        QApplication::processEvents();
+    }
+    /// A map point in the middle of what the view shows.
+    QPoint middle() const
+    {
+        return viewToMap(m_rig.canvas->mapFrom(m_rig.box.viewport(), QPoint(400, 400)), m_rig.canvas->zoom());
+    }
+
+    MapHistory &history() { return m_rig.history; }
+    const CanvasView &view() const { return *m_rig.canvas; }
+
+    /// A press with Shift held at a point of the box's view, which begins a stroke of the picked tile.
+    void beginStroke(QPoint at)
+    {
+        QTest::keyPress(&m_rig.box, Qt::Key_Shift);
+        m_rig.painting().terepVaszonMouseDown(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+    }
+    /// The stroke's motion on to a point of the box's view, and the repaint it causes.
+    void strokeTo(QPoint at)
+    {
+        m_rig.painting().terepVaszonMouseMove(m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        QApplication::processEvents();
+    }
+    /// The release that makes the stroke.
+    void endStroke(QPoint at)
+    {
+        m_rig.painting().terepVaszonMouseUp(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        QTest::keyRelease(&m_rig.box, Qt::Key_Shift);
+        QApplication::processEvents();
+    }
 };
 
 QString levelName(ZoomLevel level)
@@ -379,6 +410,29 @@ void measureZoom(std::vector<TableRow> &rows)
                         times[1] / times[0], QStringLiteral("< 2"), times[1] < 2 * times[0]});
     }
 
+    // Scrolling brings new parts of the canvas into view, so what is kept of
+    // what was shown before does not help: at 1/2 against the same at 1. Each
+    // step is at least as high as a kept tile at 1/2, so that every one brings new tiles.
+    progress(QStringLiteral("scrolled repaint"));
+    constexpr int scrollStep = 128;
+    static_assert(scrollStep >= HalvedTiles::side);
+    const auto scrollCost = [&](ZoomLevel level) {
+        big.zoomTo(level);
+        big.nextColumn();
+        return medianSeconds([&] { big.scrollDown(scrollStep); }, quick(),
+                             [&] {
+                                 if (!big.canScrollDown(scrollStep))
+                                     big.nextColumn();
+                             });
+    };
+    const double scrolledAtOne = scrollCost(ZoomLevel());
+    const double scrolledHalved = scrollCost(ZoomLevel::atIndex(5));
+    rows.push_back({QStringLiteral("scrolled repaint"),
+                    QStringLiteral("950 x 1000 view scrolled %1 px down at 1/2, %2").arg(scrollStep).arg(square(large)),
+                    milliseconds(scrolledHalved), QStringLiteral("same at 1"), milliseconds(scrolledAtOne),
+                    scrolledHalved / scrolledAtOne, QStringLiteral("< 2"), scrolledHalved < 2 * scrolledAtOne});
+    const auto keptHalved = double(big.view().zoomBytes());
+
     // The first repaint from 1/4 down makes the pictures of the means: one pass, on all cores.
     progress(QStringLiteral("first zoomed-out repaint"));
     const QImage &picture = big.terrain().picture();
@@ -407,14 +461,17 @@ void measureZoom(std::vector<TableRow> &rows)
                     QStringLiteral("one pass adding every 8 bytes"), milliseconds(pass), first / pass,
                     QStringLiteral("≤ 1"), first <= pass});
 
-    // What the zoom keeps: the pictures of the means from 1/4 down.
+    // What the zoom keeps: the pictures of the means from 1/4 down, and at 1/2
+    // with them the tiles kept of what was shown, after the scrolling above.
     big.zoomTo(ZoomLevel::atIndex(0));
-    const auto kept = double(big.view().zoomBytes());
     const auto canvasBytes = double(picture.sizeInBytes());
-    rows.push_back({QStringLiteral("zoom memory"), QStringLiteral("kept at 1/64 on %1").arg(square(large)),
-                    QStringLiteral("%1 MB").arg(kept / 1048576, 0, 'f', 1), QStringLiteral("the canvas's bytes"),
-                    QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
-                    QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
+    for (const auto &[where, kept] : {std::pair{QStringLiteral("1/64"), double(big.view().zoomBytes())},
+                                      {QStringLiteral("1/2, scrolled"), keptHalved}}) {
+        rows.push_back({QStringLiteral("zoom memory"), QStringLiteral("kept at %1 on %2").arg(where, square(large)),
+                        QStringLiteral("%1 MB").arg(kept / 1048576, 0, 'f', 1), QStringLiteral("the canvas's bytes"),
+                        QStringLiteral("%1 MB").arg(canvasBytes / 1048576, 0, 'f', 1), kept / canvasBytes,
+                        QStringLiteral("≤ 0.10"), kept <= 0.1 * canvasBytes});
+    }
 
     // Edits keep the means current: a stamp and a cell set at 1/8 against the same at 1.
     progress(QStringLiteral("edits at 1/8"));
@@ -446,8 +503,40 @@ void measureZoom(std::vector<TableRow> &rows)
             },
             quick());
     };
+    // Each move of a stroke reaches one tile place more: along the rows of a
+    // block of places that the view shows at level 1 too, turning at each end.
+    edited.pickTile(tile);
+    const auto strokeCost = [&](ZoomLevel level) {
+        edited.history().clear();
+        edited.zoomTo(level);
+        constexpr int across = 12;
+        constexpr int down = 14;
+        const int side = level.toView(64);
+        const auto placeAt = [&](int step) {
+            const int row = step / across;
+            const int column = row % 2 == 0 ? step % across : across - 1 - step % across;
+            return QPoint(16 + column * side + side / 2, 16 + row * side + side / 2);
+        };
+        int step = 0;
+        const auto nextStep = [&] {
+            if (step == 0)
+                edited.beginStroke(placeAt(0));
+            if (++step < across * down)
+                return;
+            // The block is full: the stroke is made and another one begun, untimed.
+            edited.endStroke(placeAt(step - 1));
+            edited.history().clear();
+            step = 0;
+            edited.beginStroke(placeAt(0));
+            ++step;
+        };
+        const double time = medianSeconds([&] { edited.strokeTo(placeAt(step)); }, quick(), nextStep);
+        edited.endStroke(placeAt(step));
+        return time;
+    };
     for (const auto &[what, cost] : {std::pair{QStringLiteral("64 x 64 stamp"), std::function(stampCost)},
-                                     {QStringLiteral("cell set"), std::function(cellCost)}}) {
+                                     {QStringLiteral("cell set"), std::function(cellCost)},
+                                     {QStringLiteral("stroke position"), std::function(strokeCost)}}) {
         const double atOne = cost(ZoomLevel());
         const double zoomedOut = cost(ZoomLevel::atIndex(3));
         rows.push_back({QStringLiteral("edit when zoomed out"),
@@ -479,60 +568,27 @@ class NudgeRig
 public:
     NudgeRig(const QString &picturePath, int tileSide)
     {
-        m_window.resize(1200, 1000);
-        m_column = new QScrollArea(&m_window);
-        m_column->setGeometry(0, 0, 1150, 980);
-        auto *contents = new ScrollContents;
-        m_column->setWidget(contents);
-        m_state.window.Form1 = &m_window;
-        m_state.sizes.tileWidth = std::uint16_t(tileSide);
-        m_state.sizes.tileHeight = std::uint16_t(tileSide);
-        m_list = std::make_unique<SourceImageList>(m_windowDialogs, m_state.sources, m_state.picked, m_openDialog,
-                                                   *contents);
-        m_menu = std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_list);
-        m_selection = std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked,
-                                                      m_keys, *m_column, *m_list, *m_menu);
-        m_window.show();
-        if (!QTest::qWaitForWindowExposed(&m_window))
-            qFatal("the source column was not shown");
-
-        m_dialogs.openAnswers.emplace_back(picturePath);
-        m_list->gombKepAdClick();
-        ImageControl *image = m_state.sources.sourceImages().at(0);
-        QCursor::setPos(image->mapToGlobal(QPoint(100, 100)));
-        m_selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
+        m_tiles.state.sizes.tileWidth = std::uint16_t(tileSide);
+        m_tiles.state.sizes.tileHeight = std::uint16_t(tileSide);
+        m_tiles.addPicture(picturePath);
+        QCursor::setPos(m_tiles.image(0)->mapToGlobal(QPoint(100, 100)));
+        m_tiles.selection->fcsegerkatt(Qt::LeftButton, QPoint(100, 100));
         for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_Down})
-            QTest::keyPress(&m_window, key);
+            m_tiles.pressKey(key);
         QApplication::processEvents();
-        if (!m_state.picked.tileSelected())
+        if (!m_tiles.state.picked.tileSelected())
             qFatal("no tile was picked");
-    }
-
-    ~NudgeRig()
-    {
-        m_selection.reset();
-        m_menu.reset();
-        m_list.reset();
     }
 
     /// One timer tick, which moves the tile out and back both ways, and the repaint of the marker.
     void tick()
     {
-        m_selection->fcsgombnyomas();
+        m_tiles.selection->fcsgombnyomas();
         QApplication::processEvents();
     }
 
 private:
-    ScriptedDialogs m_dialogs;
-    KeyState m_keys;
-    OpenPictureDialog m_openDialog{m_dialogs};
-    EditorState m_state;
-    WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
-    QWidget m_window;
-    QScrollArea *m_column = nullptr;
-    std::unique_ptr<SourceImageList> m_list;
-    std::unique_ptr<SourceImageMenu> m_menu;
-    std::unique_ptr<TileSelection> m_selection;
+    TilesRig m_tiles;
 };
 
 void measureNudge(std::vector<TableRow> &rows, const QTemporaryDir &dir)

@@ -8,7 +8,7 @@
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
                                      QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
                                      WindowDialogs &dialogs)
-    : m_painting(state.window, state.sizes, state.picked, history, keys, colourDialog, view)
+    : m_painting(dialogs, state.sizes, state.picked, history, keys, colourDialog, view)
     , m_grid(dialogs, state.grid, history, canvasBoxContents, view, m_painting, keys)
 {
     view.showMap(history.map());

@@ -8,12 +8,13 @@
 #include "viewtomap.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
+#include "widgets/windowdialogs.h"
 
-CanvasPainting::CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked,
+CanvasPainting::CanvasPainting(const WindowDialogs &dialogs, const TileSizes &sizes, const PickedTile &picked,
                                MapHistory &history, const KeyState &keys, ColourDialog &colourDialog, CanvasView &view,
                                QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_sizes(sizes)
     , m_picked(picked)
     , m_history(history)
@@ -129,7 +130,7 @@ QSize CanvasPainting::tileSize() const
 
 void CanvasPainting::htszinGombClick()
 {
-    if (!m_colourDialog.execute(m_window.Form1))
+    if (!m_colourDialog.execute(m_dialogs.window()))
         return;
     m_history.fill(m_colourDialog.colour());
 }

@@ -14,7 +14,7 @@ class KeyState;
 class MapHistory;
 class PickedTile;
 struct TileSizes;
-struct WindowContext;
+class WindowDialogs;
 
 /// Puts pixels on the terrain map: stamps the picked tile where a button is
 /// released over the canvas, and fills the whole canvas with a chosen
@@ -30,8 +30,8 @@ class CanvasPainting : public QObject
     Q_OBJECT
 
 public:
-    /// The window's main window owns the colour dialog.
-    CanvasPainting(const WindowContext &window, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
+    /// The colour dialog shows over the dialogs' main window.
+    CanvasPainting(const WindowDialogs &dialogs, const TileSizes &sizes, const PickedTile &picked, MapHistory &history,
                    const KeyState &keys, ColourDialog &colourDialog, CanvasView &view, QObject *parent = nullptr);
 
     /// A press, the motion of a pressed button and a release, at a position in
@@ -54,7 +54,7 @@ private:
     QImage pendingTile() const;
     QSize tileSize() const;
 
-    const WindowContext &m_window;
+    const WindowDialogs &m_dialogs;
     const TileSizes &m_sizes;
     const PickedTile &m_picked;
     MapHistory &m_history;

@@ -3,6 +3,7 @@
 #include "devicepixels.h"
 #include "platform/progress.h"
 #include "viewtomap.h"
+#include "widgets/handleredge.h"
 #include "zoomedpicture.h"
 
 #include <QMouseEvent>
@@ -13,6 +14,8 @@ namespace {
 
 // A change of this many pixels or more has its sums recomputed on all cores.
 constexpr qint64 largeChange = qint64(1) << 20;
+// What the zoom may keep besides the map, as a share of the canvas's bytes.
+constexpr double keptShare = 0.1;
 
 } // namespace
 
@@ -27,7 +30,7 @@ CanvasView::~CanvasView() = default;
 void CanvasView::showMap(const TerrainMap &map)
 {
     m_map = &map;
-    connect(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
+    connectHandler(&map, &TerrainMap::changed, this, &CanvasView::mapChanged);
     resize(m_zoom.viewSize(map.canvasSize()));
     update();
 }
@@ -36,11 +39,15 @@ void CanvasView::setZoom(ZoomLevel zoom)
 {
     if (zoom == m_zoom)
         return;
-    m_zoom = zoom;
-    if (needsReduced() && !m_reduced.isBuilt())
+    // The reductions are made before the level changes, so that a level whose
+    // memory cannot be had leaves the view as it was.
+    if (needsReduced(zoom) && !m_reduced.isBuilt())
         reduce();
-    else if (needsReduced() && m_map)
-        m_reduced.bringUpToDate(m_map->picture(), m_zoom.reductionShift());
+    else if (needsReduced(zoom) && m_map)
+        m_reduced.bringUpToDate(m_map->picture(), zoom.reductionShift());
+    m_zoom = zoom;
+    // Kept for one level alone.
+    m_halved.clear();
     if (m_map)
         resize(m_zoom.viewSize(m_map->canvasSize()));
     update();
@@ -54,12 +61,12 @@ void CanvasView::setLongWorkProgress(std::function<std::unique_ptr<Progress>()> 
 
 std::size_t CanvasView::zoomBytes() const
 {
-    return m_reduced.bytes();
+    return m_reduced.bytes() + m_halved.bytes();
 }
 
-bool CanvasView::needsReduced() const
+bool CanvasView::needsReduced(ZoomLevel zoom)
 {
-    return m_zoom.reductionShift() >= ReducedCanvas::firstShift;
+    return zoom.reductionShift() >= ReducedCanvas::firstShift;
 }
 
 void CanvasView::reduce()
@@ -80,12 +87,16 @@ void CanvasView::mapChanged(const MapChange &change)
     if (change.resized) {
         // The sums of the old picture are of no use; a zoomed-out view needs new ones.
         m_reduced.clear();
+        m_halved.clear();
+        resize(m_zoom.viewSize(m_map->canvasSize()));
         if (needsReduced())
             reduce();
-        resize(m_zoom.viewSize(m_map->canvasSize()));
-    } else if (!change.pixels.isEmpty() && m_reduced.isBuilt()) {
-        const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
-        m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
+    } else if (!change.pixels.isEmpty()) {
+        m_halved.update(m_map->picture(), change.pixels);
+        if (m_reduced.isBuilt()) {
+            const qint64 area = qint64(change.pixels.width()) * change.pixels.height();
+            m_reduced.update(m_map->picture(), change.pixels, m_zoom.reductionShift(), area >= largeChange);
+        }
     }
     if (!change.pixels.isEmpty())
         update(m_zoom.viewRect(change.pixels));
@@ -99,6 +110,14 @@ void CanvasView::paintEvent(QPaintEvent *event)
     if (m_map) {
         const QImage &picture = m_map->picture();
         shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
+        // Reductions that could not be had leave the background showing.
+        if (needsReduced() && !m_reduced.isBuilt()) {
+            shown = QRect();
+        } else if (needsReduced() && paintFromMeans(painter, exposed)) {
+            // The background too.
+            paintPendingTiles(painter, shown);
+            return;
+        }
         if (shown.isEmpty()) {
             // Nothing of the picture to paint.
         } else if (m_zoom.isOne()) {
@@ -116,19 +135,44 @@ void CanvasView::paintEvent(QPaintEvent *event)
         painter.fillRect(part, palette().window());
 }
 
-void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const
+bool CanvasView::paintFromMeans(QPainter &painter, const QRect &exposed) const
+{
+    const QBrush &background = palette().window();
+    if (background.style() != Qt::SolidPattern || !background.isOpaque())
+        return false;
+    const std::optional<DevicePixels> device = DevicePixels::of(painter);
+    if (!device)
+        return false;
+    const QImage &means = m_reduced.means(m_zoom.reductionShift());
+    for (const QRect &part : device->writable(exposed))
+        ::paintFromMeans(means, part, background.color().rgb(), device->at(part.topLeft()));
+    return true;
+}
+
+void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown)
 {
     // Straight into the pixels painted on where the painter allows it: nothing
     // is then allocated or copied twice.
     if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
         for (const QRect &part : device->writable(shown))
-            ::paintFromPicture(picture, m_zoom, part, device->at(part.topLeft()));
+            paintHalved(picture, part, device->at(part.topLeft()));
         return;
     }
     // Made for this paint alone, so that it never weighs on a small canvas's memory.
     QImage zoomed(shown.size(), QImage::Format_RGB32);
-    ::paintFromPicture(picture, m_zoom, shown, {zoomed.bits(), zoomed.bytesPerLine()});
+    paintHalved(picture, shown, {zoomed.bits(), zoomed.bytesPerLine()});
     painter.drawImage(shown.topLeft(), zoomed);
+}
+
+void CanvasView::paintHalved(const QImage &picture, const QRect &part, const PixelRows &target)
+{
+    if (m_zoom.reductionShift() == 1) {
+        const auto allowed = std::size_t(double(picture.sizeInBytes()) * keptShare);
+        const std::size_t reduced = m_reduced.bytes();
+        if (allowed > reduced && m_halved.paint(picture, part, allowed - reduced, target))
+            return;
+    }
+    ::paintFromPicture(picture, m_zoom, part, target);
 }
 
 void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const

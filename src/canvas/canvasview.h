@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/terrainmap.h"
+#include "halvedtiles.h"
 #include "reducedcanvas.h"
 #include "zoomlevel.h"
 
@@ -69,15 +70,25 @@ protected:
 private:
     void mapChanged(const MapChange &change);
     // Paints shown, of the view, at 1/2 or zoomed in.
-    void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown) const;
+    void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown);
+    // Paints part at 1/2 onto target from the kept tiles where they fit in what the zoom may keep, else straight from
+    // picture.
+    void paintHalved(const QImage &picture, const QRect &part, const PixelRows &target);
+    // Paints exposed at a level from 1/4 down, the background included,
+    // straight into the pixels painted on; false where the painter does not
+    // allow it or the background is no plain colour.
+    bool paintFromMeans(QPainter &painter, const QRect &exposed) const;
     void paintPendingTiles(QPainter &painter, const QRect &shown) const;
-    bool needsReduced() const;
+    // Whether the view shows the reductions at zoom, or at its own level.
+    static bool needsReduced(ZoomLevel zoom);
+    bool needsReduced() const { return needsReduced(m_zoom); }
     // Builds the block sums for the current picture, busy where that runs long.
     void reduce();
 
     QPointer<const TerrainMap> m_map;
     ZoomLevel m_zoom;
     ReducedCanvas m_reduced;
+    HalvedTiles m_halved;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
     QImage m_pendingTile;
     QList<QPoint> m_pendingCorners;

@@ -2,7 +2,8 @@
 
 #include "canvasview.h"
 #include "core/texts.h"
-#include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
+#include "widgets/windowdialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>
@@ -22,19 +23,19 @@ namespace {
 // One notch of a wheel, in eighths of a degree.
 constexpr int notch = 120;
 
-QString percentText(ZoomLevel level, std::uint8_t languageIndex)
+QString percentText(ZoomLevel level, const WindowDialogs &dialogs)
 {
-    QLocale locale(languageIndex == 0 ? QLocale::Hungarian : QLocale::English);
+    QLocale locale(dialogs.languageIndex() == 0 ? QLocale::Hungarian : QLocale::English);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return text(TextId::ZoomLevelShown, languageIndex).arg(locale.toString(level.factor() * 100, 'g', 8));
+    return dialogs.text(TextId::ZoomLevelShown).arg(locale.toString(level.factor() * 100, 'g', 8));
 }
 
 } // namespace
 
-CanvasZoomer::CanvasZoomer(const WindowContext &window, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
+CanvasZoomer::CanvasZoomer(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
                            QObject *parent)
     : QObject(parent)
-    , m_window(window)
+    , m_dialogs(dialogs)
     , m_view(view)
     , m_box(box)
     , m_label(new ZoomLabel(&box))
@@ -42,7 +43,7 @@ CanvasZoomer::CanvasZoomer(const WindowContext &window, CanvasView &view, QAbstr
     const auto bind = [&](std::initializer_list<QKeySequence> keys, void (CanvasZoomer::*action)()) {
         auto *shortcut = new QShortcut(&keysScope);
         shortcut->setKeys(QList<QKeySequence>(keys));
-        connect(shortcut, &QShortcut::activated, this, action);
+        connectHandler(shortcut, &QShortcut::activated, this, action);
     };
     // Plus is a shifted key on many keyboards, which not every platform matches to Ctrl++.
     bind({QKeySequence(Qt::CTRL | Qt::Key_Equal), QKeySequence(Qt::CTRL | Qt::Key_Plus),
@@ -103,7 +104,7 @@ void CanvasZoomer::zoomAbout(ZoomLevel level, QPointF viewportPoint)
     horizontal.setValue(int(std::lround(scroll.x())));
     vertical.setValue(int(std::lround(scroll.y())));
     if (m_label)
-        m_label->flash(percentText(level, m_window.languageIndex), m_box.viewport()->geometry());
+        m_label->flash(percentText(level, m_dialogs), m_box.viewport()->geometry());
 }
 
 bool CanvasZoomer::isOverCanvasBox(const QObject *receiver) const

@@ -12,7 +12,7 @@ class QAbstractScrollArea;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
-struct WindowContext;
+class WindowDialogs;
 
 /// Zooms and pans the canvas view in its scroll box. Ctrl with the wheel over
 /// the box zooms one level a notch about the pointer; Ctrl+= and Ctrl++ zoom
@@ -27,7 +27,8 @@ class CanvasZoomer : public QObject
     Q_OBJECT
 
 public:
-    CanvasZoomer(const WindowContext &window, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
+    /// The level shows in the language of dialogs.
+    CanvasZoomer(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
                  QObject *parent = nullptr);
     ~CanvasZoomer() override;
 
@@ -54,7 +55,7 @@ private:
     void showHand(Qt::CursorShape shape);
     void endHand();
 
-    const WindowContext &m_window;
+    const WindowDialogs &m_dialogs;
     CanvasView &m_view;
     QAbstractScrollArea &m_box;
     QPointer<ZoomLabel> m_label;

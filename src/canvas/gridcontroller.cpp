@@ -43,8 +43,8 @@ GridController::GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHis
     , m_painting(painting)
     , m_keys(keys)
 {
-    connect(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
-    connect(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
+    connectHandler(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
+    connectHandler(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
 }
 
 GridController::~GridController()

@@ -3,6 +3,7 @@
 #include "core/cellgrid.h"
 #include "gridgeometry.h"
 #include "numbersprites.h"
+#include "paintworkers.h"
 
 #include <QColor>
 
@@ -55,47 +56,59 @@ QRgb timesAlpha(QRgb pixel, std::uint32_t alpha)
 constexpr int tintBlockWidth = 16;
 constexpr int tintBlockHeight = 512;
 
+// The strips of device columns tinted by one piece of work: each reads
+// columns of cells of its own, and writes whole cache lines of its own.
+constexpr int tintStripWidth = 64;
+
 // Lays the tint of the cell there over every device pixel of part, as a
 // painter lays a premultiplied colour over another (source over); target's
 // first pixel is origin. It goes a block of pixels at a time: their cells'
 // values are read down each column first, where a column of cells lies
-// together, then the pixels row by row, so that both stay in the cache.
+// together, then the pixels row by row, so that both stay in the cache. A
+// large part has its strips of columns spread over the cores.
 void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin,
                 const PixelRows &target)
 {
     const std::array<QRgb, 256> &tints = cellTints();
+    // Made here, as a worker of the pool has nowhere to report a failure to.
     std::vector<int> columnAt(std::size_t(part.width()));
     for (int x = 0; x < part.width(); ++x)
         columnAt[std::size_t(x)] = grid.tintColumnAt(part.left() + x);
     std::vector<int> rowAt(std::size_t(part.height()));
     for (int y = 0; y < part.height(); ++y)
         rowAt[std::size_t(y)] = grid.tintRowAt(part.top() + y);
-    std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values{};
-    for (int top = 0; top < part.height(); top += tintBlockHeight) {
-        const int high = std::min(tintBlockHeight, part.height() - top);
-        for (int left = 0; left < part.width(); left += tintBlockWidth) {
-            const int wide = std::min(tintBlockWidth, part.width() - left);
-            for (int x = 0; x < wide; ++x) {
-                const int column = columnAt[std::size_t(left) + std::size_t(x)];
-                const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
-                for (int y = 0; y < high; ++y) {
-                    const int row = rowAt[std::size_t(top) + std::size_t(y)];
-                    values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
-                        columnCells && row >= 0 ? columnCells[row] : 0;
-                }
-            }
-            for (int y = 0; y < high; ++y) {
-                QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
-                const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
+    const auto strips = std::size_t((part.width() + tintStripWidth - 1) / tintStripWidth);
+    const std::size_t workers = paintWorkers(qint64(part.width()) * part.height(), strips);
+    paintPieces(strips, workers, [&](std::size_t strip, std::size_t) {
+        std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values{};
+        const int stripLeft = int(strip) * tintStripWidth;
+        const int stripRight = std::min(part.width(), stripLeft + tintStripWidth);
+        for (int top = 0; top < part.height(); top += tintBlockHeight) {
+            const int high = std::min(tintBlockHeight, part.height() - top);
+            for (int left = stripLeft; left < stripRight; left += tintBlockWidth) {
+                const int wide = std::min(tintBlockWidth, stripRight - left);
                 for (int x = 0; x < wide; ++x) {
-                    if (value[x] != 0) {
-                        const QRgb tint = tints[value[x]];
-                        out[x] = tint + timesAlpha(out[x], 255 - qAlpha(tint));
+                    const int column = columnAt[std::size_t(left) + std::size_t(x)];
+                    const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
+                    for (int y = 0; y < high; ++y) {
+                        const int row = rowAt[std::size_t(top) + std::size_t(y)];
+                        values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
+                            columnCells && row >= 0 ? columnCells[row] : 0;
+                    }
+                }
+                for (int y = 0; y < high; ++y) {
+                    QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
+                    const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
+                    for (int x = 0; x < wide; ++x) {
+                        if (value[x] != 0) {
+                            const QRgb tint = tints[value[x]];
+                            out[x] = tint + timesAlpha(out[x], 255 - qAlpha(tint));
+                        }
                     }
                 }
             }
         }
-    }
+    });
 }
 
 // The lines meeting part, opaque; target's first pixel is origin.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <vector>
 
 namespace {
@@ -169,8 +170,14 @@ void ReducedCanvas::rebuild(const QImage &picture)
     if (picture.isNull())
         return;
     for (int shift = firstShift; shift <= lastShift; ++shift) {
-        m_means[std::size_t(shift - firstShift)] =
+        QImage &means = m_means[std::size_t(shift - firstShift)];
+        means =
             QImage(blocksAlong(picture.width(), shift), blocksAlong(picture.height(), shift), QImage::Format_RGB888);
+        // QImage gives a null picture for memory it cannot have.
+        if (means.isNull()) {
+            clear();
+            throw std::bad_alloc();
+        }
     }
     m_blocksAlong = blocksAlong(picture.width(), blockShift);
     m_stale.assign(std::size_t(m_blocksAlong) * std::size_t(blocksAlong(picture.height(), blockShift)), 0);

@@ -32,6 +32,7 @@ public:
     static constexpr int lastShift = 6;
 
     /// Reduces picture anew, its rows spread over the cores: one pass over it.
+    /// Memory that cannot be had raises std::bad_alloc and leaves none built.
     void rebuild(const QImage &picture);
     /// Works out anew what changed, a rectangle of picture, touches at
     /// 1/2^shownShift (when kept) and marks it at the other levels; a change

@@ -1,32 +1,18 @@
 #include "zoomedpicture.h"
 
-#include "core/rowworkers.h"
+#include "paintworkers.h"
 
 #include <QtEndian>
-#include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
 
-// Views of this many pixels or more are halved on several cores: a few, as
-// the reading of four map pixels a screen pixel soon fills the memory's bandwidth.
-constexpr qint64 spreadPixels = qint64(1) << 16;
-constexpr std::size_t halvingWorkers = 8;
 // The screen rows one piece of work paints.
 constexpr int rowsPerPiece = 32;
-
-// Threads kept for halving: started anew at each repaint, they would cost
-// about as much as the work.
-QThreadPool &halvingThreads()
-{
-    static QThreadPool pool;
-    return pool;
-}
 
 QRgb colourAt(const std::uint8_t *pixel)
 {
@@ -220,23 +206,51 @@ void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRe
         return;
     }
     const auto pieces = std::size_t((viewRect.height() + rowsPerPiece - 1) / rowsPerPiece);
-    const bool spread = qint64(viewRect.width()) * viewRect.height() >= spreadPixels;
-    const std::size_t workers = spread ? std::min(halvingWorkers, workerCount(pieces)) : 1;
+    const std::size_t workers = paintWorkers(qint64(viewRect.width()) * viewRect.height(), pieces);
     // Made here, as a worker of the pool has nowhere to report a failure to.
     const std::size_t meanBytes = halvedMeanBytes(picture, viewRect);
     std::vector<std::uint8_t> means(meanBytes * workers);
-    std::atomic<std::size_t> next{0};
-    const auto run = [&](std::size_t worker) {
-        for (std::size_t piece = next++; piece < pieces; piece = next++) {
-            const int first = viewRect.top() + int(piece) * rowsPerPiece;
-            const int last = std::min(viewRect.bottom(), first + rowsPerPiece - 1);
-            paintHalved(picture, viewRect, first, last, means.data() + meanBytes * worker, target);
+    paintPieces(pieces, workers, [&](std::size_t piece, std::size_t worker) {
+        const int first = viewRect.top() + int(piece) * rowsPerPiece;
+        const int last = std::min(viewRect.bottom(), first + rowsPerPiece - 1);
+        paintHalved(picture, viewRect, first, last, means.data() + meanBytes * worker, target);
+    });
+}
+
+std::size_t halvedScratchBytes(int width)
+{
+    return std::size_t(6) * std::size_t(std::max(0, width)) + 1;
+}
+
+void paintHalvedHere(const QImage &picture, const QRect &viewRect, std::uint8_t *scratch, const PixelRows &target)
+{
+    if (!viewRect.isEmpty())
+        paintHalved(picture, viewRect, viewRect.top(), viewRect.bottom(), scratch, target);
+}
+
+void paintFromMeans(const QImage &means, const QRect &viewRect, QRgb background, const PixelRows &target)
+{
+    if (viewRect.isEmpty())
+        return;
+    const QRect shown = viewRect & means.rect();
+    // Taken here, so that no worker calls into the picture's sharing.
+    const std::uint8_t *bits = means.constBits();
+    const qsizetype bytesPerLine = means.bytesPerLine();
+    const auto width = std::size_t(viewRect.width());
+    const auto pieces = std::size_t((viewRect.height() + rowsPerPiece - 1) / rowsPerPiece);
+    const std::size_t workers = paintWorkers(qint64(viewRect.width()) * viewRect.height(), pieces);
+    paintPieces(pieces, workers, [&](std::size_t piece, std::size_t) {
+        const int first = viewRect.top() + int(piece) * rowsPerPiece;
+        const int last = std::min(viewRect.bottom(), first + rowsPerPiece - 1);
+        for (int y = first; y <= last; ++y) {
+            QRgb *out = target.row(y - viewRect.top());
+            if (shown.isEmpty() || y < shown.top() || y > shown.bottom()) {
+                std::fill_n(out, width, background);
+                continue;
+            }
+            out = std::fill_n(out, shown.left() - viewRect.left(), background);
+            toColours(bits + bytesPerLine * y + std::ptrdiff_t(3) * shown.left(), shown.width(), out);
+            std::fill_n(out + shown.width(), viewRect.right() - shown.right(), background);
         }
-    };
-    QThreadPool &pool = halvingThreads();
-    for (std::size_t worker = 1; worker < workers; ++worker)
-        pool.start([&run, worker] { run(worker); });
-    // A worker that has not started by the time this thread is done finds no piece left.
-    run(0);
-    pool.waitForDone();
+    });
 }

@@ -14,3 +14,18 @@
 /// nearest. A large viewRect has its rows spread over the cores. The work is
 /// in proportion to viewRect, whatever the size of the canvas.
 void paintFromPicture(const QImage &picture, ZoomLevel zoom, const QRect &viewRect, const PixelRows &target);
+
+/// The bytes of scratch that paintHalvedHere needs for a viewRect width wide.
+std::size_t halvedScratchBytes(int width);
+/// Paints viewRect of the view at 1/2 onto target as paintFromPicture does,
+/// on this thread alone, with scratch of halvedScratchBytes: for a caller that
+/// spreads pieces of work of its own over the cores.
+void paintHalvedHere(const QImage &picture, const QRect &viewRect, std::uint8_t *scratch, const PixelRows &target);
+
+/// Paints viewRect of the view at a level from 1/4 down onto target (as
+/// above) from means, the kept 24-bit picture of the level whose pixels are
+/// the view's from its top-left corner, and background wherever viewRect lies
+/// past it. A large viewRect has its rows spread over the cores, the
+/// background's as much as the picture's, so a canvas smaller than the view
+/// costs what a larger one does.
+void paintFromMeans(const QImage &means, const QRect &viewRect, QRgb background, const PixelRows &target);

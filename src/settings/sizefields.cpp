@@ -6,7 +6,9 @@
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "platform/textconversion.h"
+#include "widgets/digitsonlyedit.h"
 #include "widgets/editorstate.h"
+#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QLineEdit>
@@ -29,7 +31,7 @@ enum class SizeFields::Resizes { nothing, canvas, grid };
 
 struct SizeFields::Row
 {
-    QLineEdit *Fields::*field;
+    DigitsOnlyEdit *Fields::*field;
     int Sizes::*sets;
     std::optional<TextId> warning; // the title of the question asked first, if any
     int minimum;
@@ -94,7 +96,14 @@ SizeFields::SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &pic
     , m_canvasSize(m_map.canvasSize())
     , m_gridSize(m_map.gridSize())
 {
-    connect(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
+    connectHandler(&m_map, &TerrainMap::changed, this, &SizeFields::mapChanged);
+    const std::pair<DigitsOnlyEdit *, void (SizeFields::*)(int)> handlers[] = {
+        {fields.kepszelErtek, &SizeFields::kepszelErtekKeyDown}, {fields.kepmagErtek, &SizeFields::kepmagErtekKeyDown},
+        {fields.csszelErtek, &SizeFields::csszelErtekKeyDown},   {fields.csmagErtek, &SizeFields::csmagErtekKeyDown},
+        {fields.racsszErtek, &SizeFields::racsszErtekKeyDown},   {fields.racsmErtek, &SizeFields::racsmErtekKeyDown},
+    };
+    for (const auto &[field, handler] : handlers)
+        connectHandler(field, &DigitsOnlyEdit::keyDown, this, handler);
 }
 
 void SizeFields::kepszelErtekKeyDown(int key)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-class QLineEdit;
+class DigitsOnlyEdit;
 class MapHistory;
 class PickedTile;
 class TerrainMap;
@@ -30,14 +30,15 @@ class SizeFields : public QObject
 public:
     struct Fields
     {
-        QLineEdit *kepszelErtek = nullptr;
-        QLineEdit *kepmagErtek = nullptr;
-        QLineEdit *csszelErtek = nullptr;
-        QLineEdit *csmagErtek = nullptr;
-        QLineEdit *racsszErtek = nullptr;
-        QLineEdit *racsmErtek = nullptr;
+        DigitsOnlyEdit *kepszelErtek = nullptr;
+        DigitsOnlyEdit *kepmagErtek = nullptr;
+        DigitsOnlyEdit *csszelErtek = nullptr;
+        DigitsOnlyEdit *csmagErtek = nullptr;
+        DigitsOnlyEdit *racsszErtek = nullptr;
+        DigitsOnlyEdit *racsmErtek = nullptr;
     };
 
+    /// Each field's keys go to its handler, with errors reported at the handler's edge.
     SizeFields(WindowDialogs &dialogs, TileSizes &sizes, PickedTile &picked, MapHistory &history, Fields fields);
 
     void kepszelErtekKeyDown(int key);

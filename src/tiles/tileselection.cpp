@@ -17,11 +17,10 @@
 
 #include <algorithm>
 
-TileSelection::TileSelection(const WindowContext &window, const TileSizes &sizes, const SourcePictures &sources,
-                             PickedTile &picked, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
+TileSelection::TileSelection(const TileSizes &sizes, const SourcePictures &sources, PickedTile &picked,
+                             const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
                              SourceImageMenu &menu)
-    : m_window(window)
-    , m_sizes(sizes)
+    : m_sizes(sizes)
     , m_sources(sources)
     , m_picked(picked)
     , m_keys(keys)
@@ -74,10 +73,9 @@ void TileSelection::fcsegerkatt(Qt::MouseButton button, QPoint position)
 int TileSelection::pictureUnderPointer(int x) const
 {
     // The height comes from the pointer in the column's content coordinates: its
-    // place in the window, less the top of the column's view, plus the scrolling.
-    const int windowY = screenToClient(*m_window.Form1, pointerScreenPosition()).y();
-    const int viewTop = m_column.viewport()->mapTo(m_window.Form1, QPoint(0, 0)).y();
-    const int y = windowY - viewTop + m_column.verticalScrollBar()->value();
+    // place in the column's view plus the scrolling.
+    const int y =
+        screenToClient(*m_column.viewport(), pointerScreenPosition()).y() + m_column.verticalScrollBar()->value();
     for (int i = 0; i < m_sources.imageCount(); ++i) {
         const ImageControl *image = m_sources.sourceImages()[std::size_t(i)];
         if (image->x() <= x && x <= image->x() + image->width() && image->y() <= y && y <= image->y() + image->height())

@@ -14,7 +14,6 @@ class Tcsempek;
 class PickedTile;
 class SourcePictures;
 struct TileSizes;
-struct WindowContext;
 
 /// Picking a tile-sized region of a source picture with a mouse release, and
 /// nudging it with the arrow keys: a press moves it one pixel at once, and a
@@ -25,9 +24,8 @@ class TileSelection : public QObject
     Q_OBJECT
 
 public:
-    TileSelection(const WindowContext &window, const TileSizes &sizes, const SourcePictures &sources,
-                  PickedTile &picked, const KeyState &keys, QScrollArea &column, SourceImageList &imageList,
-                  SourceImageMenu &menu);
+    TileSelection(const TileSizes &sizes, const SourcePictures &sources, PickedTile &picked, const KeyState &keys,
+                  QScrollArea &column, SourceImageList &imageList, SourceImageMenu &menu);
 
     /// A mouse release at position over any source picture.
     void fcsegerkatt(Qt::MouseButton button, QPoint position);
@@ -40,7 +38,6 @@ private:
     void pickTile(int index, QPoint position);
     void refreshTileAndMarker();
 
-    const WindowContext &m_window;
     const TileSizes &m_sizes;
     const SourcePictures &m_sources;
     PickedTile &m_picked;

@@ -71,14 +71,13 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                                                           *m_ui->forrascsempelistaContents);
     m_sourceImageMenu =
         std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
-    m_tileSelection =
-        std::make_unique<TileSelection>(m_state.window, m_state.sizes, m_state.sources, m_state.picked, m_keyState,
-                                        *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
+    m_tileSelection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keyState,
+                                                      *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
     m_canvasControllers = std::make_unique<CanvasControllers>(
         m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
 
     // Zoom: the keys act wherever the focus is in the window.
-    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_state.window, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
+    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_windowDialogs, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
     m_ui->terepVaszon->setLongWorkProgress(
         [this] { return m_windowDialogs.progress(TextId::ZoomProgressTitle, TextId::ReducingCanvas); });
 
@@ -113,12 +112,6 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<SizeFields>(m_windowDialogs, m_state.sizes, m_state.picked, m_history,
                                      SizeFields::Fields{m_ui->kepszelErtek, m_ui->kepmagErtek, m_ui->csszelErtek,
                                                         m_ui->csmagErtek, m_ui->racsszErtek, m_ui->racsmErtek});
-    connectHandler(m_ui->kepszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepszelErtekKeyDown);
-    connectHandler(m_ui->kepmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::kepmagErtekKeyDown);
-    connectHandler(m_ui->csszelErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csszelErtekKeyDown);
-    connectHandler(m_ui->csmagErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::csmagErtekKeyDown);
-    connectHandler(m_ui->racsszErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsszErtekKeyDown);
-    connectHandler(m_ui->racsmErtek, &DigitsOnlyEdit::keyDown, m_sizeFields.get(), &SizeFields::racsmErtekKeyDown);
 
     m_mapSaver = std::make_unique<MapSaver>(m_windowDialogs, m_history, kepMento, tmapMento);
     connectHandler(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);

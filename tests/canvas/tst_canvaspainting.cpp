@@ -1,4 +1,4 @@
-#include "canvasrig.h"
+#include "support/canvasrig.h"
 #include "support/testmain.h"
 
 #include <QPainter>

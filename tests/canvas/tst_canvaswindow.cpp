@@ -44,7 +44,7 @@ void TestCanvasWindow::init()
 
 void TestCanvasWindow::cleanup()
 {
-    QVERIFY(m_editor->dialogs.unexpected.isEmpty());
+    m_editor->verifyDialogsAndErrors();
     m_editor.reset();
 }
 

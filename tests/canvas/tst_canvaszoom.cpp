@@ -2,7 +2,10 @@
 #include "canvas/gridlayer.h"
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
-#include "canvasrig.h"
+#include "core/cellgrid.h"
+#include "support/addressspacecap.h"
+#include "support/applicationreports.h"
+#include "support/canvasrig.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
 
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace {
 
@@ -82,7 +86,7 @@ class ZoomRig : public CanvasRig
 public:
     explicit ZoomRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
         : CanvasRig(canvasSize, cellSize)
-        , zoomer(state.window, *canvas, box, box)
+        , zoomer(windowDialogs, *canvas, box, box)
     {
         QVERIFY(QTest::qWaitForWindowExposed(&box));
     }
@@ -129,9 +133,12 @@ private Q_SLOTS:
     void viewShowsTheMap_data();
     void viewShowsTheMap();
     void editsShowAtLevelsShownLater();
-    void halvedOnThreads();
+    void largeViewsOnThreads_data();
+    void largeViewsOnThreads();
+    void halvedViewKeptAcrossChanges();
     void gridAtEveryLevel_data();
     void gridAtEveryLevel();
+    void tintsOverALargeView();
     void tintsOfTheValues();
     void stampAndCellAtLevels_data();
     void stampAndCellAtLevels();
@@ -141,6 +148,8 @@ private Q_SLOTS:
     void levelShowsAndFades();
     void deviceScreen_data();
     void deviceScreen();
+    void levelWithoutItsMemoryIsReportedAtTheKey();
+    void viewThatCannotFollowAResizeKeepsTheHistory();
 };
 
 void TestCanvasZoom::levels_data()
@@ -269,19 +278,80 @@ void TestCanvasZoom::editsShowAtLevelsShownLater()
         checkAt(name);
 }
 
-// A view this large is halved on several threads, each writing rows of its own.
-void TestCanvasZoom::halvedOnThreads()
+void TestCanvasZoom::largeViewsOnThreads_data()
 {
-    const QSize canvasSize(1031, 601);
-    ZoomRig rig(canvasSize);
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QSize>("canvas");
+    QTest::newRow("halved") << QStringLiteral("1/2") << QSize(1031, 601);
+    QTest::newRow("kept means") << QStringLiteral("1/4") << QSize(2101, 1301);
+}
+
+// A view this large is painted on several threads, each writing rows of its own.
+void TestCanvasZoom::largeViewsOnThreads()
+{
+    QFETCH(QString, level);
+    QFETCH(QSize, canvas);
+    const int index = levelIndex(qPrintable(level));
+    ZoomRig rig(canvas);
     rig.box.resize(700, 400);
-    rig.history.stampTiles(randomPicture(canvasSize, 31), {QPoint(0, 0)});
-    rig.zoomTo(levelIndex("1/2"));
+    rig.history.stampTiles(randomPicture(canvas, 31), {QPoint(0, 0)});
+    rig.zoomTo(index);
     QCoreApplication::processEvents();
     const QRect view = rig.canvas->rect();
-    const QString difference =
-        firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    const QString difference = firstDifference(rig.canvasOnly(view), view, rig.map.picture(), allLevels[index]);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// At 1/2 the view keeps what it painted, in tiles; every change of the map,
+// of any size and wherever it falls on them, shows at once in what it paints again.
+void TestCanvasZoom::halvedViewKeptAcrossChanges()
+{
+    const QSize canvasSize(1701, 1501);
+    ZoomRig rig(canvasSize);
+    rig.history.stampTiles(randomPicture(canvasSize, 41), {QPoint(0, 0)});
+    rig.zoomTo(levelIndex("1/2"));
+    const Level &half = allLevels[levelIndex("1/2")];
+    const auto check = [&](const char *when, const QRect &rect) {
+        QCoreApplication::processEvents();
+        const QRect shown = rect & rig.canvas->rect();
+        const QString difference = firstDifference(rig.canvasOnly(shown), shown, rig.map.picture(), half);
+        if (!difference.isEmpty())
+            QFAIL(qPrintable(QStringLiteral("%1, %2").arg(QLatin1StringView(when), difference)));
+    };
+    const auto withinBudget = [&] {
+        return rig.canvas->zoomBytes() <= std::size_t(rig.map.picture().sizeInBytes()) / 10;
+    };
+    // Each meets few enough tiles for them to be kept.
+    const QRect first(100, 90, 200, 150);
+    const QRect far(500, 400, 200, 150);
+    check("as zoomed", first);
+    QVERIFY2(rig.canvas->zoomBytes() > 0, "the view keeps what it painted");
+    check("further on", far);
+    // Stamps in part of a kept tile, across the edge between two, and over whole ones.
+    rig.history.stampTiles(randomPicture(QSize(9, 7), 43), {QPoint(301, 301)});
+    rig.history.stampTiles(randomPicture(QSize(40, 30), 47), {QPoint(2 * 128 - 20, 2 * 128 - 15)});
+    rig.history.stampTiles(randomPicture(QSize(700, 600), 53), {QPoint(256, 256)});
+    check("back after stamps", first);
+    rig.history.undo();
+    check("after an undo", first);
+    rig.history.fill(QColor(30, 60, 90));
+    check("after a fill", far);
+    check("back after a fill", first);
+    // Painting all over the view leaves no more kept than allowed, and what was given up is worked out again.
+    for (int y = 0; y < rig.canvas->height(); y += 200) {
+        for (int x = 0; x < rig.canvas->width(); x += 250)
+            check("all over", QRect(x, y, 250, 200));
+    }
+    QVERIFY(withinBudget());
+    check("back after painting all over", first);
+    // A new canvas at the level keeps nothing of the old one.
+    rig.history.resizeCanvas(QSize(1201, 1101));
+    rig.history.stampTiles(randomPicture(QSize(1201, 1101), 59), {QPoint(0, 0)});
+    check("on a resized canvas", first);
+    rig.history.replaceMap(QSize(1301, 1201), randomPicture(QSize(1301, 1201), 61), QSize(64, 64),
+                           CellGrid::zeroed(1301, 1201, 64, 64));
+    check("on an opened map", first);
+    QVERIFY(withinBudget());
 }
 
 void TestCanvasZoom::gridAtEveryLevel_data()
@@ -368,6 +438,40 @@ void TestCanvasZoom::gridAtEveryLevel()
         rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();
         QCOMPARE(rig.overlayOnly(QRect(empty, QSize(1, 1))).pixel(0, 0), cellTint(1));
+    }
+}
+
+// Tints over a view large enough to be spread over threads, each device
+// pixel that of the cell holding the last map pixel it shows.
+void TestCanvasZoom::tintsOverALargeView()
+{
+    const QSize canvas(2101, 1301);
+    const QSize cell(5, 5);
+    ZoomRig rig(canvas, cell);
+    rig.box.resize(700, 400);
+    QRandomGenerator random(37);
+    for (int area = 0; area < 300; ++area) {
+        const QRect cells(int(random.bounded(420)), int(random.bounded(260)), 1 + int(random.bounded(40)),
+                          1 + int(random.bounded(30)));
+        rig.history.setCellValues({cells}, std::uint8_t(random.bounded(256)));
+    }
+    rig.zoomTo(levelIndex("1/4"));
+    rig.showGrid();
+    const QRect view = rig.canvas->rect();
+    const QImage grid = rig.overlayOnly(view);
+    const CellGrid &values = rig.map.cellValues();
+    for (int y = 0; y < view.height(); ++y) {
+        const int row = std::min(canvas.height() - 1, 4 * y + 3) / cell.height();
+        for (int x = 0; x < view.width(); ++x) {
+            const int column = std::min(canvas.width() - 1, 4 * x + 3) / cell.width();
+            const std::uint8_t value = column < values.columns() && row < values.rows() ? values[column][row] : 0;
+            if (grid.pixel(x, y) != cellTint(value))
+                QFAIL(qPrintable(QStringLiteral("at %1, %2: %3 instead of the tint of %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(grid.pixel(x, y), 8, 16)
+                                     .arg(value)));
+        }
     }
 }
 
@@ -598,6 +702,87 @@ void TestCanvasZoom::deviceScreen()
     const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,
                         20 * (1 << shownLevel.shift) / shownLevel.magnification);
     QCOMPARE(rig.map.picture().copy(QRect(corner, tile.size())), tile);
+}
+
+// Ctrl+- towards a level whose reduced picture cannot be had: the error is
+// reported where the key's handler ends, and the view stays as it was.
+void TestCanvasZoom::levelWithoutItsMemoryIsReportedAtTheKey()
+{
+    ZoomRig rig(QSize(8192, 8192));
+    const ApplicationReports reports(rig.dialogs);
+    rig.zoomTo(levelIndex("1/2"));
+    rig.box.horizontalScrollBar()->setValue(300);
+    QShortcut *zoomOut = nullptr;
+    for (QShortcut *shortcut : rig.box.findChildren<QShortcut *>()) {
+        if (shortcut->keys().contains(QKeySequence(Qt::CTRL | Qt::Key_Minus)))
+            zoomOut = shortcut;
+    }
+    QVERIFY(zoomOut);
+    // The event Qt's shortcut map sends once the keys match, sent here with no
+    // other events handled meanwhile: Qt's own threads could not start under the cap.
+    const auto pressCtrlMinus = [zoomOut] {
+        QShortcutEvent event(QKeySequence(Qt::CTRL | Qt::Key_Minus), 0);
+        QApplication::sendEvent(zoomOut, &event);
+    };
+    {
+        // Room for the key's handling, not for the 12 MB of the canvas at a quarter.
+        const AddressSpaceCap cap(1 << 20);
+        pressCtrlMinus();
+    }
+    QCOMPARE(rig.dialogs.errors().size(), 1);
+    QCOMPARE(reports.errorsAtLastResort(), 0);
+    QCOMPARE(rig.canvas->zoom().factor(), 0.5);
+    QCOMPARE(rig.canvas->size(), QSize(4096, 4096));
+    QCOMPARE(rig.box.horizontalScrollBar()->value(), 300);
+    QCoreApplication::processEvents();
+    const QRect part(300, 0, 64, 64);
+    const QString difference =
+        firstDifference(rig.canvasOnly(part), part, rig.map.picture(), allLevels[levelIndex("1/2")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+
+    // With the memory there, the same key goes to the level.
+    pressCtrlMinus();
+    QCOMPARE(rig.canvas->zoom().factor(), 0.25);
+    QCOMPARE(rig.dialogs.errors().size(), 1);
+}
+
+// The memory runs out just after the map took its new size, while the view
+// zoomed out works out its reduced picture: the view's failure is reported
+// where the view hears of the change, and the resize stands as one step of
+// the history, which takes it back.
+void TestCanvasZoom::viewThatCannotFollowAResizeKeepsTheHistory()
+{
+    TerrainMap map;
+    MapHistory history(map);
+    map.resizeCanvas(QSize(640, 480));
+    history.stampTiles(randomPicture(QSize(640, 480), 37), {QPoint(0, 0)});
+    // The memory runs out as the map's listeners heard before the view's hear of the new size.
+    std::optional<AddressSpaceCap> cap;
+    QObject::connect(&map, &TerrainMap::changed, &map, [&cap](const MapChange &change) {
+        if (change.resized && change.pixels.width() == 8192)
+            cap.emplace(1 << 20);
+    });
+    CanvasView view;
+    view.showMap(map);
+    view.setZoom(ZoomLevel::atIndex(levelIndex("1/4")));
+    ScriptedDialogs dialogs;
+    const ApplicationReports reports(dialogs);
+
+    history.resizeCanvas(QSize(8192, 8192));
+    cap.reset();
+    QCOMPARE(dialogs.errors().size(), 1);
+    QCOMPARE(reports.errorsAtLastResort(), 0);
+    QCOMPARE(map.canvasSize(), QSize(8192, 8192));
+    QCOMPARE(view.size(), QSize(2048, 2048));
+
+    history.undo();
+    QCOMPARE(map.canvasSize(), QSize(640, 480));
+    QCOMPARE(view.size(), QSize(160, 120));
+    QVERIFY(history.canUndo());
+    QImage shown(view.size(), QImage::Format_RGB32);
+    view.render(&shown, QPoint(), QRegion(view.rect()), {});
+    const QString difference = firstDifference(shown, view.rect(), map.picture(), allLevels[levelIndex("1/4")]);
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 PLATKO_TEST_MAIN(TestCanvasZoom)

@@ -24,24 +24,6 @@
 // pictures are refused at once: every order still runs under the sanitizers,
 // through the path of a size that cannot be had. The normal build takes every
 // row at the full size.
-#if defined(__SANITIZE_ADDRESS__)
-#define PLATKO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define PLATKO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifdef PLATKO_ADDRESS_SANITIZER
-constexpr bool addressSanitizer = true;
-// An allocation refused under the cap returns null and becomes the editor's
-// error report, as in the sanitized test run (make sanitize-test), not an abort.
-extern "C" const char *__asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#else
-constexpr bool addressSanitizer = false;
-#endif
 
 /// The largest value every size field accepts, entered in every order of the
 /// fields that take memory, with the grid shown and hidden: the editor either

@@ -626,7 +626,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     MapSaver saver(windowDialogs, history, pictureDialog, cellDialog);
     QWidget fieldParent;
     SizeFields::Fields fields;
-    for (QLineEdit *SizeFields::Fields::*field :
+    for (DigitsOnlyEdit *SizeFields::Fields::*field :
          {&SizeFields::Fields::kepszelErtek, &SizeFields::Fields::kepmagErtek, &SizeFields::Fields::csszelErtek,
           &SizeFields::Fields::csmagErtek, &SizeFields::Fields::racsszErtek, &SizeFields::Fields::racsmErtek})
         fields.*field = new DigitsOnlyEdit(&fieldParent);

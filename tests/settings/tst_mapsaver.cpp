@@ -1,4 +1,5 @@
 #include "platform/bitmap.h"
+#include "support/applicationreports.h"
 #include "support/saverrig.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -66,13 +67,13 @@ private:
     QStringList filesInFolder() const;
 
     std::unique_ptr<SaverRig> m_rig;
+    std::optional<ApplicationReports> m_reports;
 };
 
 void TestMapSaver::init()
 {
     m_rig = std::make_unique<SaverRig>();
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return m_rig->dialogs.reportError(text); });
+    m_reports.emplace(m_rig->dialogs);
 
     TerrainMap &map = m_rig->map;
     map.setGridSize(QSize(64, 64));
@@ -89,7 +90,7 @@ void TestMapSaver::init()
 void TestMapSaver::cleanup()
 {
     QFile::setPermissions(m_rig->folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
+    m_reports.reset();
     m_rig.reset();
 }
 

@@ -3,13 +3,13 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "settings/sizefields.h"
+#include "support/applicationreports.h"
 #include "support/progresswatcher.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "tiles/tmutatoteglalap.h"
 #include "widgets/digitsonlyedit.h"
 #include "widgets/editorstate.h"
-#include "widgets/handleredge.h"
 #include "widgets/windowdialogs.h"
 
 #include <QPointer>
@@ -85,16 +85,13 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     QPointer<Tmutatoteglalap> m_marker;
     std::vector<Rebuild> m_rebuilds;
-    int m_errorsAtLastResortBefore = 0;
+    std::optional<ApplicationReports> m_reports;
 };
 
 void TestSizeFields::init()
 {
     m_dialogs = ScriptedDialogs();
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [this](const QString &text) { return m_dialogs.reportError(text); });
-
-    m_errorsAtLastResortBefore = static_cast<ReportingApplication *>(qApp)->errorsAtLastResort();
+    m_reports.emplace(m_dialogs);
     m_state = std::make_unique<EditorState>();
     m_windowDialogs = std::make_unique<WindowDialogs>(m_dialogs, m_state->window);
     m_state->sizes.tileWidth = m_state->sizes.tileHeight = 64;
@@ -107,7 +104,7 @@ void TestSizeFields::init()
     m_canvas->showMap(*m_map);
 
     SizeFields::Fields fields;
-    const std::pair<QLineEdit * SizeFields::Fields::*, const char *> names[] = {
+    const std::pair<DigitsOnlyEdit * SizeFields::Fields::*, const char *> names[] = {
         {&SizeFields::Fields::kepszelErtek, "kepszelErtek"}, {&SizeFields::Fields::kepmagErtek, "kepmagErtek"},
         {&SizeFields::Fields::csszelErtek, "csszelErtek"},   {&SizeFields::Fields::csmagErtek, "csmagErtek"},
         {&SizeFields::Fields::racsszErtek, "racsszErtek"},   {&SizeFields::Fields::racsmErtek, "racsmErtek"},
@@ -126,25 +123,14 @@ void TestSizeFields::init()
             m_rebuilds.push_back({m_canvas->size(), cells.columns(), cells.rows(), allZero(cells)});
     });
     m_sizeFields = std::make_unique<SizeFields>(*m_windowDialogs, m_state->sizes, m_state->picked, *m_history, fields);
-    connectHandler(field(QStringLiteral("kepszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::kepszelErtekKeyDown);
-    connectHandler(field(QStringLiteral("kepmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::kepmagErtekKeyDown);
-    connectHandler(field(QStringLiteral("csszelErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::csszelErtekKeyDown);
-    connectHandler(field(QStringLiteral("csmagErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::csmagErtekKeyDown);
-    connectHandler(field(QStringLiteral("racsszErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::racsszErtekKeyDown);
-    connectHandler(field(QStringLiteral("racsmErtek")), &DigitsOnlyEdit::keyDown, m_sizeFields.get(),
-                   &SizeFields::racsmErtekKeyDown);
 }
 
 void TestSizeFields::cleanup()
 {
     QCOMPARE(m_dialogs.unexpected, QStringList());
     // Every refusal and error is reported at the edge of its handler, none by the application's last resort.
-    QCOMPARE(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort(), m_errorsAtLastResortBefore);
+    QCOMPARE(m_reports->errorsAtLastResort(), 0);
+    m_reports.reset();
     m_state->picked.dropTileSelection();
     m_sizeFields.reset();
     m_window.reset();

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "applicationreports.h"
+#include "extrawindows.h"
+#include "pointerinput.h"
 #include "scripteddialogs.h"
+#include "testfiles.h"
 #include "widgets/qtdialogs.h"
-#include "widgets/reportingapplication.h"
 #include "window/tform1.h"
 
 #include <QApplication>
@@ -20,33 +23,22 @@
 class EditorWindow
 {
 public:
-    enum class DialogKind { Scripted, Real };
+    using DialogKind = ::DialogKind;
 
     explicit EditorWindow(DialogKind kind = DialogKind::Scripted)
         : shownDialogs(kind == DialogKind::Real ? static_cast<Dialogs &>(realDialogs) : dialogs)
         , window(std::make_unique<TForm1>(shownDialogs))
-        , m_errorsAtLastResortBefore(static_cast<ReportingApplication *>(qApp)->errorsAtLastResort())
+        , m_reports(shownDialogs)
     {
-        static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-            [this](const QString &text) { return shownDialogs.reportError(text); });
-        static_cast<ReportingApplication *>(qApp)->setRefusalReporter(
-            [this](const QString &text) { shownDialogs.inform(window.get(), text); });
+        m_reports.refusalsOver = window.get();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    }
-    ~EditorWindow()
-    {
-        static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
-        static_cast<ReportingApplication *>(qApp)->setRefusalReporter({});
     }
 
     const EditorState &state() const { return window->editorState(); }
     /// How many errors have escaped a handler of the window to the
     /// application's last resort, not reported at the handler's edge.
-    int errorsAtLastResort() const
-    {
-        return static_cast<ReportingApplication *>(qApp)->errorsAtLastResort() - m_errorsAtLastResortBefore;
-    }
+    int errorsAtLastResort() const { return m_reports.errorsAtLastResort(); }
     /// At a test's end: every dialog shown was one the test expected, and
     /// every refusal and error was reported at the edge of its handler, none by
     /// the application's last resort.
@@ -74,24 +66,13 @@ public:
         QTest::mouseClick(control("gombKepAd"), Qt::LeftButton);
     }
 
-    /// Moves the pointer to position in widget and releases button there.
     static void releaseAt(QWidget *widget, Qt::MouseButton button, QPoint position)
     {
-        QCursor::setPos(widget->mapToGlobal(position));
-        QTest::mousePress(widget, button, {}, position);
-        QTest::mouseRelease(widget, button, {}, position);
+        ::releaseAt(widget, button, position);
     }
 
     /// The open windows of the main window other than menus: the colour-pick windows.
-    QList<QWidget *> colourPickWindows() const
-    {
-        QList<QWidget *> windows;
-        for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (child->isWindow() && child->isVisible() && !child->inherits("QMenu"))
-                windows.append(child);
-        }
-        return windows;
-    }
+    QList<QWidget *> colourPickWindows() const { return colourPickWindowsOf(*window); }
 
     void pressKey(Qt::Key key) { QTest::keyPress(window.get(), key); }
     void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
@@ -126,20 +107,5 @@ public:
     std::unique_ptr<TForm1> window;
 
 private:
-    int m_errorsAtLastResortBefore;
+    ApplicationReports m_reports;
 };
-
-/// A picture file of the given size and format in dir, with every pixel its
-/// own colour (red x, green y, blue 99), so copies can be checked exactly.
-inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size, const char *format = "png")
-{
-    QImage picture(size, QImage::Format_RGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x)
-            picture.setPixel(x, y, qRgb(x % 256, y % 256, 99));
-    }
-    QString path = dir.filePath(name);
-    if (!picture.save(path, format))
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}

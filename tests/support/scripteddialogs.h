@@ -8,6 +8,10 @@
 #include <deque>
 #include <optional>
 
+/// Which dialogs a rig shows: scripted ones, or Qt's real ones, which a
+/// RealDialogDriver then answers from the same script.
+enum class DialogKind { Scripted, Real };
+
 /// Dialogs whose answers a test queues up beforehand. Every dialog shown is
 /// recorded; a dialog with no queued answer is cancelled (or answered No) and
 /// recorded as unexpected. The progress of long work is Qt's real dialog, as

@@ -1,8 +1,8 @@
 #include "support/editorwindow.h"
-#include "support/testmain.h"
-#include "tiles/tcsempek.h"
-
 #include "support/testfiles.h"
+#include "support/testmain.h"
+#include "support/tilesrig.h"
+#include "tiles/tcsempek.h"
 
 #include <QDir>
 
@@ -42,29 +42,30 @@ void TestBadPictures::loadsOrIsRefused()
     QFETCH(QString, path);
 
     QTemporaryDir dir;
-    EditorWindow editor;
-    editor.addPicture(writePicture(dir, QStringLiteral("good.png"), QSize(12, 34)));
-    const ImageControl *good = editor.state().sources.sourceImages().at(0);
+    TilesRig tiles;
+    tiles.addPicture(writePicture(dir, QStringLiteral("good.png"), QSize(12, 34)));
+    const ImageControl *good = tiles.state.sources.sourceImages().at(0);
     const QImage goodPixels = good->picture();
 
-    editor.addPicture(path);
+    tiles.addPicture(path);
 
-    const EditorState &state = editor.state();
+    const EditorState &state = tiles.state;
     QVERIFY(!state.sources.loadingPicture);
     QCOMPARE(state.sources.sourceImages().at(0), good);
     QCOMPARE(good->picture(), goodPixels);
-    if (editor.dialogs.errors().isEmpty()) {
+    if (tiles.dialogs.errors().isEmpty()) {
         QCOMPARE(state.sources.imageCount(), 2);
         const ImageControl *loaded = state.sources.sourceImages().at(1);
         QVERIFY(!loaded->picture().isNull());
         QCOMPARE(loaded->size(), loaded->picture().size());
     } else {
-        QCOMPARE(editor.dialogs.errors().size(), 1);
+        QCOMPARE(tiles.dialogs.errors().size(), 1);
         QCOMPARE(state.sources.imageCount(), 1);
         QCOMPARE(state.sources.sourceImages().size(), std::size_t(1));
         QCOMPARE(state.sources.transparencyFlags().size(), std::size_t(1));
-        QCOMPARE(editor.control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
+        QCOMPARE(tiles.column->widget()->findChildren<Tcsempek *>().size(), 1);
     }
+    tiles.verifyDialogsAndErrors();
 }
 
 void TestBadPictures::tooLargeIsRefusedWithItsSize_data()
@@ -109,20 +110,21 @@ void TestBadPictures::tooLargeIsRefusedWithItsSize()
     QFETCH(QString, path);
     QFETCH(QString, error);
 
-    EditorWindow editor;
-    QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
-    editor.addPicture(path);
+    TilesRig tiles;
+    tiles.switchLanguage();
+    tiles.addPicture(path);
 
-    const EditorState &state = editor.state();
+    const EditorState &state = tiles.state;
     if (error.isEmpty()) {
-        QCOMPARE(editor.dialogs.errors(), QStringList());
+        QCOMPARE(tiles.dialogs.errors(), QStringList());
         QCOMPARE(state.sources.imageCount(), 1);
         QCOMPARE(state.sources.sourceImages().at(0)->size(), QImage(path).size());
     } else {
-        QCOMPARE(editor.dialogs.errors(), QStringList{error});
+        QCOMPARE(tiles.dialogs.errors(), QStringList{error});
         QCOMPARE(state.sources.imageCount(), 0);
         QCOMPARE(state.sources.sourceImages().size(), std::size_t(0));
     }
+    tiles.verifyDialogsAndErrors();
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #include "support/editorwindow.h"
+#include "support/pointerinput.h"
 #include "support/popupmenus.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
+#include "support/tilesrig.h"
 #include "tiles/tcsempek.h"
 
 #include <QFile>
@@ -34,7 +37,8 @@ private:
     void chooseMenuItem(int index, int item);
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<EditorWindow> m_editor;
+    // The source column alone; the one test of the whole window makes its own.
+    std::unique_ptr<TilesRig> m_rig;
 };
 
 void TestSourceImageList::newPictureIsScrolledIntoView_data()
@@ -47,10 +51,12 @@ void TestSourceImageList::newPictureIsScrolledIntoView_data()
 void TestSourceImageList::newPictureIsScrolledIntoView()
 {
     QFETCH(int, height);
-    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
+    m_rig.reset();
+    EditorWindow editor;
+    auto *column = editor.control<QScrollArea>("forrascsempelista");
     for (int i = 0; i < 8; ++i) {
-        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("sheet%1.png").arg(i), QSize(100, height)));
-        const ImageControl *added = m_editor->state().sources.sourceImages().back();
+        editor.addPicture(writePicture(*m_dir, QStringLiteral("sheet%1.png").arg(i), QSize(100, height)));
+        const ImageControl *added = editor.state().sources.sourceImages().back();
         // All of it, or its top when it is higher than the view.
         const auto shown = [&] {
             return QRect(added->mapTo(column->viewport(), QPoint(0, 0)),
@@ -59,24 +65,26 @@ void TestSourceImageList::newPictureIsScrolledIntoView()
         QTRY_VERIFY2(column->viewport()->rect().contains(shown()), qPrintable(QString::number(i)));
     }
     QVERIFY(column->verticalScrollBar()->value() > 0);
+    editor.verifyDialogsAndErrors();
 }
 
 void TestSourceImageList::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_editor = std::make_unique<EditorWindow>();
+    m_rig = std::make_unique<TilesRig>();
 }
 
 void TestSourceImageList::cleanup()
 {
-    m_editor->verifyDialogsAndErrors();
-    m_editor.reset();
+    if (m_rig)
+        m_rig->verifyDialogsAndErrors();
+    m_rig.reset();
 }
 
 QList<int> TestSourceImageList::tops() const
 {
     QList<int> result;
-    for (const ImageControl *image : m_editor->state().sources.sourceImages())
+    for (const ImageControl *image : m_rig->state.sources.sourceImages())
         result.append(image->y());
     return result;
 }
@@ -84,10 +92,9 @@ QList<int> TestSourceImageList::tops() const
 void TestSourceImageList::chooseMenuItem(int index, int item)
 {
     // Opens the picture's menu with the right button and chooses one of its items.
-    ImageControl *image = m_editor->state().sources.sourceImages()[std::size_t(index)];
-    m_editor->control<QScrollArea>("forrascsempelista")->ensureWidgetVisible(image, 0, 0);
-    QVERIFY(
-        answerMenu([image] { EditorWindow::releaseAt(image, Qt::RightButton, QPoint(0, 0)); }, chooseWithKeys(item)));
+    ImageControl *image = m_rig->state.sources.sourceImages()[std::size_t(index)];
+    m_rig->column->ensureWidgetVisible(image, 0, 0);
+    QVERIFY(answerMenu([image] { releaseAt(image, Qt::RightButton, QPoint(0, 0)); }, chooseWithKeys(item)));
 }
 
 void TestSourceImageList::everySupportedFormatLoads_data()
@@ -129,15 +136,15 @@ void TestSourceImageList::everySupportedFormatLoads()
         QImage(path, writtenAs.isEmpty() ? nullptr : writtenAs.constData()).convertToFormat(QImage::Format_RGB888);
     QVERIFY(!expected.isNull());
 
-    m_editor->addPicture(path);
-    QCOMPARE(m_editor->dialogs.errors(), QStringList());
-    QCOMPARE(m_editor->state().sources.imageCount(), 1);
-    const ImageControl *image = m_editor->state().sources.sourceImages().at(0);
+    m_rig->addPicture(path);
+    QCOMPARE(m_rig->dialogs.errors(), QStringList());
+    QCOMPARE(m_rig->state.sources.imageCount(), 1);
+    const ImageControl *image = m_rig->state.sources.sourceImages().at(0);
     QCOMPARE(image->geometry(), QRect(QPoint(0, 0), expected.size()));
     QCOMPARE(image->picture().format(), QImage::Format_RGB888);
     QCOMPARE(image->picture(), expected);
-    QCOMPARE(m_editor->state().sources.transparencyFlags(), std::vector<std::uint8_t>{0});
-    QVERIFY(!m_editor->state().sources.loadingPicture);
+    QCOMPARE(m_rig->state.sources.transparencyFlags(), std::vector<std::uint8_t>{0});
+    QVERIFY(!m_rig->state.sources.loadingPicture);
 }
 
 void TestSourceImageList::badFilesAreReportedAndChangeNothing_data()
@@ -165,7 +172,7 @@ void TestSourceImageList::badFilesAreReportedAndChangeNothing()
     QFETCH(QByteArray, content);
     QFETCH(QString, errorMentions);
 
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("good.png"), QSize(10, 20)));
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("good.png"), QSize(10, 20)));
     QString path = m_dir->filePath(QStringLiteral("missing.png"));
     if (!fileName.isEmpty()) {
         path = m_dir->filePath(fileName);
@@ -173,16 +180,16 @@ void TestSourceImageList::badFilesAreReportedAndChangeNothing()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    m_editor->addPicture(path);
+    m_rig->addPicture(path);
 
-    QCOMPARE(m_editor->dialogs.errors().size(), 1);
-    QVERIFY2(m_editor->dialogs.errors().constFirst().contains(errorMentions),
-             qPrintable(m_editor->dialogs.errors().constFirst()));
-    QCOMPARE(m_editor->state().sources.imageCount(), 1);
-    QCOMPARE(m_editor->state().sources.sourceImages().size(), std::size_t(1));
-    QCOMPARE(m_editor->state().sources.transparencyFlags().size(), std::size_t(1));
-    QCOMPARE(m_editor->control("forrascsempelistaContents")->findChildren<Tcsempek *>().size(), 1);
-    QVERIFY(!m_editor->state().sources.loadingPicture);
+    QCOMPARE(m_rig->dialogs.errors().size(), 1);
+    QVERIFY2(m_rig->dialogs.errors().constFirst().contains(errorMentions),
+             qPrintable(m_rig->dialogs.errors().constFirst()));
+    QCOMPARE(m_rig->state.sources.imageCount(), 1);
+    QCOMPARE(m_rig->state.sources.sourceImages().size(), std::size_t(1));
+    QCOMPARE(m_rig->state.sources.transparencyFlags().size(), std::size_t(1));
+    QCOMPARE(m_rig->column->widget()->findChildren<Tcsempek *>().size(), 1);
+    QVERIFY(!m_rig->state.sources.loadingPicture);
 }
 
 void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
@@ -192,45 +199,45 @@ void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
     const QString path = m_dir->filePath(QStringLiteral("half.png"));
     QVERIFY(picture.save(path));
 
-    m_editor->addPicture(path);
-    QCOMPARE(m_editor->state().sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
+    m_rig->addPicture(path);
+    QCOMPARE(m_rig->state.sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
 }
 
 void TestSourceImageList::addingDropsThePickedTileEvenWhenCancelled()
 {
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(128, 128)));
-    EditorWindow::releaseAt(m_editor->state().sources.sourceImages()[0], Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(m_editor->state().picked.tileSelected());
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(128, 128)));
+    releaseAt(m_rig->state.sources.sourceImages()[0], Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(m_rig->state.picked.tileSelected());
 
-    m_editor->addPicture(std::nullopt);
-    QVERIFY(!m_editor->state().picked.tileSelected());
-    QVERIFY(!m_editor->state().picked.selectionMarker());
-    QVERIFY(!m_editor->state().picked.tileBitmap());
-    QCOMPARE(m_editor->state().sources.imageCount(), 1);
+    m_rig->addPicture(std::nullopt);
+    QVERIFY(!m_rig->state.picked.tileSelected());
+    QVERIFY(!m_rig->state.picked.selectionMarker());
+    QVERIFY(!m_rig->state.picked.tileBitmap());
+    QCOMPARE(m_rig->state.sources.imageCount(), 1);
 }
 
 void TestSourceImageList::the256thPictureIsRefusedSilently()
 {
     const QString path = writePicture(*m_dir, QStringLiteral("dot.png"), QSize(1, 1));
     for (int i = 0; i < 255; ++i)
-        m_editor->addPicture(path);
-    QCOMPARE(m_editor->state().sources.imageCount(), 255);
+        m_rig->addPicture(path);
+    QCOMPARE(m_rig->state.sources.imageCount(), 255);
 
-    m_editor->dialogs.shown.clear();
-    m_editor->addPicture(path);
-    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
-    QCOMPARE(m_editor->state().sources.imageCount(), 255);
-    QCOMPARE(m_editor->state().sources.sourceImages().size(), std::size_t(255));
-    QCOMPARE(m_editor->state().sources.sourceImages().back()->y(), 254 * 3);
+    m_rig->dialogs.shown.clear();
+    m_rig->addPicture(path);
+    QCOMPARE(m_rig->dialogs.kinds(), QStringList{QStringLiteral("open")}); // the dialog opened, nothing else
+    QCOMPARE(m_rig->state.sources.imageCount(), 255);
+    QCOMPARE(m_rig->state.sources.sourceImages().size(), std::size_t(255));
+    QCOMPARE(m_rig->state.sources.sourceImages().back()->y(), 254 * 3);
 }
 
 void TestSourceImageList::picturesStackWithTwoPixelGaps()
 {
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(30, 100)));
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("b.png"), QSize(300, 50)));
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("c.png"), QSize(5, 80)));
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("a.png"), QSize(30, 100)));
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("b.png"), QSize(300, 50)));
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("c.png"), QSize(5, 80)));
     QCOMPARE(tops(), (QList<int>{0, 102, 154}));
-    for (const ImageControl *image : m_editor->state().sources.sourceImages())
+    for (const ImageControl *image : m_rig->state.sources.sourceImages())
         QCOMPARE(image->x(), 0);
 }
 
@@ -250,30 +257,30 @@ void TestSourceImageList::removalMovesPicturesUpByTheRemovedHeight()
     QFETCH(QList<int>, topsAfter);
 
     for (int height : {100, 50, 80})
-        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
+        m_rig->addPicture(writePicture(*m_dir, QStringLiteral("p%1.png").arg(height), QSize(40, height)));
     chooseMenuItem(removed, 2);
-    QCOMPARE(m_editor->state().sources.imageCount(), 2);
+    QCOMPARE(m_rig->state.sources.imageCount(), 2);
     QCOMPARE(tops(), topsAfter);
 
     // Emptied and refilled, the column starts at the top again.
     chooseMenuItem(0, 2);
     chooseMenuItem(0, 2);
-    QCOMPARE(m_editor->state().sources.imageCount(), 0);
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("again.png"), QSize(8, 8)));
+    QCOMPARE(m_rig->state.sources.imageCount(), 0);
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("again.png"), QSize(8, 8)));
     QCOMPARE(tops(), QList<int>{0});
 }
 
 void TestSourceImageList::flagsFollowTheirPictures()
 {
     for (int width : {10, 20, 30})
-        m_editor->addPicture(writePicture(*m_dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
+        m_rig->addPicture(writePicture(*m_dir, QStringLiteral("w%1.png").arg(width), QSize(width, 10)));
     chooseMenuItem(1, 0); // transparency on for the middle picture
-    QCOMPARE(m_editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1, 0}));
+    QCOMPARE(m_rig->state.sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1, 0}));
 
     chooseMenuItem(0, 2);
-    QCOMPARE(m_editor->state().sources.transparencyFlags(), (std::vector<std::uint8_t>{1, 0}));
-    QCOMPARE(m_editor->state().sources.sourceImages()[0]->width(), 20);
-    QCOMPARE(m_editor->state().sources.sourceImages()[1]->width(), 30);
+    QCOMPARE(m_rig->state.sources.transparencyFlags(), (std::vector<std::uint8_t>{1, 0}));
+    QCOMPARE(m_rig->state.sources.sourceImages()[0]->width(), 20);
+    QCOMPARE(m_rig->state.sources.sourceImages()[1]->width(), 30);
 }
 
 PLATKO_TEST_MAIN(TestSourceImageList)

@@ -1,7 +1,8 @@
-#include "support/editorwindow.h"
+#include "support/pointerinput.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
 #include "support/testmain.h"
+#include "support/tilesrig.h"
 #include "tiles/tcsempek.h"
 
 #include <QMenu>
@@ -30,49 +31,47 @@ private Q_SLOTS:
     void everyCommandWithRealDialogs();
 
 private:
-    void openEditor(EditorWindow::DialogKind kind);
+    void openColumn(DialogKind kind);
     void releaseOnPicture(int index);
     void choose(int index, int item);
-    void switchLanguage() { QTest::mouseClick(m_editor->control("nyelvGomb"), Qt::LeftButton); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<EditorWindow> m_editor;
+    std::unique_ptr<TilesRig> m_rig;
     std::unique_ptr<RealDialogDriver> m_driver;
 };
 
 void TestSourceImageMenu::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    openEditor(EditorWindow::DialogKind::Scripted);
+    openColumn(DialogKind::Scripted);
 }
 
-void TestSourceImageMenu::openEditor(EditorWindow::DialogKind kind)
+void TestSourceImageMenu::openColumn(DialogKind kind)
 {
     m_driver.reset();
-    m_editor.reset();
-    m_editor = std::make_unique<EditorWindow>(kind);
-    if (kind == EditorWindow::DialogKind::Real)
-        m_driver = std::make_unique<RealDialogDriver>(m_editor->dialogs);
+    m_rig.reset();
+    m_rig = std::make_unique<TilesRig>(kind);
+    if (kind == DialogKind::Real)
+        m_driver = std::make_unique<RealDialogDriver>(m_rig->dialogs);
     QImage sheet(256, 128, QImage::Format_RGB32);
     sheet.fill(Qt::gray);
     sheet.setPixel(3, 5, qRgb(255, 0, 0));
     sheet.setPixel(4, 5, qRgb(0x12, 0x34, 0x56));
     const QString path = m_dir->filePath(QStringLiteral("sheet.png"));
     QVERIFY(sheet.save(path));
-    m_editor->addPicture(path);
+    m_rig->addPicture(path);
 }
 
 void TestSourceImageMenu::cleanup()
 {
-    m_editor->verifyDialogsAndErrors();
+    m_rig->verifyDialogsAndErrors();
     m_driver.reset();
-    m_editor.reset();
+    m_rig.reset();
 }
 
 void TestSourceImageMenu::releaseOnPicture(int index)
 {
-    EditorWindow::releaseAt(m_editor->state().sources.sourceImages()[std::size_t(index)], Qt::RightButton,
-                            QPoint(4, 4));
+    releaseAt(m_rig->image(std::size_t(index)), Qt::RightButton, QPoint(4, 4));
 }
 
 void TestSourceImageMenu::choose(int index, int item)
@@ -99,7 +98,7 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
     QFETCH(QStringList, captions);
 
     if (english)
-        switchLanguage();
+        m_rig->switchLanguage();
     QStringList shown;
     QList<int> tags;
     QObject *owner = nullptr;
@@ -114,37 +113,37 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
                            }
                            dismissMenu()(menu);
                        }));
-    QCOMPARE(owner, m_editor->window.get());
+    QCOMPARE(owner, &m_rig->window);
     QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
     QCOMPARE(corner, QCursor::pos());
-    QVERIFY(m_editor->window->findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
+    QVERIFY(m_rig->window.findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
 }
 
 void TestSourceImageMenu::transparencyTogglesAndOpensAPickWindowWhenSwitchedOn()
 {
     choose(0, 0);
-    QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 1);
-    const QList<QWidget *> windows = m_editor->colourPickWindows();
+    QCOMPARE(m_rig->state.sources.transparencyFlags()[0], 1);
+    const QList<QWidget *> windows = m_rig->colourPickWindows();
     QCOMPARE(windows.size(), 1);
     QCOMPARE(windows[0]->windowTitle(), QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!"));
     QVERIFY(!windows[0]->isModal());
     // A window of the main window's own, which the desktop keeps above it.
     QCOMPARE(windows[0]->windowType(), Qt::Dialog);
-    QCOMPARE(windows[0]->windowHandle()->transientParent(), m_editor->window->windowHandle());
+    QCOMPARE(windows[0]->windowHandle()->transientParent(), m_rig->window.windowHandle());
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     // Centred, give or take the window frame that the desktop adds.
     QVERIFY((windows[0]->geometry().center() - screen.center()).manhattanLength() <= 8);
     const auto *picker = windows[0]->findChild<ImageControl *>();
     QCOMPARE(picker->pos(), QPoint(0, 0));
     QCOMPARE(picker->size(), QSize(256, 128));
-    QCOMPARE(picker->picture(), m_editor->state().sources.sourceImages()[0]->picture());
-    QCOMPARE(m_editor->state().sources.transparentColor, 0u);
+    QCOMPARE(picker->picture(), m_rig->state.sources.sourceImages()[0]->picture());
+    QCOMPARE(m_rig->state.sources.transparentColor, 0u);
 
     choose(0, 0);
-    QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 0);
-    QCOMPARE(m_editor->colourPickWindows().size(), 1); // switching off opens nothing
-    QVERIFY(m_editor->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
+    QCOMPARE(m_rig->state.sources.transparencyFlags()[0], 0);
+    QCOMPARE(m_rig->colourPickWindows().size(), 1); // switching off opens nothing
+    QVERIFY(m_rig->dialogs.shown.size() == 1); // and says nothing: only the open dialog so far
 }
 
 void TestSourceImageMenu::pickedColourIsNamedInTheMessage_data()
@@ -170,25 +169,25 @@ void TestSourceImageMenu::pickedColourIsNamedInTheMessage()
     QFETCH(QString, message);
 
     if (english)
-        switchLanguage();
+        m_rig->switchLanguage();
     choose(0, 0);
-    auto *picker = m_editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+    auto *picker = m_rig->colourPickWindows().constFirst()->findChild<ImageControl *>();
     QTest::mousePress(picker, button, {}, pixel);
-    QTRY_COMPARE(m_editor->dialogs.messages(), QStringList{message});
-    QCOMPARE(m_editor->colourPickWindows().size(), 1); // it stays open for more picks
+    QTRY_COMPARE(m_rig->dialogs.messages(), QStringList{message});
+    QCOMPARE(m_rig->colourPickWindows().size(), 1); // it stays open for more picks
 }
 
 void TestSourceImageMenu::pressOutsideThePictureDoesNothing()
 {
     choose(0, 0);
-    QWidget *window = m_editor->colourPickWindows().constFirst();
+    QWidget *window = m_rig->colourPickWindows().constFirst();
     auto *picker = window->findChild<ImageControl *>();
     picker->resize(300, 200); // as if stretched: a press past the picture
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(280, 10));
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(10, 150));
     QCoreApplication::processEvents();
-    QVERIFY(m_editor->dialogs.messages().isEmpty());
-    QCOMPARE(m_editor->state().sources.transparentColor, 0u);
+    QVERIFY(m_rig->dialogs.messages().isEmpty());
+    QCOMPARE(m_rig->state.sources.transparentColor, 0u);
 }
 
 void TestSourceImageMenu::imageInfoInBothLanguages_data()
@@ -207,20 +206,20 @@ void TestSourceImageMenu::imageInfoInBothLanguages()
 
     choose(0, 0);
     if (english)
-        switchLanguage();
+        m_rig->switchLanguage();
     choose(0, 1);
-    QCOMPARE(m_editor->dialogs.messages(), QStringList{line});
+    QCOMPARE(m_rig->dialogs.messages(), QStringList{line});
 }
 
 void TestSourceImageMenu::pickWindowOutlivesItsPicture()
 {
     choose(0, 0);
-    QWidget *window = m_editor->colourPickWindows().constFirst();
+    QWidget *window = m_rig->colourPickWindows().constFirst();
     choose(0, 2);
-    QCOMPARE(m_editor->state().sources.imageCount(), 0);
+    QCOMPARE(m_rig->state.sources.imageCount(), 0);
     QVERIFY(window->isVisible());
     QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
-    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x000000FFu);
+    QTRY_COMPARE(m_rig->state.sources.transparentColor, 0x000000FFu);
 }
 
 void TestSourceImageMenu::everyCommandWithRealDialogs_data()
@@ -244,29 +243,28 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     QFETCH(int, item);
     QFETCH(bool, byMouse);
 
-    openEditor(EditorWindow::DialogKind::Real);
-    QPointer<ImageControl> picture = m_editor->state().sources.sourceImages()[0];
+    openColumn(DialogKind::Real);
+    QPointer<ImageControl> picture = m_rig->state.sources.sourceImages()[0];
     QVERIFY(answerMenu([&] { releaseOnPicture(0); }, byMouse ? clickItem(item) : chooseWithKeys(item)));
     switch (item) {
     case 0: {
-        QCOMPARE(m_editor->state().sources.transparencyFlags()[0], 1);
-        QCOMPARE(m_editor->colourPickWindows().size(), 1);
-        auto *picker = m_editor->colourPickWindows().constFirst()->findChild<ImageControl *>();
+        QCOMPARE(m_rig->state.sources.transparencyFlags()[0], 1);
+        QCOMPARE(m_rig->colourPickWindows().size(), 1);
+        auto *picker = m_rig->colourPickWindows().constFirst()->findChild<ImageControl *>();
         QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(3, 5));
-        QTRY_COMPARE(m_editor->dialogs.messages(),
-                     QStringList{QStringLiteral("A választott áttetszőségi szín: clRed")});
+        QTRY_COMPARE(m_rig->dialogs.messages(), QStringList{QStringLiteral("A választott áttetszőségi szín: clRed")});
         break;
     }
     case 1:
-        QCOMPARE(m_editor->dialogs.messages(),
+        QCOMPARE(m_rig->dialogs.messages(),
                  QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
         break;
     default:
-        QCOMPARE(m_editor->state().sources.imageCount(), 0);
+        QCOMPARE(m_rig->state.sources.imageCount(), 0);
         QVERIFY(!picture);
         break;
     }
-    QVERIFY(m_editor->window->findChildren<QMenu *>().isEmpty());
+    QVERIFY(m_rig->window.findChildren<QMenu *>().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
 }
 

@@ -1,6 +1,9 @@
 #include "support/editorwindow.h"
+#include "support/pointerinput.h"
 #include "support/popupmenus.h"
+#include "support/testfiles.h"
 #include "support/testmain.h"
+#include "support/tilesrig.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tmutatoteglalap.h"
 
@@ -33,24 +36,27 @@ private Q_SLOTS:
     void heldArrowsMoveNothingButTheTile();
 
 private:
-    ImageControl *image(int index) const { return m_editor->state().sources.sourceImages()[std::size_t(index)]; }
+    ImageControl *image(int index) const { return m_rig->image(std::size_t(index)); }
     ImageControl *openColourPickWindow();
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<EditorWindow> m_editor;
+    // The source column alone; the one test of the whole window makes its own.
+    std::unique_ptr<TilesRig> m_rig;
 };
 
 void TestTileSelection::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    m_editor = std::make_unique<EditorWindow>();
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("sheet.png"), QSize(256, 192)));
+    m_rig = std::make_unique<TilesRig>();
+    m_rig->startNudgeTimer();
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("sheet.png"), QSize(256, 192)));
 }
 
 void TestTileSelection::cleanup()
 {
-    m_editor->verifyDialogsAndErrors();
-    m_editor.reset();
+    if (m_rig)
+        m_rig->verifyDialogsAndErrors();
+    m_rig.reset();
 }
 
 void TestTileSelection::leftReleasePicksTheRegion_data()
@@ -68,12 +74,12 @@ void TestTileSelection::leftReleasePicksTheRegion()
     QFETCH(QPoint, corner);
 
     if (ctrl)
-        m_editor->pressKey(Qt::Key_Control);
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(70, 130));
+        m_rig->pressKey(Qt::Key_Control);
+    releaseAt(image(0), Qt::LeftButton, QPoint(70, 130));
     if (ctrl)
-        m_editor->releaseKey(Qt::Key_Control);
+        m_rig->releaseKey(Qt::Key_Control);
 
-    const EditorState &state = m_editor->state();
+    const EditorState &state = m_rig->state;
     QVERIFY(state.picked.tileSelected());
     QCOMPARE(state.picked.selectedImage, 0);
     QCOMPARE(QPoint(state.picked.selectionX, state.picked.selectionY), corner);
@@ -85,8 +91,8 @@ void TestTileSelection::leftReleasePicksTheRegion()
 
 void TestTileSelection::regionPastThePictureEdgeIsBlack()
 {
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(230, 170));
-    const QImage &tile = m_editor->state().picked.tileBitmap()->pixels;
+    releaseAt(image(0), Qt::LeftButton, QPoint(230, 170));
+    const QImage &tile = m_rig->state.picked.tileBitmap()->pixels;
     QCOMPARE(tile.size(), QSize(64, 64));
     QCOMPARE(tile.pixel(25, 21), image(0)->picture().pixel(255, 191));
     QCOMPARE(tile.pixel(26, 0), qRgb(0, 0, 0));
@@ -95,9 +101,9 @@ void TestTileSelection::regionPastThePictureEdgeIsBlack()
 
 void TestTileSelection::markerShowsTheTileWithADottedFrame()
 {
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
-    const QImage &tile = m_editor->state().picked.tileBitmap()->pixels;
-    auto *marker = qobject_cast<Tmutatoteglalap *>(m_editor->state().picked.selectionMarker());
+    releaseAt(image(0), Qt::LeftButton, QPoint(10, 20));
+    const QImage &tile = m_rig->state.picked.tileBitmap()->pixels;
+    auto *marker = qobject_cast<Tmutatoteglalap *>(m_rig->state.picked.selectionMarker());
     QVERIFY(marker);
     QCOMPARE(marker->picture(), tile); // the tile's pixels stay as picked
     QVERIFY(marker->parentWidget()->children().constLast() == marker); // above the pictures
@@ -147,20 +153,20 @@ void TestTileSelection::focusFrame()
 
 void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 {
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("second.png"), QSize(50, 50)));
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(m_editor->state().picked.tileSelected());
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("second.png"), QSize(50, 50)));
+    releaseAt(image(0), Qt::LeftButton, QPoint(5, 5));
+    QVERIFY(m_rig->state.picked.tileSelected());
 
     for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
         bool tileDropped = false;
         QVERIFY(answerMenu(
             [&] {
-                EditorWindow::releaseAt(image(1), button, QPoint(10, 10));
+                releaseAt(image(1), button, QPoint(10, 10));
                 // Dropped by the release itself, before the menu opens.
-                tileDropped = !m_editor->state().picked.tileSelected();
+                tileDropped = !m_rig->state.picked.tileSelected();
             },
             dismissMenu()));
-        const EditorState &state = m_editor->state();
+        const EditorState &state = m_rig->state;
         QVERIFY(tileDropped);
         QVERIFY(!state.picked.tileSelected());
         QVERIFY(!state.picked.tileBitmap());
@@ -173,16 +179,16 @@ void TestTileSelection::otherButtonDropsTheTileAndOpensTheMenu()
 
 void TestTileSelection::releaseOnTheMarkerChangesNothing()
 {
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(10, 10));
-    QWidget *marker = m_editor->state().picked.selectionMarker();
-    const QImage tile = m_editor->state().picked.tileBitmap()->pixels;
+    releaseAt(image(0), Qt::LeftButton, QPoint(10, 10));
+    QWidget *marker = m_rig->state.picked.selectionMarker();
+    const QImage tile = m_rig->state.picked.tileBitmap()->pixels;
 
-    EditorWindow::releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
-    QVERIFY(!answerMenu([marker] { EditorWindow::releaseAt(marker, Qt::RightButton, QPoint(30, 30)); }, dismissMenu()));
-    QVERIFY(m_editor->state().picked.tileSelected());
-    QCOMPARE(m_editor->state().picked.selectionMarker(), marker);
-    QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(10, 10));
-    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, tile);
+    releaseAt(marker, Qt::LeftButton, QPoint(30, 30));
+    QVERIFY(!answerMenu([marker] { releaseAt(marker, Qt::RightButton, QPoint(30, 30)); }, dismissMenu()));
+    QVERIFY(m_rig->state.picked.tileSelected());
+    QCOMPARE(m_rig->state.picked.selectionMarker(), marker);
+    QCOMPARE(QPoint(m_rig->state.picked.selectionX, m_rig->state.picked.selectionY), QPoint(10, 10));
+    QCOMPARE(m_rig->state.picked.tileBitmap()->pixels, tile);
 }
 
 void TestTileSelection::tapOfAnArrowMovesOnePixel_data()
@@ -196,11 +202,11 @@ void TestTileSelection::tapOfAnArrowMovesOnePixel_data()
 void TestTileSelection::tapOfAnArrowMovesOnePixel()
 {
     QFETCH(int, ticks);
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(20, 10));
+    releaseAt(image(0), Qt::LeftButton, QPoint(20, 10));
     int ticked = 0;
     const QMetaObject::Connection counting =
-        connect(m_editor->state().nudgeTimer.get(), &QTimer::timeout, this, [&ticked] { ++ticked; });
-    m_editor->pressKey(Qt::Key_Right);
+        connect(m_rig->state.nudgeTimer.get(), &QTimer::timeout, this, [&ticked] { ++ticked; });
+    m_rig->pressKey(Qt::Key_Right);
     // One pass of the event loop at a time, so that no tick beyond the counted
     // ones is handled while the key is down: QTRY_VERIFY's waits of 50 ms would
     // let two ticks by between its looks.
@@ -208,41 +214,41 @@ void TestTileSelection::tapOfAnArrowMovesOnePixel()
     while (ticked < ticks && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QCOMPARE(ticked, ticks);
-    m_editor->releaseKey(Qt::Key_Right);
+    m_rig->releaseKey(Qt::Key_Right);
     const int released = ticked;
     QTRY_VERIFY(ticked >= released + 3);
     disconnect(counting);
-    QCOMPARE(m_editor->state().picked.selectionX, 21);
-    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(21, 10, 64, 64));
+    QCOMPARE(m_rig->state.picked.selectionX, 21);
+    QCOMPARE(m_rig->state.picked.tileBitmap()->pixels, image(0)->picture().copy(21, 10, 64, 64));
 }
 
 void TestTileSelection::heldArrowNudgesTileAndMarker()
 {
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(190, 10));
-    m_editor->pressKey(Qt::Key_Right);
+    releaseAt(image(0), Qt::LeftButton, QPoint(190, 10));
+    m_rig->pressKey(Qt::Key_Right);
     // 190 + 64 reaches 254 of 256: two more ticks move it to the edge, then it stops.
-    QTRY_COMPARE(m_editor->state().picked.selectionX, 192);
+    QTRY_COMPARE(m_rig->state.picked.selectionX, 192);
     QTest::qWait(100);
-    m_editor->releaseKey(Qt::Key_Right);
-    QCOMPARE(m_editor->state().picked.selectionX, 192);
-    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, 10, 64, 64));
-    QCOMPARE(m_editor->state().picked.selectionMarker()->pos(), QPoint(192, 10));
+    m_rig->releaseKey(Qt::Key_Right);
+    QCOMPARE(m_rig->state.picked.selectionX, 192);
+    QCOMPARE(m_rig->state.picked.tileBitmap()->pixels, image(0)->picture().copy(192, 10, 64, 64));
+    QCOMPARE(m_rig->state.picked.selectionMarker()->pos(), QPoint(192, 10));
 
-    m_editor->pressKey(Qt::Key_Down);
-    QTRY_VERIFY(m_editor->state().picked.selectionY >= 12);
-    m_editor->releaseKey(Qt::Key_Down);
-    const int y = m_editor->state().picked.selectionY;
+    m_rig->pressKey(Qt::Key_Down);
+    QTRY_VERIFY(m_rig->state.picked.selectionY >= 12);
+    m_rig->releaseKey(Qt::Key_Down);
+    const int y = m_rig->state.picked.selectionY;
     QTest::qWait(100);
-    QCOMPARE(m_editor->state().picked.selectionY, y); // released keys stop the nudging
-    QCOMPARE(m_editor->state().picked.tileBitmap()->pixels, image(0)->picture().copy(192, y, 64, 64));
+    QCOMPARE(m_rig->state.picked.selectionY, y); // released keys stop the nudging
+    QCOMPARE(m_rig->state.picked.tileBitmap()->pixels, image(0)->picture().copy(192, y, 64, 64));
 }
 
 ImageControl *TestTileSelection::openColourPickWindow()
 {
     // Switching transparency on opens a colour-pick window holding a copy of the picture.
-    if (!answerMenu([this] { EditorWindow::releaseAt(image(0), Qt::RightButton, QPoint(1, 1)); }, chooseWithKeys(0)))
+    if (!answerMenu([this] { releaseAt(image(0), Qt::RightButton, QPoint(1, 1)); }, chooseWithKeys(0)))
         return nullptr;
-    const QList<QWidget *> windows = m_editor->colourPickWindows();
+    const QList<QWidget *> windows = m_rig->colourPickWindows();
     return windows.isEmpty() ? nullptr : windows.constLast()->findChild<ImageControl *>();
 }
 
@@ -253,38 +259,38 @@ void TestTileSelection::transparencyIsFixedAtThePick()
     ImageControl *picker = openColourPickWindow();
     QVERIFY(picker);
     QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(255, 99));
-    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x00FFFFFFu);
+    QTRY_COMPARE(m_rig->state.sources.transparentColor, 0x00FFFFFFu);
 
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(0, 0));
-    QVERIFY(m_editor->state().picked.tileBitmap()->transparent);
-    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
+    releaseAt(image(0), Qt::LeftButton, QPoint(0, 0));
+    QVERIFY(m_rig->state.picked.tileBitmap()->transparent);
+    QCOMPARE(m_rig->state.picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
 
-    m_editor->pressKey(Qt::Key_Right);
-    QTRY_VERIFY(m_editor->state().picked.selectionX > 0);
-    m_editor->releaseKey(Qt::Key_Right);
-    QVERIFY(m_editor->state().picked.tileBitmap()->transparent); // nudging only replaces pixels
+    m_rig->pressKey(Qt::Key_Right);
+    QTRY_VERIFY(m_rig->state.picked.selectionX > 0);
+    m_rig->releaseKey(Qt::Key_Right);
+    QVERIFY(m_rig->state.picked.tileBitmap()->transparent); // nudging only replaces pixels
 
     // Another colour picked meanwhile leaves the existing tile alone; the next pick uses it.
     QTest::mousePress(picker, Qt::RightButton, {}, QPoint(255, 98));
-    QTRY_COMPARE(m_editor->state().sources.transparentColor, 0x00563412u);
-    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
-    EditorWindow::releaseAt(image(0), Qt::LeftButton, QPoint(3, 3));
-    QCOMPARE(m_editor->state().picked.tileBitmap()->transparentColor, 0x00563412u);
-    QCOMPARE(m_editor->dialogs.messages().size(), 2);
+    QTRY_COMPARE(m_rig->state.sources.transparentColor, 0x00563412u);
+    QCOMPARE(m_rig->state.picked.tileBitmap()->transparentColor, 0x00FFFFFFu);
+    releaseAt(image(0), Qt::LeftButton, QPoint(3, 3));
+    QCOMPARE(m_rig->state.picked.tileBitmap()->transparentColor, 0x00563412u);
+    QCOMPARE(m_rig->dialogs.messages().size(), 2);
 }
 
 void TestTileSelection::scrolledColumnFindsTheLowerPicture()
 {
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(100, 3000)));
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("low.png"), QSize(120, 200)));
-    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(100, 3000)));
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("low.png"), QSize(120, 200)));
+    auto *column = m_rig->column;
     column->ensureWidgetVisible(image(2), 0, 0);
     QTRY_VERIFY(column->verticalScrollBar()->value() > 2000);
 
-    EditorWindow::releaseAt(image(2), Qt::LeftButton, QPoint(20, 30));
-    QVERIFY(m_editor->state().picked.tileSelected());
-    QCOMPARE(m_editor->state().picked.selectedImage, 2);
-    QCOMPARE(QPoint(m_editor->state().picked.selectionX, m_editor->state().picked.selectionY), QPoint(20, 30));
+    releaseAt(image(2), Qt::LeftButton, QPoint(20, 30));
+    QVERIFY(m_rig->state.picked.tileSelected());
+    QCOMPARE(m_rig->state.picked.selectedImage, 2);
+    QCOMPARE(QPoint(m_rig->state.picked.selectionX, m_rig->state.picked.selectionY), QPoint(20, 30));
 }
 
 void TestTileSelection::heldArrowsMoveNothingButTheTile_data()
@@ -303,22 +309,25 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
 {
     QFETCH(QString, focusedBy);
 
+    m_rig.reset();
+    EditorWindow editor;
+    editor.addPicture(writePicture(*m_dir, QStringLiteral("sheet.png"), QSize(256, 192)));
     // Larger than both views, so that both could scroll either way.
-    m_editor->addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(1500, 3000)));
-    auto *column = m_editor->control<QScrollArea>("forrascsempelista");
-    auto *canvasBox = m_editor->control<QScrollArea>("tvScrBox");
-    QWindow *window = m_editor->window->windowHandle();
+    editor.addPicture(writePicture(*m_dir, QStringLiteral("tall.png"), QSize(1500, 3000)));
+    auto *column = editor.control<QScrollArea>("forrascsempelista");
+    auto *canvasBox = editor.control<QScrollArea>("tvScrBox");
+    QWindow *window = editor.window->windowHandle();
     // Clicks through the window, as the window system's own go, focus included.
     const auto click = [&](QWidget *widget, QPoint at) {
         QCursor::setPos(widget->mapToGlobal(at));
-        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(m_editor->window.get(), at));
+        QTest::mouseClick(window, Qt::LeftButton, {}, widget->mapTo(editor.window.get(), at));
     };
-    click(image(1), QPoint(100, 100));
-    QVERIFY(m_editor->state().picked.tileSelected());
+    click(editor.state().sources.sourceImages()[1], QPoint(100, 100));
+    QVERIFY(editor.state().picked.tileSelected());
     if (focusedBy == QStringLiteral("stamp"))
-        click(m_editor->control("terepVaszon"), QPoint(100, 100));
+        click(editor.control("terepVaszon"), QPoint(100, 100));
     else if (focusedBy != QStringLiteral("pick"))
-        m_editor->control(qPrintable(focusedBy))->setFocus(Qt::TabFocusReason);
+        editor.control(qPrintable(focusedBy))->setFocus(Qt::TabFocusReason);
     QWidget *focus = QApplication::focusWidget();
     const QList<QScrollBar *> bars = {column->horizontalScrollBar(), column->verticalScrollBar(),
                                       canvasBox->horizontalScrollBar(), canvasBox->verticalScrollBar()};
@@ -333,13 +342,14 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
         }
         QTest::keyRelease(window, arrow);
     }
-    QVERIFY(m_editor->state().picked.selectionX > 100);
-    QVERIFY(m_editor->state().picked.selectionY > 100);
+    QVERIFY(editor.state().picked.selectionX > 100);
+    QVERIFY(editor.state().picked.selectionY > 100);
     QList<int> after;
     for (const QScrollBar *bar : bars)
         after.append(bar->value());
     QCOMPARE(after, scrolled);
     QCOMPARE(QApplication::focusWidget(), focus);
+    editor.verifyDialogsAndErrors();
 }
 
 PLATKO_TEST_MAIN(TestTileSelection)

@@ -1,4 +1,5 @@
 #include "platform/platformerror.h"
+#include "support/applicationreports.h"
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "widgets/handleredge.h"
@@ -54,11 +55,6 @@ protected:
     void mousePressEvent(QMouseEvent *) override { throw PlatformError(QStringLiteral("escaped the handler")); }
 };
 
-ReportingApplication &application()
-{
-    return *static_cast<ReportingApplication *>(qApp);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(Raised)
@@ -77,19 +73,18 @@ private Q_SLOTS:
 
 private:
     ScriptedDialogs m_dialogs;
+    std::optional<ApplicationReports> m_reports;
 };
 
 void TestErrorReport::init()
 {
     m_dialogs = ScriptedDialogs();
-    application().setErrorReporter([this](const QString &text) { return m_dialogs.reportError(text); });
-    application().setRefusalReporter([this](const QString &text) { m_dialogs.inform(nullptr, text); });
+    m_reports.emplace(m_dialogs);
 }
 
 void TestErrorReport::cleanup()
 {
-    application().setErrorReporter({});
-    application().setRefusalReporter({});
+    m_reports.reset();
 }
 
 void TestErrorReport::errorEndingAHandlerIsReportedAtItsEdge_data()
@@ -113,7 +108,6 @@ void TestErrorReport::errorEndingAHandlerIsReportedAtItsEdge()
     QFETCH(QStringList, errors);
     QFETCH(QStringList, messages);
 
-    const int lastResortBefore = application().errorsAtLastResort();
     QPushButton button(QStringLiteral("Fails"));
     FailingOnce handler(raised);
     connectHandler(&button, &QPushButton::clicked, &handler, &FailingOnce::handle);
@@ -124,7 +118,7 @@ void TestErrorReport::errorEndingAHandlerIsReportedAtItsEdge()
     QCOMPARE(m_dialogs.errors(), errors);
     QCOMPARE(m_dialogs.messages(), messages);
     QCOMPARE(handler.finished, 0); // the handler ended where the error arose
-    QCOMPARE(application().errorsAtLastResort(), lastResortBefore);
+    QCOMPARE(m_reports->errorsAtLastResort(), 0);
 
     QTest::mouseClick(&button, Qt::LeftButton);
     QCOMPARE(handler.calls, 2);
@@ -145,14 +139,13 @@ void TestErrorReport::errorInATimerTickIsReported()
 
 void TestErrorReport::errorEscapingAnEventHandlerIsReportedAsALastResort()
 {
-    const int lastResortBefore = application().errorsAtLastResort();
     FailingControl control;
     control.show();
     QVERIFY(QTest::qWaitForWindowExposed(&control));
 
     QTest::mousePress(&control, Qt::LeftButton);
     QCOMPARE(m_dialogs.errors(), QStringList{QStringLiteral("escaped the handler")});
-    QCOMPARE(application().errorsAtLastResort(), lastResortBefore + 1);
+    QCOMPARE(m_reports->errorsAtLastResort(), 1);
 }
 
 PLATKO_TEST_MAIN(TestErrorReport)

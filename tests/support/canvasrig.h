@@ -7,7 +7,7 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
-#include "support/scripteddialogs.h"
+#include "scripteddialogs.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/scrollcontents.h"

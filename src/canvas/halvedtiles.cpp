@@ -1,0 +1,166 @@
+#include "halvedtiles.h"
+
+#include "paintworkers.h"
+#include "zoomedpicture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr std::size_t tileBytes = std::size_t(HalvedTiles::side) * HalvedTiles::side * 4;
+
+// The screen pixels at 1/2 that show some pixel of mapRect.
+QRect halvedRect(const QRect &mapRect)
+{
+    return mapRect.isEmpty()
+        ? QRect()
+        : QRect(QPoint(mapRect.left() / 2, mapRect.top() / 2), QPoint(mapRect.right() / 2, mapRect.bottom() / 2));
+}
+
+PixelRows rowsOf(QImage &image)
+{
+    return {image.bits(), image.bytesPerLine()};
+}
+
+} // namespace
+
+std::uint64_t HalvedTiles::keyOf(int column, int row)
+{
+    return std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(column);
+}
+
+QRect HalvedTiles::tileRect(const QImage &picture, int column, int row)
+{
+    return QRect(column * side, row * side, side, side) & halvedRect(picture.rect());
+}
+
+bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_t budget, const PixelRows &target)
+{
+    if (viewRect.isEmpty())
+        return true;
+    const QRect tiles(QPoint(viewRect.left() / side, viewRect.top() / side),
+                      QPoint(viewRect.right() / side, viewRect.bottom() / side));
+    if (std::size_t(tiles.width()) * std::size_t(tiles.height()) * tileBytes > budget)
+        return false;
+    ++m_paints;
+    struct Piece
+    {
+        Tile *tile;
+        QRect rect;
+        bool missing;
+    };
+    // Made here, as a worker of the pool has nowhere to report a failure to.
+    std::vector<Piece> pieces;
+    std::size_t missing = 0;
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            Tile &tile = m_tiles[keyOf(column, row)];
+            tile.lastPainted = m_paints;
+            pieces.push_back({&tile, tileRect(picture, column, row), tile.pixels.isNull()});
+            missing += pieces.back().missing ? 1 : 0;
+        }
+    }
+    // The pixels of the tiles given up for the missing ones are used again:
+    // fresh memory would cost the system's first touch of each page.
+    std::vector<QImage> spare = makeRoom(missing * tileBytes, budget);
+    for (const Piece &piece : pieces) {
+        if (!piece.missing)
+            continue;
+        if (!spare.empty() && spare.back().size() == piece.rect.size()) {
+            piece.tile->pixels = std::move(spare.back());
+            spare.pop_back();
+        } else {
+            piece.tile->pixels = QImage(piece.rect.size(), QImage::Format_RGB32);
+        }
+    }
+    // The work: the pixels copied, and those of the tiles worked out.
+    const qint64 pixels = qint64(viewRect.width()) * viewRect.height() + qint64(missing) * side * side;
+    const std::size_t workers = paintWorkers(pixels, pieces.size());
+    const std::size_t scratchBytes = halvedScratchBytes(side);
+    std::vector<std::uint8_t> scratch(scratchBytes * workers);
+    // Taken here, so that no worker calls into the tiles' sharing.
+    std::vector<PixelRows> rows;
+    rows.reserve(pieces.size());
+    for (const Piece &piece : pieces)
+        rows.push_back(rowsOf(piece.tile->pixels));
+    paintPieces(pieces.size(), workers, [&](std::size_t index, std::size_t worker) {
+        const Piece &piece = pieces[index];
+        const PixelRows &tile = rows[index];
+        if (piece.missing)
+            paintHalvedHere(picture, piece.rect, scratch.data() + scratchBytes * worker, tile);
+        const QRect part = piece.rect & viewRect;
+        const auto bytes = std::size_t(part.width()) * 4;
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            std::memcpy(target.row(y - viewRect.top()) + (part.left() - viewRect.left()),
+                        tile.row(y - piece.rect.top()) + (part.left() - piece.rect.left()), bytes);
+        }
+    });
+    return true;
+}
+
+void HalvedTiles::update(const QImage &picture, const QRect &changed)
+{
+    const QRect view = halvedRect(changed & picture.rect());
+    if (m_tiles.empty() || view.isEmpty())
+        return;
+    const QRect tiles(QPoint(view.left() / side, view.top() / side), QPoint(view.right() / side, view.bottom() / side));
+    std::vector<std::uint8_t> scratch(halvedScratchBytes(side));
+    for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
+        for (int column = tiles.left(); column <= tiles.right(); ++column) {
+            const auto kept = m_tiles.find(keyOf(column, row));
+            if (kept == m_tiles.end())
+                continue;
+            const QRect rect = tileRect(picture, column, row);
+            const QRect part = rect & view;
+            if (part == rect) {
+                m_tiles.erase(kept);
+                continue;
+            }
+            const PixelRows rows = rowsOf(kept->second.pixels);
+            paintHalvedHere(
+                picture, part, scratch.data(),
+                {reinterpret_cast<std::uint8_t *>(rows.row(part.top() - rect.top()) + (part.left() - rect.left())),
+                 rows.bytesPerLine});
+        }
+    }
+}
+
+std::vector<QImage> HalvedTiles::makeRoom(std::size_t needed, std::size_t budget)
+{
+    std::vector<QImage> spare;
+    std::size_t kept = bytes();
+    if (kept + needed <= budget)
+        return spare;
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge; // last painted, key
+    byAge.reserve(m_tiles.size());
+    for (const auto &[key, tile] : m_tiles) {
+        if (tile.lastPainted != m_paints)
+            byAge.emplace_back(tile.lastPainted, key);
+    }
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto &[lastPainted, key] : byAge) {
+        if (kept + needed <= budget)
+            break;
+        const auto tile = m_tiles.find(key);
+        kept -= std::size_t(tile->second.pixels.sizeInBytes());
+        if (tile->second.pixels.size() == QSize(side, side))
+            spare.push_back(std::move(tile->second.pixels));
+        m_tiles.erase(tile);
+    }
+    return spare;
+}
+
+void HalvedTiles::clear()
+{
+    m_tiles.clear();
+}
+
+std::size_t HalvedTiles::bytes() const
+{
+    std::size_t total = 0;
+    for (const auto &[key, tile] : m_tiles)
+        total += std::size_t(tile.pixels.sizeInBytes());
+    return total;
+}
