@@ -10,12 +10,6 @@ int firstAtOrAfter(int from, int step)
     return from <= 0 ? 0 : (from + step - 1) / step;
 }
 
-int floorDivide(int value, int divisor)
-{
-    const int quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
 // How many screen pixels the narrowest of cells of size map pixels covers.
 int narrowestOnScreen(int size, ZoomLevel zoom)
 {

@@ -31,13 +31,6 @@ constexpr std::array<Level, ZoomLevel::count> levels{{
     {32, 0},
 }};
 
-// Division rounding toward minus infinity, for positions left of or above the view.
-int floorDivide(int value, int divisor)
-{
-    const int quotient = value / divisor;
-    return quotient * divisor > value ? quotient - 1 : quotient;
-}
-
 } // namespace
 
 ZoomLevel::ZoomLevel(int index)

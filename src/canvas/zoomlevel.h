@@ -4,6 +4,14 @@
 #include <QRect>
 #include <QSize>
 
+/// value / divisor rounded toward minus infinity, for positions left of or
+/// above the view as for those inside it; divisor is positive.
+constexpr int floorDivide(int value, int divisor)
+{
+    const int quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
 /// One of the canvas's zoom levels, from 1/64 to 32: zoomed in, every map
 /// pixel is an n x n square of screen pixels; zoomed out by 2^k, every screen
 /// pixel stands for a 2^k x 2^k block of map pixels, the last column and row
