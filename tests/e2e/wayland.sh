@@ -139,10 +139,22 @@ question=$SCREEN
 for attempt in 1 2 3 4; do
     [ "$attempt" -lt 4 ] || fail "the question did not take Return"
     xdotool key Return
-    WAIT_SECONDS=5 poll_until_quietly screen_differs_from "$question" && break
+    WAIT_SECONDS=10 poll_until_quietly screen_differs_from "$question" && break
 done
-wait_for_screen_other_than "the second save dialog did not appear" "$main_window" "$question"
-type_name_until "$WORK_DIR/map.txt" test -s "$WORK_DIR/map.txt"
+# On a busy machine the question may take the first Return and only go after
+# the wait; the one pressed again then reaches the second dialog, which saves
+# under the name it proposes: the picture's, with .txt, the one typed below.
+second_dialog_or_saved() {
+    [ -s "$WORK_DIR/map.txt" ] && return
+    local now
+    now=$(screen_below_panel)
+    [ "$now" != "$main_window" ] && [ "$now" != "$question" ]
+}
+poll_until "the second save dialog did not appear" second_dialog_or_saved
+if [ ! -s "$WORK_DIR/map.txt" ]; then
+    wait_for_screen_other_than "the second save dialog did not appear" "$main_window" "$question"
+    type_name_until "$WORK_DIR/map.txt" test -s "$WORK_DIR/map.txt"
+fi
 cell_value_file 10 7 1,0=1 >"$WORK_DIR/expected.txt"
 cmp "$WORK_DIR/map.txt" "$WORK_DIR/expected.txt" || fail "the cell-value file differs"
 [ "$(identify -format '%w %h' "$WORK_DIR/map.bmp")" = "640 480" ] || fail "the picture is not 640 x 480"
