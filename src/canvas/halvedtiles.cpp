@@ -74,6 +74,12 @@ bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_
         } else {
             piece.tile->pixels = QImage(piece.rect.size(), QImage::Format_RGB32);
         }
+        if (piece.tile->pixels.isNull()) {
+            // Memory that cannot be had: the tiles not worked out are given
+            // up, and the caller paints from the map as where none are kept.
+            std::erase_if(m_tiles, [](const auto &entry) { return entry.second.pixels.isNull(); });
+            return false;
+        }
     }
     // The work: the pixels copied, and those of the tiles worked out.
     const qint64 pixels = qint64(viewRect.width()) * viewRect.height() + qint64(missing) * side * side;

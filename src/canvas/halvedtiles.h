@@ -25,8 +25,8 @@ public:
 
     /// Paints viewRect (inside the view of picture at 1/2) onto target, 32-bit
     /// rows from viewRect's top-left corner, working out the tiles it meets
-    /// that are not kept, if those tiles fit in budget bytes; else paints
-    /// nothing and returns false.
+    /// that are not kept, if those tiles fit in budget bytes and their memory
+    /// can be had; else paints nothing and returns false.
     bool paint(const QImage &picture, const QRect &viewRect, std::size_t budget, const PixelRows &target);
     /// Works out changed, a rectangle of picture, anew in the kept tiles.
     void update(const QImage &picture, const QRect &changed);
