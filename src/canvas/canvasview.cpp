@@ -155,16 +155,16 @@ void CanvasView::paintFromPicture(QPainter &painter, const QImage &picture, cons
     // is then allocated or copied twice.
     if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
         for (const QRect &part : device->writable(shown))
-            paintHalved(picture, part, device->at(part.topLeft()));
+            paintPictureRows(picture, part, device->at(part.topLeft()));
         return;
     }
     // Made for this paint alone, so that it never weighs on a small canvas's memory.
     QImage zoomed(shown.size(), QImage::Format_RGB32);
-    paintHalved(picture, shown, {zoomed.bits(), zoomed.bytesPerLine()});
+    paintPictureRows(picture, shown, {zoomed.bits(), zoomed.bytesPerLine()});
     painter.drawImage(shown.topLeft(), zoomed);
 }
 
-void CanvasView::paintHalved(const QImage &picture, const QRect &part, const PixelRows &target)
+void CanvasView::paintPictureRows(const QImage &picture, const QRect &part, const PixelRows &target)
 {
     if (m_zoom.reductionShift() == 1) {
         const auto allowed = std::size_t(double(picture.sizeInBytes()) * keptShare);

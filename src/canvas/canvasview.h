@@ -71,9 +71,9 @@ private:
     void mapChanged(const MapChange &change);
     // Paints shown, of the view, at 1/2 or zoomed in.
     void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown);
-    // Paints part at 1/2 onto target from the kept tiles where they fit in what the zoom may keep, else straight from
-    // picture.
-    void paintHalved(const QImage &picture, const QRect &part, const PixelRows &target);
+    // Paints part, at 1/2 or zoomed in, onto target: at 1/2 from the kept
+    // tiles where they fit in what the zoom may keep, else straight from picture.
+    void paintPictureRows(const QImage &picture, const QRect &part, const PixelRows &target);
     // Paints exposed at a level from 1/4 down, the background included,
     // straight into the pixels painted on; false where the painter does not
     // allow it or the background is no plain colour.
