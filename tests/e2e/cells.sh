@@ -11,22 +11,13 @@
 # proposing the picture's name; the second writes only the changed cell
 # values, without a dialog. Both files are compared byte for byte.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 # Brick at the left, green over the rest, so that the region picked at (64, 0)
 # stays green as it moves right and down.
 convert -size 256x128 "xc:$GREEN" -fill "$BRICK" -draw 'rectangle 0,0 63,127' "$WORK_DIR/sheet.png"
 
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "$CANVAS"
-}
-canvas_changed_from() { [ "$(canvas_checksum)" != "$1" ]; }
 
 # Presses key $1 and waits until the canvas has the checksum $2; $3 says what.
 key_shows_canvas() {

@@ -6,19 +6,11 @@
 # second, after another stroke, writes the picture again with no dialog, byte
 # for byte.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 convert -size 128x128 "xc:$BRICK" -fill "$GREEN" -draw 'rectangle 64,0 127,63' "$WORK_DIR/sheet.png"
 
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "$CANVAS"
-}
 
 # A left drag from ($1, $2) to ($3, $4) of the canvas with the keys $5 held,
 # with a single motion event between the press and the release.

@@ -6,12 +6,8 @@
 # pans the view by the drag and stamps nothing: the picture saved on closing
 # holds the one stamp.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 convert -size 64x64 "xc:$GREEN" "$WORK_DIR/sheet.png"
 
