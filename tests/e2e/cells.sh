@@ -66,13 +66,7 @@ xdotool key Return
 wait_for_windows_back_to "$main_windows" "the question did not close"
 
 STEP="add a sheet and pick a tile"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$BRICK" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
-CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+add_sheet "$BRICK"
 click_at $((sheet_x + 64)) "$sheet_y"
 poll_until "no marker at the pick" marker_at $((sheet_x + 64)) "$sheet_y"
 

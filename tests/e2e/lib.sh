@@ -36,6 +36,20 @@ start_test() {
     trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
 }
 
+# Adds $WORK_DIR/sheet.png through the source button's open dialog and waits
+# until the sheet's top-left colour $1 shows. Sets sheet_x and sheet_y to the
+# sheet's top-left corner on the screen, and CANVAS_X, CANVAS_Y and CANVAS to
+# the canvas's view at the middle of the 1920 pixels wide window.
+add_sheet() {
+    click_at 60 20
+    wait_for_dialog '^Open$' "the open dialog did not appear"
+    enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
+    wait_for_colour "$1" "the sheet is not shown"
+    sheet_x=$FOUND_X sheet_y=$FOUND_Y
+    CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
+    CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+}
+
 # A checksum of the canvas's view on the screen, whose top-left corner the
 # scripts find as CANVAS_X and CANVAS_Y; and whether it differs from one taken
 # before.

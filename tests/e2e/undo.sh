@@ -51,13 +51,7 @@ canvas_width_field=${FIELDS[2]}
 WIDTH_FIELD="60x16+$((canvas_width_field - 30))+6"
 
 STEP="add a sheet"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$BRICK" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
-CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+add_sheet "$BRICK"
 focus_grid_button "$BLACK" "$BLUE"
 screenshot fields
 width_640=$(region_checksum fields "$WIDTH_FIELD")

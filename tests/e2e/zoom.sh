@@ -21,12 +21,7 @@ start_editor
 wait_for_fields
 
 STEP="add a sheet and pick its tile"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$GREEN" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
+add_sheet "$GREEN"
 click_at "$sheet_x" "$sheet_y"
 wait_for_pixel "$sheet_x" "$sheet_y" "$FRAME" "no marker on the tile"
 
