@@ -80,7 +80,7 @@ void tintStrip(const CellGrid &cells, const QRect &part, QPoint origin, const in
                int stripLeft, int stripRight, const PixelRows &target)
 {
     const std::array<QRgb, 256> &tints = cellTints();
-    std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values{};
+    std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values;
     for (int top = 0; top < part.height(); top += tintBlockHeight) {
         const int high = std::min(tintBlockHeight, part.height() - top);
         for (int left = stripLeft; left < stripRight; left += tintBlockWidth) {

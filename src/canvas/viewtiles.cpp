@@ -49,6 +49,7 @@ bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, con
     ++m_paints;
     struct Piece
     {
+        std::uint64_t key;
         Tile *tile;
         QRect rect;
         bool missing;
@@ -58,9 +59,10 @@ bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, con
     std::size_t missing = 0;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
-            Tile &tile = m_tiles[keyOf(column, row)];
+            const std::uint64_t key = keyOf(column, row);
+            Tile &tile = m_tiles[key];
             tile.lastPainted = m_paints;
-            pieces.push_back({&tile, tileRect(view, column, row), tile.pixels.isNull()});
+            pieces.push_back({key, &tile, tileRect(view, column, row), tile.pixels.isNull()});
             missing += pieces.back().missing ? 1 : 0;
         }
     }
@@ -76,10 +78,17 @@ bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, con
         } else {
             piece.tile->pixels = QImage(piece.rect.size(), QImage::Format_RGB32);
         }
+        m_bytes += std::size_t(piece.tile->pixels.sizeInBytes());
         if (piece.tile->pixels.isNull()) {
-            // Memory that cannot be had: the tiles not worked out are given
-            // up, and the caller paints from the map as where none are kept.
-            std::erase_if(m_tiles, [](const auto &entry) { return entry.second.pixels.isNull(); });
+            // Memory that cannot be had: the tiles not worked out, those given
+            // pixels already among them, are given up, and the caller paints
+            // from the map as where none are kept.
+            for (const Piece &given : pieces) {
+                if (given.missing) {
+                    m_bytes -= std::size_t(given.tile->pixels.sizeInBytes());
+                    m_tiles.erase(given.key);
+                }
+            }
             return false;
         }
     }
@@ -123,6 +132,7 @@ void ViewTiles::update(QSize view, const QRect &changed, const TileWork &work)
             const QRect rect = tileRect(view, column, row);
             const QRect part = rect & area;
             if (part == rect) {
+                m_bytes -= std::size_t(kept->second.pixels.sizeInBytes());
                 m_tiles.erase(kept);
                 continue;
             }
@@ -138,7 +148,7 @@ void ViewTiles::update(QSize view, const QRect &changed, const TileWork &work)
 std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)
 {
     std::vector<QImage> spare;
-    std::size_t kept = bytes();
+    std::size_t kept = m_bytes;
     if (kept + needed <= budget)
         return spare;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge; // last painted, key
@@ -153,6 +163,7 @@ std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)
             break;
         const auto tile = m_tiles.find(key);
         kept -= std::size_t(tile->second.pixels.sizeInBytes());
+        m_bytes -= std::size_t(tile->second.pixels.sizeInBytes());
         if (tile->second.pixels.size() == QSize(side, side))
             spare.push_back(std::move(tile->second.pixels));
         m_tiles.erase(tile);
@@ -163,12 +174,10 @@ std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)
 void ViewTiles::clear()
 {
     m_tiles.clear();
+    m_bytes = 0;
 }
 
 std::size_t ViewTiles::bytes() const
 {
-    std::size_t total = 0;
-    for (const auto &[key, tile] : m_tiles)
-        total += std::size_t(tile.pixels.sizeInBytes());
-    return total;
+    return m_bytes;
 }

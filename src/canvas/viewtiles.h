@@ -69,4 +69,5 @@ private:
 
     std::unordered_map<std::uint64_t, Tile> m_tiles;
     std::uint64_t m_paints = 0;
+    std::size_t m_bytes = 0; // of the tiles' pixels
 };
