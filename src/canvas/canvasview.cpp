@@ -250,8 +250,8 @@ void CanvasView::paintRows(QPainter &painter, const QRect &shown)
         return;
     }
     // Made for this paint alone, so that it never weighs on a small canvas's
-    // memory; the painter spreads each screen pixel over the device pixels of a
-    // screen of another scale, as the grid does its tints.
+    // memory. On a screen of another scale the painter spreads each screen
+    // pixel over its device pixels, which the grid's tints take alike.
     QImage zoomed(shown.size(), QImage::Format_RGB32);
     paintViewRows(shown, {zoomed.bits(), zoomed.bytesPerLine()});
     painter.drawImage(shown.topLeft(), zoomed);

@@ -578,6 +578,8 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
     rig.history.setCellValues({QRect(0, 0, 30, 6), QRect(2, 0, 3, 40)}, 1);
     rig.history.setCellValues({QRect(9, 4, 12, 9)}, 200);
     rig.zoomTo(levelIndex("1/8"));
+    QCoreApplication::processEvents();
+    const std::size_t means = rig.canvas->zoomBytes();
     rig.showGrid();
     const int scale = int(rig.canvas->devicePixelRatio());
 
@@ -623,7 +625,7 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         return;
     // The tints are the view's, in tiles it keeps, and the grid leaves them out.
     QVERIFY(rig.canvas->laysTints());
-    QVERIFY(rig.canvas->zoomBytes() > std::size_t(canvas.width() * canvas.height() * 3) / 12);
+    QVERIFY(rig.canvas->zoomBytes() > means);
     QCOMPARE(qAlpha(rig.overlayOnly(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
 
     QWidget *overlay = rig.state.grid.gridOverlay();
