@@ -108,31 +108,37 @@ QSize CanvasView::boxedSize() const
     return shown.isEmpty() ? size() : shown.size();
 }
 
-GridGeometry CanvasView::tintGeometry() const
+GridGeometry CanvasView::tintGeometry(const TerrainMap &map) const
 {
-    const CellGrid &cells = m_map->cellValues();
-    return GridGeometry(m_map->canvasSize(), m_map->gridSize(), cells.columns(), cells.rows(), m_zoom);
+    const CellGrid &cells = map.cellValues();
+    return GridGeometry(map.canvasSize(), map.gridSize(), cells.columns(), cells.rows(), m_zoom);
+}
+
+std::size_t CanvasView::tintScratch() const
+{
+    return m_tinted ? aligned(tintScratchBytes(QSize(ViewTiles::side, ViewTiles::side))) : 0;
 }
 
 ViewTiles::TileWork CanvasView::tileWork() const
 {
-    const bool tinted = m_tinted;
-    const std::size_t tintBytes = tinted ? aligned(tintScratchBytes(QSize(ViewTiles::side, ViewTiles::side))) : 0;
-    const bool halved = m_zoom.reductionShift() == 1;
-    const std::size_t halvedBytes = halved ? aligned(halvedScratchBytes(ViewTiles::side)) : 0;
-    const QImage &picture = m_map->picture();
-    const QImage &means = needsReduced() ? m_reduced.means(m_zoom.reductionShift()) : picture;
-    const CellGrid &cells = m_map->cellValues();
-    return {tintBytes + halvedBytes,
-            [tinted, halved, tintBytes, grid = tintGeometry(), &picture, &means,
-             &cells](const QRect &part, std::uint8_t *scratch, const PixelRows &target) {
-                if (halved)
-                    paintHalvedHere(picture, part, scratch + tintBytes, target);
-                else
-                    paintMeansHere(means, part, target);
-                if (tinted)
-                    paintTintsHere(grid, cells, part, scratch, target);
+    const std::size_t halved = m_zoom.reductionShift() == 1 ? aligned(halvedScratchBytes(ViewTiles::side)) : 0;
+    // Two pointers, which std::function keeps without allocating; the workers
+    // then read the map without going through the guarded pointer to it.
+    return {tintScratch() + halved,
+            [this, map = m_map.data()](const QRect &part, std::uint8_t *scratch, const PixelRows &target) {
+                paintTile(*map, part, scratch, target);
             }};
+}
+
+void CanvasView::paintTile(const TerrainMap &map, const QRect &part, std::uint8_t *scratch,
+                           const PixelRows &target) const
+{
+    if (m_zoom.reductionShift() == 1)
+        paintHalvedHere(map.picture(), part, scratch + tintScratch(), target);
+    else
+        paintMeansHere(m_reduced.means(m_zoom.reductionShift()), part, target);
+    if (m_tinted)
+        paintTintsHere(tintGeometry(map), map.cellValues(), part, scratch, target);
 }
 
 bool CanvasView::needsReduced(ZoomLevel zoom)
@@ -181,10 +187,9 @@ void CanvasView::mapChanged(const MapChange &change)
         const QSize cell = m_map->gridSize();
         const QRect cells(change.cells.left() * cell.width(), change.cells.top() * cell.height(),
                           change.cells.width() * cell.width(), change.cells.height() * cell.height());
-        // Each screen pixel takes the tint of a map pixel it shows.
-        const QRect tinted = m_zoom.viewRect(cells);
-        m_tiles.update(view, tinted, tileWork());
-        update(tinted);
+        // Each screen pixel takes the tint of a map pixel it shows. The grid
+        // repaints the cells, and with them the view beneath.
+        m_tiles.update(view, m_zoom.viewRect(cells), tileWork());
     }
 }
 
@@ -270,7 +275,7 @@ void CanvasView::paintViewRows(const QRect &part, const PixelRows &target)
     else
         ::paintFromPicture(m_map->picture(), m_zoom, part, target);
     if (m_tinted)
-        paintCellTints(tintGeometry(), m_map->cellValues(), part, target);
+        paintCellTints(tintGeometry(*m_map), m_map->cellValues(), part, target);
 }
 
 void CanvasView::paintPendingTiles(QPainter &painter, const QRect &shown) const

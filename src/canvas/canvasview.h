@@ -92,8 +92,12 @@ private:
     void paintViewRows(const QRect &part, const PixelRows &target);
     // How the kept tiles' pixels are worked out: at the view's level, with the tints if they are laid.
     ViewTiles::TileWork tileWork() const;
-    // The grid's tints as they lie in screen pixels at the view's level.
-    GridGeometry tintGeometry() const;
+    // Works part of map's view out as tileWork says, on any of the painting threads.
+    void paintTile(const TerrainMap &map, const QRect &part, std::uint8_t *scratch, const PixelRows &target) const;
+    // The scratch of the tints, at the start of the tiles' work's scratch.
+    std::size_t tintScratch() const;
+    // The tints of map's grid as they lie in screen pixels at the view's level.
+    GridGeometry tintGeometry(const TerrainMap &map) const;
     // The bytes the tiles may take beside the means.
     std::size_t tileBudget() const;
     // The largest part of the view its box can show at once.

@@ -47,15 +47,9 @@ bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, con
     if (std::size_t(tiles.width()) * std::size_t(tiles.height()) * tileBytes > budget)
         return false;
     ++m_paints;
-    struct Piece
-    {
-        std::uint64_t key;
-        Tile *tile;
-        QRect rect;
-        bool missing;
-    };
     // Made here, as a worker of the pool has nowhere to report a failure to.
-    std::vector<Piece> pieces;
+    std::vector<Piece> &pieces = m_pieces;
+    pieces.clear();
     std::size_t missing = 0;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
@@ -95,22 +89,30 @@ bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, con
     // The work: the pixels copied, and those of the tiles worked out.
     const qint64 pixels = qint64(viewRect.width()) * viewRect.height() + qint64(missing) * side * side;
     const std::size_t workers = paintWorkers(pixels, pieces.size());
-    const std::size_t scratchBytes = work.scratchBytes;
-    std::vector<std::uint8_t> scratch(scratchBytes * workers);
+    std::uint8_t *scratch = scratchOf(work.scratchBytes * workers);
     // Taken here, so that no worker calls into the tiles' sharing.
-    std::vector<PixelRows> rows;
-    rows.reserve(pieces.size());
+    m_rows.clear();
     for (const Piece &piece : pieces)
-        rows.push_back(rowsOf(piece.tile->pixels));
-    paintPieces(pieces.size(), workers, [&](std::size_t index, std::size_t worker) {
-        const Piece &piece = pieces[index];
-        const PixelRows &tile = rows[index];
+        m_rows.push_back(rowsOf(piece.tile->pixels));
+    // What the workers share, by one reference, which std::function keeps without allocating.
+    const struct
+    {
+        const std::vector<Piece> &pieces;
+        const std::vector<PixelRows> &rows;
+        const TileWork &work;
+        std::uint8_t *scratch;
+        const QRect &viewRect;
+        const PixelRows &target;
+    } job{pieces, m_rows, work, scratch, viewRect, target};
+    paintPieces(pieces.size(), workers, [&job](std::size_t index, std::size_t worker) {
+        const Piece &piece = job.pieces[index];
+        const PixelRows &tile = job.rows[index];
         if (piece.missing)
-            work.paint(piece.rect, scratch.data() + scratchBytes * worker, tile);
-        const QRect part = piece.rect & viewRect;
+            job.work.paint(piece.rect, job.scratch + job.work.scratchBytes * worker, tile);
+        const QRect part = piece.rect & job.viewRect;
         const auto bytes = std::size_t(part.width()) * 4;
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(target.row(y - viewRect.top()) + (part.left() - viewRect.left()),
+            std::memcpy(job.target.row(y - job.viewRect.top()) + (part.left() - job.viewRect.left()),
                         tile.row(y - piece.rect.top()) + (part.left() - piece.rect.left()), bytes);
         }
     });
@@ -123,7 +125,7 @@ void ViewTiles::update(QSize view, const QRect &changed, const TileWork &work)
     if (m_tiles.empty() || area.isEmpty())
         return;
     const QRect tiles(QPoint(area.left() / side, area.top() / side), QPoint(area.right() / side, area.bottom() / side));
-    std::vector<std::uint8_t> scratch(work.scratchBytes);
+    std::uint8_t *scratch = scratchOf(work.scratchBytes);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             const auto kept = m_tiles.find(keyOf(column, row));
@@ -138,11 +140,18 @@ void ViewTiles::update(QSize view, const QRect &changed, const TileWork &work)
             }
             const PixelRows rows = rowsOf(kept->second.pixels);
             work.paint(
-                part, scratch.data(),
+                part, scratch,
                 {reinterpret_cast<std::uint8_t *>(rows.row(part.top() - rect.top()) + (part.left() - rect.left())),
                  rows.bytesPerLine});
         }
     }
+}
+
+std::uint8_t *ViewTiles::scratchOf(std::size_t bytes)
+{
+    if (m_scratch.size() < bytes)
+        m_scratch.resize(bytes);
+    return m_scratch.data();
 }
 
 std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)

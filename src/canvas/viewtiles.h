@@ -60,14 +60,28 @@ private:
         QImage pixels;
         std::uint64_t lastPainted = 0;
     };
+    // A tile a paint meets: whether it is worked out by that paint, and where it lies.
+    struct Piece
+    {
+        std::uint64_t key;
+        Tile *tile;
+        QRect rect;
+        bool missing;
+    };
     static std::uint64_t keyOf(int column, int row);
     // The part of the view that the tile at column and row covers.
     static QRect tileRect(QSize view, int column, int row);
     // Gives up the tiles painted longest ago, of those not painted now, until
     // needed bytes more fit in budget; the pixels of the full ones given up.
     std::vector<QImage> makeRoom(std::size_t needed, std::size_t budget);
+    // At least bytes of scratch for the work, kept from one use to the next.
+    std::uint8_t *scratchOf(std::size_t bytes);
 
     std::unordered_map<std::uint64_t, Tile> m_tiles;
     std::uint64_t m_paints = 0;
     std::size_t m_bytes = 0; // of the tiles' pixels
+    // Kept from paint to paint, so that a small repaint allocates nothing.
+    std::vector<Piece> m_pieces;
+    std::vector<PixelRows> m_rows;
+    std::vector<std::uint8_t> m_scratch;
 };
