@@ -33,15 +33,13 @@ run: configure
 test: lint unit-test sanitize-test
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
-# compile commands and generated headers. clang-tidy reads the files of one
-# folder built alike as a group, so that the Qt headers are parsed once for
-# the group, and reads a group with a finding again file by file (see
-# scripts/lint-tidy.py); its progress goes to $(BUILD_DIR)/clang-tidy.log.
-# LINT_ALONE=1 reads every file alone, which also finds a file that does not
-# include what it uses.
+# compile commands and generated headers. clang-tidy reads each file alone,
+# without the precompiled headers, so a file that does not include what it uses
+# fails too (see scripts/lint-tidy.py); its progress goes to
+# $(BUILD_DIR)/clang-tidy.log.
 lint: build
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
-	@LINT_ALONE=$(LINT_ALONE) scripts/lint-tidy.py $(BUILD_DIR) $(CURDIR) $(JOBS) 2>$(BUILD_DIR)/clang-tidy.log
+	@scripts/lint-tidy.py $(BUILD_DIR) $(CURDIR) $(JOBS) 2>$(BUILD_DIR)/clang-tidy.log
 	@echo "format and lint: clean"
 
 unit-test: build

@@ -35,7 +35,7 @@ inline double medianSeconds(const std::function<void()> &work, const Budget &bud
         times.push_back(seconds);
         total += seconds;
     }
-    std::sort(times.begin(), times.end());
+    std::ranges::sort(times);
     return times[times.size() / 2];
 }
 
@@ -55,7 +55,7 @@ inline std::vector<double> interleavedMedians(const std::vector<std::function<vo
     }
     std::vector<double> medians;
     for (std::vector<double> &each : times) {
-        std::sort(each.begin(), each.end());
+        std::ranges::sort(each);
         medians.push_back(each[each.size() / 2]);
     }
     return medians;

@@ -59,6 +59,7 @@
 
 #include <X11/Xlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -1155,9 +1156,10 @@ struct SeenMedians
     double median(double FreezeWatch::Seen::*figure) const
     {
         std::vector<double> values;
+        values.reserve(rounds.size());
         for (const FreezeWatch::Seen &seen : rounds)
             values.push_back(seen.*figure);
-        std::sort(values.begin(), values.end());
+        std::ranges::sort(values);
         return values[values.size() / 2];
     }
     double longestFreeze() const
@@ -1256,7 +1258,7 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         touchMemory(read.constBits());
         qtReads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(qtReads.begin(), qtReads.end());
+    std::ranges::sort(qtReads);
     const double openTime = opened.median(&FreezeWatch::Seen::seconds);
     const double qtRead = qtReads[qtReads.size() / 2];
     const QString bmp = QStringLiteral("%1 BMP of noise").arg(square(side));
@@ -1305,9 +1307,9 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
         if (editor.map().canvasSize() != QSize(side, side))
             qFatal("the resize was not taken back");
     }
-    std::sort(peers.begin(), peers.end());
+    std::ranges::sort(peers);
     const double peer = peers[peers.size() / 2];
-    std::sort(wholePeers.begin(), wholePeers.end());
+    std::ranges::sort(wholePeers);
     const double wholePeer = wholePeers[wholePeers.size() / 2];
     const QString resize = QStringLiteral("%1 of noise to %2 wide").arg(square(side)).arg(half.width());
     const double resizeTime = resized.median(&FreezeWatch::Seen::seconds);
@@ -1347,7 +1349,7 @@ void measureBigMaps(std::vector<TableRow> &rows, const QTemporaryDir &dir)
     }
     if (QFileInfo(saved).size() != bytes)
         qFatal("the BMP file has the wrong size");
-    std::sort(writes.begin(), writes.end());
+    std::ranges::sort(writes);
     const double saveTime = saves.median(&FreezeWatch::Seen::seconds);
     const double writeTime = writes[writes.size() / 2];
     rows.push_back(
@@ -1515,7 +1517,7 @@ void measureBigOpens(std::vector<TableRow> &rows, const QTemporaryDir &dir)
             touchMemory(read.constBits());
             qtReads.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
-        std::sort(qtReads.begin(), qtReads.end());
+        std::ranges::sort(qtReads);
         const double openTime = opened.median(&FreezeWatch::Seen::seconds);
         const double qtRead = qtReads[qtReads.size() / 2];
         rows.push_back({QStringLiteral("big map"), QStringLiteral("%1 opened through Ctrl+O over another").arg(png),
@@ -1567,8 +1569,8 @@ std::pair<double, double> medianTurns(const std::function<void()> &forth, const 
         back();
         backTimes.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     }
-    std::sort(forthTimes.begin(), forthTimes.end());
-    std::sort(backTimes.begin(), backTimes.end());
+    std::ranges::sort(forthTimes);
+    std::ranges::sort(backTimes);
     return {forthTimes[forthTimes.size() / 2], backTimes[backTimes.size() / 2]};
 }
 
@@ -2164,8 +2166,8 @@ void measureStartup(std::vector<TableRow> &rows)
         editorTimes.push_back(server.timeToWindow(editor));
         minimalTimes.push_back(server.timeToWindow(minimal));
     }
-    std::sort(editorTimes.begin(), editorTimes.end());
-    std::sort(minimalTimes.begin(), minimalTimes.end());
+    std::ranges::sort(editorTimes);
+    std::ranges::sort(minimalTimes);
     const double editorTime = editorTimes[editorTimes.size() / 2];
     const double minimalTime = minimalTimes[minimalTimes.size() / 2];
     const double ratio = editorTime / minimalTime;
@@ -2201,7 +2203,7 @@ int main(int argc, char *argv[])
     // Names after the options pick the paths to measure, by the start of their name.
     const QStringList wanted = arguments.mid(1).filter(QRegularExpression(QStringLiteral("^[^-]")));
     const auto picked = [&](const char *path) {
-        return wanted.isEmpty() || std::any_of(wanted.cbegin(), wanted.cend(), [path](const QString &name) {
+        return wanted.isEmpty() || std::ranges::any_of(wanted, [path](const QString &name) {
                    return QLatin1StringView(path).startsWith(name);
                });
     };

@@ -222,6 +222,8 @@ void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
         value = cellValueFromText(
             m_dialogs.inputText(m_grid.gridOverlay(), TextId::OtherValueTitle, TextId::OtherValuePrompt));
         break;
+    default:
+        break;
     }
     // Cancel, and a text that is no value, change nothing.
     if (!value)

@@ -166,7 +166,7 @@ std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)
         if (tile.lastPainted != m_paints)
             byAge.emplace_back(tile.lastPainted, key);
     }
-    std::sort(byAge.begin(), byAge.end());
+    std::ranges::sort(byAge);
     for (const auto &[lastPainted, key] : byAge) {
         if (kept + needed <= budget)
             break;

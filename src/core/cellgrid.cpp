@@ -18,7 +18,7 @@ void CellGrid::reset(int canvasWidth, int canvasHeight, int cellWidth, int cellH
 
 bool CellGrid::hasValues() const
 {
-    return std::any_of(m_cells.cbegin(), m_cells.cend(), [](std::uint8_t value) { return value != 0; });
+    return std::ranges::any_of(m_cells, [](std::uint8_t value) { return value != 0; });
 }
 
 std::optional<int> CellGrid::cellSizeFor(int length, std::int64_t count, int current)

@@ -155,7 +155,10 @@ CompressedBytes CompressedBytes::compress(const ConstByteRows &rows, std::size_t
         const std::size_t mapped =
             size >= mappedPieceBytes ? (size + pageSize() - 1) / pageSize() * pageSize() : std::size_t(0);
         // With room for the bound, only a context short of memory fails.
-        if (ZSTD_isError(size) || (total += mapped != 0 ? mapped : size) > budget)
+        if (ZSTD_isError(size))
+            throw std::bad_alloc();
+        const std::size_t reached = total += mapped != 0 ? mapped : size;
+        if (reached > budget)
             throw std::bad_alloc();
         if (mapped != 0) {
             void *memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -31,7 +31,7 @@ struct KeptParts::Keeping
         if (const WhileWorkersRun::Wait *whileWaiting = WhileWorkersRun::waitOnThisThread()) {
             for (;;) {
                 {
-                    const std::lock_guard guard(lock);
+                    const std::scoped_lock guard(lock);
                     if (done)
                         break;
                 }
@@ -67,7 +67,7 @@ struct KeptParts::Keeping
             failed = true;
         }
         QImage released;
-        const std::lock_guard guard(lock);
+        const std::scoped_lock guard(lock);
         if (!failed) {
             kept = std::move(parts);
             released = std::move(picture);
@@ -142,7 +142,7 @@ void KeptParts::writeTo(std::size_t index, const ByteRows &rows) const
     const Keeping &keeping = *m_keeping;
     QImage held;
     {
-        const std::lock_guard guard(keeping.lock);
+        const std::scoped_lock guard(keeping.lock);
         if (keeping.done && keeping.picture.isNull()) {
             keeping.kept[index].writeTo(rows);
             return;
@@ -159,7 +159,7 @@ std::size_t KeptParts::byteSize() const
     if (!m_keeping)
         return 0;
     const Keeping &keeping = *m_keeping;
-    const std::lock_guard guard(keeping.lock);
+    const std::scoped_lock guard(keeping.lock);
     if (!keeping.done)
         return keeping.bound;
     if (!keeping.picture.isNull())

@@ -53,7 +53,7 @@ public:
 
     void giveBack(Buffer buffer, std::size_t size)
     {
-        const std::lock_guard guard(m_lock);
+        const std::scoped_lock guard(m_lock);
         if (size == m_size && m_count < manyReady())
             m_ready[m_count++] = std::move(buffer);
     }

@@ -20,7 +20,7 @@ public:
     ~Releaser()
     {
         {
-            const std::lock_guard guard(m_lock);
+            const std::scoped_lock guard(m_lock);
             m_stopping = true;
         }
         m_more.notify_one();
@@ -148,7 +148,7 @@ void awayFromThisThread(std::size_t pieces, const std::function<void()> &work)
             } catch (...) {
                 raised = std::current_exception();
             }
-            const std::lock_guard guard(lock);
+            const std::scoped_lock guard(lock);
             failure = raised;
             done = true;
             ended.notify_one();

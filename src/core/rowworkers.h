@@ -73,7 +73,7 @@ void forEachPiece(std::size_t pieces, std::size_t workers, const Work &work)
                 work(piece, worker);
         } catch (...) {
             next = pieces;
-            const std::lock_guard guard(lock);
+            const std::scoped_lock guard(lock);
             if (!failure)
                 failure = std::current_exception();
         }
@@ -86,17 +86,17 @@ void forEachPiece(std::size_t pieces, std::size_t workers, const Work &work)
     for (std::size_t worker = first; worker < workers; ++worker) {
         try {
             {
-                const std::lock_guard guard(lock);
+                const std::scoped_lock guard(lock);
                 ++running;
             }
             threads.emplace_back([&, worker] {
                 run(worker);
-                const std::lock_guard guard(lock);
+                const std::scoped_lock guard(lock);
                 if (--running == 0)
                     ended.notify_one();
             });
         } catch (const std::system_error &) {
-            const std::lock_guard guard(lock);
+            const std::scoped_lock guard(lock);
             --running;
             break;
         }

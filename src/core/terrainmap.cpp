@@ -45,7 +45,7 @@ QList<QRect> TerrainMap::cellArea(const QList<QRect> &areas) const
 
 bool TerrainMap::cellsHold(const QList<QRect> &areas, std::uint8_t value) const
 {
-    return std::all_of(areas.cbegin(), areas.cend(), [&](const QRect &area) {
+    return std::ranges::all_of(areas, [&](const QRect &area) {
         const ConstByteRows rows = cellRows(m_cellValues, area);
         for (std::size_t row = 0; row < rows.count; ++row) {
             const std::uint8_t *bytes = rows.row(row);

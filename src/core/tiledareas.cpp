@@ -11,8 +11,8 @@ QList<QRect> tiledAreas(QList<QPoint> corners, QSize tile)
     if (corners.size() == 1)
         return {QRect(corners.constFirst(), tile)};
     const auto above = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
-    std::sort(corners.begin(), corners.end(), above);
-    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    std::ranges::sort(corners, above);
+    corners.erase(std::ranges::unique(corners).begin(), corners.end());
 
     // Runs of tiles side by side, in the order of their corners.
     QList<QRect> runs;
@@ -44,7 +44,7 @@ bool onOneLattice(const QList<QPoint> &corners, QSize tile)
     if (corners.isEmpty() || tile.isEmpty())
         return true;
     const QPoint first = corners.constFirst();
-    return std::all_of(corners.cbegin(), corners.cend(), [&](QPoint corner) {
+    return std::ranges::all_of(corners, [&](QPoint corner) {
         return (corner.x() - first.x()) % tile.width() == 0 && (corner.y() - first.y()) % tile.height() == 0;
     });
 }

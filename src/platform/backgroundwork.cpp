@@ -63,7 +63,7 @@ bool watchInBackground(Progress &progress, std::function<void()> work)
         } catch (...) {
             error = std::current_exception();
         }
-        const std::lock_guard lock(outcome->mutex);
+        const std::scoped_lock lock(outcome->mutex);
         outcome->error = error;
         outcome->done = true;
         outcome->ended.notify_one();

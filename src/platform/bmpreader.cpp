@@ -30,11 +30,6 @@ std::uint32_t le32(const std::uint8_t *p)
     return le16(p) | le16(p + 2) << 16;
 }
 
-[[noreturn]] void refuse(const std::string &reason)
-{
-    throw DecodingRefusal(reason);
-}
-
 std::string hex(std::uint32_t value)
 {
     char text[16];
@@ -117,9 +112,9 @@ void BmpReader::readHeaders()
 {
     std::uint8_t fileHeader[fileHeaderBytes + 4];
     if (readFully(fileHeader, sizeof fileHeader) != sizeof fileHeader)
-        refuse("the file is too short for the headers of a BMP file");
+        throw DecodingRefusal("the file is too short for the headers of a BMP file");
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
-        refuse("it does not start with \"BM\", as a BMP file does");
+        throw DecodingRefusal("it does not start with \"BM\", as a BMP file does");
     const std::uint32_t pixelOffset = le32(fileHeader + 10);
     const std::uint32_t headerBytes = le32(fileHeader + 14);
     // 12: Windows 2 and OS/2 1; 16 and 64: OS/2 2, whole and cut short; 40:
@@ -128,12 +123,12 @@ void BmpReader::readHeaders()
     const bool os2 = headerBytes == 16 || headerBytes == 64;
     if (headerBytes != 12 && headerBytes != 16 && headerBytes != 40 && headerBytes != 52 && headerBytes != 56 && !os2
         && headerBytes != 108 && headerBytes != 124)
-        refuse("its information header of " + std::to_string(headerBytes)
-               + " bytes is none of the BMP header sizes 12, 16, 40, 52, 56, 64, 108 and 124");
+        throw DecodingRefusal("its information header of " + std::to_string(headerBytes)
+                              + " bytes is none of the BMP header sizes 12, 16, 40, 52, 56, 64, 108 and 124");
     std::vector<std::uint8_t> header(headerBytes, 0);
     std::copy(fileHeader + fileHeaderBytes, fileHeader + sizeof fileHeader, header.begin());
     if (readFully(header.data() + 4, headerBytes - 4) != headerBytes - 4)
-        refuse("the file ends inside its information header");
+        throw DecodingRefusal("the file ends inside its information header");
 
     std::int64_t width = 0;
     std::int64_t height = 0;
@@ -157,17 +152,18 @@ void BmpReader::readHeaders()
         height = -height;
     }
     if (width <= 0 || height == 0)
-        refuse("its header gives it a size of " + std::to_string(width) + " x "
-               + std::to_string(m_topDown ? -height : height) + " pixels");
+        throw DecodingRefusal("its header gives it a size of " + std::to_string(width) + " x "
+                              + std::to_string(m_topDown ? -height : height) + " pixels");
     if (width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        refuse("its height is out of range");
+        throw DecodingRefusal("its height is out of range");
     m_width = int(width);
     m_height = int(height);
 
     const std::string depth = plural(m_bitsPerPixel, "bit", "bits") + " per pixel";
     if (os2 && (compression == bitFieldsCoding || compression == jpegCoding))
-        refuse(std::string("it is compressed with OS/2's ") + (compression == bitFieldsCoding ? "Huffman 1D" : "RLE24")
-               + " coding, which is not supported");
+        throw DecodingRefusal(std::string("it is compressed with OS/2's ")
+                              + (compression == bitFieldsCoding ? "Huffman 1D" : "RLE24")
+                              + " coding, which is not supported");
     switch (compression) {
     case rgbCoding:
         switch (m_bitsPerPixel) {
@@ -189,7 +185,7 @@ void BmpReader::readHeaders()
             setBitFields(0xFF0000, 0x00FF00, 0x0000FF);
             break;
         default:
-            refuse(depth + " is not a depth of uncompressed BMP pixels");
+            throw DecodingRefusal(depth + " is not a depth of uncompressed BMP pixels");
         }
         break;
     case rle8Coding:
@@ -197,17 +193,17 @@ void BmpReader::readHeaders()
         const int wanted = compression == rle8Coding ? 8 : 4;
         const char *name = compression == rle8Coding ? "RLE8" : "RLE4";
         if (m_bitsPerPixel != wanted)
-            refuse(std::string(name) + " compression needs " + std::to_string(wanted) + " bits per pixel, not "
-                   + std::to_string(m_bitsPerPixel));
+            throw DecodingRefusal(std::string(name) + " compression needs " + std::to_string(wanted)
+                                  + " bits per pixel, not " + std::to_string(m_bitsPerPixel));
         if (m_topDown)
-            refuse(std::string(name) + " compressed rows cannot be stored from the top down");
+            throw DecodingRefusal(std::string(name) + " compressed rows cannot be stored from the top down");
         m_coding = compression == rle8Coding ? Coding::Rle8 : Coding::Rle4;
         break;
     }
     case bitFieldsCoding:
     case alphaBitFieldsCoding: {
         if (m_bitsPerPixel != 16 && m_bitsPerPixel != 32)
-            refuse("bit fields need 16 or 32 bits per pixel, not " + std::to_string(m_bitsPerPixel));
+            throw DecodingRefusal("bit fields need 16 or 32 bits per pixel, not " + std::to_string(m_bitsPerPixel));
         m_coding = Coding::BitFields;
         std::uint8_t masks[12] = {};
         if (headerBytes >= 52) {
@@ -216,7 +212,7 @@ void BmpReader::readHeaders()
             // Behind the 40-byte header, with the alpha mask after them in
             // the alpha coding, which the pixels' offset skips.
             if (readFully(masks, sizeof masks) != sizeof masks)
-                refuse("the file ends inside its bit field masks");
+                throw DecodingRefusal("the file ends inside its bit field masks");
         }
         const std::uint32_t red = le32(masks);
         const std::uint32_t green = le32(masks + 4);
@@ -234,10 +230,10 @@ void BmpReader::readHeaders()
     }
     case jpegCoding:
     case pngCoding:
-        refuse(std::string("it holds a ") + (compression == jpegCoding ? "JPEG" : "PNG")
-               + " picture inside, which is not supported");
+        throw DecodingRefusal(std::string("it holds a ") + (compression == jpegCoding ? "JPEG" : "PNG")
+                              + " picture inside, which is not supported");
     default:
-        refuse("its compression " + std::to_string(compression) + " is not supported");
+        throw DecodingRefusal("its compression " + std::to_string(compression) + " is not supported");
     }
 
     if (m_coding == Coding::Palette || m_coding == Coding::Rle8 || m_coding == Coding::Rle4) {
@@ -245,11 +241,13 @@ void BmpReader::readHeaders()
         readPalette(entries, headerBytes == 12 ? 3 : 4, pixelOffset);
     }
     if (pixelOffset != 0 && pixelOffset < fileHeaderBytes + headerBytes)
-        refuse("its pixel data would start at byte " + std::to_string(pixelOffset) + ", inside its headers");
+        throw DecodingRefusal("its pixel data would start at byte " + std::to_string(pixelOffset)
+                              + ", inside its headers");
     // An offset of 0 is taken to mean the pixels follow the palette.
     if (pixelOffset != 0 && pixelOffset != m_position) {
         if (!m_input.seek(pixelOffset))
-            refuse("its pixel data would start at byte " + std::to_string(pixelOffset) + ", past its end");
+            throw DecodingRefusal("its pixel data would start at byte " + std::to_string(pixelOffset)
+                                  + ", past its end");
         m_position = pixelOffset;
     }
 }
@@ -267,9 +265,9 @@ void BmpReader::setBitFields(std::uint32_t red, std::uint32_t green, std::uint32
         field.shift = std::countr_zero(mask);
         field.width = std::popcount(mask);
         if (field.shift + field.width < 32 && (mask >> (field.shift + field.width)) != 0)
-            refuse("its bit field mask " + hex(mask) + " is not one run of bits");
+            throw DecodingRefusal("its bit field mask " + hex(mask) + " is not one run of bits");
         if (m_bitsPerPixel == 16 && mask > 0xFFFF)
-            refuse("its bit field mask " + hex(mask) + " reaches past the 16 bits of a pixel");
+            throw DecodingRefusal("its bit field mask " + hex(mask) + " reaches past the 16 bits of a pixel");
         // Fields wider than 8 bits are looked up by their top 8 bits.
         const int kept = std::min(field.width, 8);
         for (std::uint32_t value = 0; value < (1u << kept); ++value)
@@ -287,7 +285,7 @@ void BmpReader::readPalette(std::uint64_t entries, int entryBytes, std::uint64_t
     std::uint8_t bytes[256 * 4];
     const std::size_t length = std::size_t(entries) * std::size_t(entryBytes);
     if (readFully(bytes, length) != length)
-        refuse("the file ends inside its palette");
+        throw DecodingRefusal("the file ends inside its palette");
     for (std::size_t i = 0; i < entries; ++i) {
         const std::uint8_t *entry = bytes + i * std::size_t(entryBytes);
         m_palette[i] = {entry[2], entry[1], entry[0]};
@@ -321,8 +319,8 @@ void BmpReader::readUncompressed(const std::function<std::uint8_t *(int y)> &row
             convertRow(band.data() + i * rowBytes, rowAt(y));
         }
         if (complete < rows)
-            refuse("its pixel data ends after " + std::to_string(first + complete) + " of its "
-                   + plural(m_height, "row", "rows"));
+            throw DecodingRefusal("its pixel data ends after " + std::to_string(first + complete) + " of its "
+                                  + plural(m_height, "row", "rows"));
     }
 }
 
@@ -387,7 +385,7 @@ void BmpReader::readRunLengths(const std::function<std::uint8_t *(int y)> &rowAt
     for (int y = 0; y < m_height; ++y) {
         std::uint8_t *row = rowAt(y);
         for (int x = 0; x < m_width; ++x, row += 3)
-            std::copy(background.begin(), background.end(), row);
+            std::ranges::copy(background, row);
     }
 
     const bool four = m_coding == Coding::Rle4;
@@ -406,15 +404,15 @@ void BmpReader::readRunLengths(const std::function<std::uint8_t *(int y)> &rowAt
     const auto put = [&](unsigned index) {
         if (row && x < m_width) {
             const std::array<std::uint8_t, 3> &colour = m_palette[index];
-            std::copy(colour.begin(), colour.end(), row + std::size_t(x) * 3);
+            std::ranges::copy(colour, row + std::size_t(x) * 3);
         }
         ++x;
     };
     const auto endedEarly = [&] {
         // The file may end without its end code once every row is written.
         if (line < m_height - 1 || (line == m_height - 1 && x < m_width))
-            refuse("its compressed pixel data ends at row " + std::to_string(line + 1) + " of "
-                   + std::to_string(m_height) + ", before its end code");
+            throw DecodingRefusal("its compressed pixel data ends at row " + std::to_string(line + 1) + " of "
+                                  + std::to_string(m_height) + ", before its end code");
     };
     for (;;) {
         const int count = bytes.next();

@@ -60,7 +60,7 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::ApplicationDeactivate:
-        std::fill(std::begin(m_down), std::end(m_down), false);
+        std::ranges::fill(m_down, false);
         break;
     default:
         break;

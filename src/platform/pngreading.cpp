@@ -83,7 +83,7 @@ bool readHeader(const PngReading &reading, int &colourType)
 {
     png_structp png = reading.png();
     png_infop info = reading.info();
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(png_jmpbuf(png))) // NOLINT(modernize-avoid-setjmp-longjmp): libpng reports errors by a jump
         return false;
     png_read_info(png, info);
     colourType = png_get_color_type(png, info);
@@ -113,7 +113,7 @@ struct RowTarget
 bool readRows(const PngReading &reading, const RowTarget &target, int height, int passes)
 {
     png_structp png = reading.png();
-    if (setjmp(png_jmpbuf(png)))
+    if (setjmp(png_jmpbuf(png))) // NOLINT(modernize-avoid-setjmp-longjmp): libpng reports errors by a jump
         return false;
     // An interlaced picture comes in passes, each adding pixels to rows
     // that hold the passes before it.

@@ -5,11 +5,6 @@
 
 namespace {
 
-[[noreturn]] void refuse(const std::string &reason)
-{
-    throw DecodingRefusal(reason);
-}
-
 bool isSpace(int c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
@@ -21,21 +16,22 @@ PnmReader::PnmReader(ByteInput &input)
     : m_input(input)
 {
     if (next() != 'P')
-        refuse("it does not start with \"P\", as a portable anymap does");
+        throw DecodingRefusal("it does not start with \"P\", as a portable anymap does");
     const int kind = next();
     if (kind < '1' || kind > '6')
-        refuse("its kind \"P" + std::string(1, char(kind < 0 ? '?' : kind)) + "\" is none of P1 to P6");
+        throw DecodingRefusal("its kind \"P" + std::string(1, char(kind < 0 ? '?' : kind)) + "\" is none of P1 to P6");
     m_kind = char(kind);
     const unsigned width = readNumber("width");
     const unsigned height = readNumber("height");
     if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
-        refuse("its header gives it a size of " + std::to_string(width) + " x " + std::to_string(height) + " pixels");
+        throw DecodingRefusal("its header gives it a size of " + std::to_string(width) + " x " + std::to_string(height)
+                              + " pixels");
     m_width = int(width);
     m_height = int(height);
     if (m_kind != '1' && m_kind != '4') {
         m_maximum = readNumber("largest sample value");
         if (m_maximum == 0 || m_maximum > 65535)
-            refuse("its largest sample value " + std::to_string(m_maximum) + " is not from 1 to 65535");
+            throw DecodingRefusal("its largest sample value " + std::to_string(m_maximum) + " is not from 1 to 65535");
     }
     // Raw data starts after the one white-space character that ended the
     // last number, which readNumber has taken.
@@ -66,18 +62,19 @@ unsigned PnmReader::readNumber(const char *what)
         }
     }
     if (c < '0' || c > '9')
-        refuse(std::string(c < 0 ? "it ends before its " : "a character stands where it gives its ") + what);
+        throw DecodingRefusal(std::string(c < 0 ? "it ends before its " : "a character stands where it gives its ")
+                              + what);
     std::uint64_t value = 0;
     while (c >= '0' && c <= '9') {
         value = value * 10 + unsigned(c - '0');
         if (value > 0xFFFFFFFFu)
-            refuse(std::string("its ") + what + " is too large");
+            throw DecodingRefusal(std::string("its ") + what + " is too large");
         c = next();
     }
     // The character after a number belongs to no other token, except for
     // a plain bitmap's digits, which need no separator.
     if (c >= 0 && !isSpace(c) && c != '#')
-        refuse(std::string("its ") + what + " is followed by \"" + std::string(1, char(c)) + "\"");
+        throw DecodingRefusal(std::string("its ") + what + " is followed by \"" + std::string(1, char(c)) + "\"");
     if (c == '#') {
         while (c >= 0 && c != '\n' && c != '\r')
             c = next();
@@ -88,8 +85,8 @@ unsigned PnmReader::readNumber(const char *what)
 std::uint8_t PnmReader::scaled(unsigned sample) const
 {
     if (sample > m_maximum)
-        refuse("a sample of " + std::to_string(sample) + " is larger than its largest value "
-               + std::to_string(m_maximum));
+        throw DecodingRefusal("a sample of " + std::to_string(sample) + " is larger than its largest value "
+                              + std::to_string(m_maximum));
     return std::uint8_t((sample * 255u * 2 + m_maximum) / (m_maximum * 2));
 }
 
@@ -112,13 +109,14 @@ void PnmReader::readPixels(const std::function<std::uint8_t *(int y)> &rowAt)
                 c = next();
             }
             if (c != '0' && c != '1')
-                refuse("its pixels end at row " + std::to_string(y + 1) + " of " + std::to_string(m_height));
+                throw DecodingRefusal("its pixels end at row " + std::to_string(y + 1) + " of "
+                                      + std::to_string(m_height));
             return unsigned(c - '0');
         }
         const int high = next();
         const int low = wide ? next() : 0;
         if (low < 0 || high < 0)
-            refuse("its pixels end at row " + std::to_string(y + 1) + " of " + std::to_string(m_height));
+            throw DecodingRefusal("its pixels end at row " + std::to_string(y + 1) + " of " + std::to_string(m_height));
         return wide ? unsigned(high) << 8 | unsigned(low) : unsigned(high);
     };
     for (int y = 0; y < m_height; ++y) {
@@ -132,8 +130,8 @@ void PnmReader::readPixels(const std::function<std::uint8_t *(int y)> &rowAt)
                     if (x % 8 == 0) {
                         byte = next();
                         if (byte < 0)
-                            refuse("its pixels end at row " + std::to_string(y + 1) + " of "
-                                   + std::to_string(m_height));
+                            throw DecodingRefusal("its pixels end at row " + std::to_string(y + 1) + " of "
+                                                  + std::to_string(m_height));
                     }
                     black = unsigned(byte >> (7 - x % 8)) & 1;
                 } else {

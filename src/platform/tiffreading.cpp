@@ -39,7 +39,7 @@ int onError(TIFF *, void *data, const char *, const char *format, va_list argume
         context->reason = message;
         // libtiff starts some messages with the name the file was opened by.
         const std::string opened = std::string(fileName) + ": ";
-        if (context->reason.rfind(opened, 0) == 0)
+        if (context->reason.starts_with(opened))
             context->reason.erase(0, opened.size());
     }
     return 1;

@@ -24,9 +24,7 @@ void putLittleEndian(QByteArray &bytes, std::uint32_t value, int size)
         bytes.append(char((value >> (8 * i)) & 0xFF));
 }
 
-const QString unnamedTarget = QStringLiteral("the picture");
-
-constexpr qsizetype writeBatchBytes = 1 << 20;
+const QString unnamedPicture = QStringLiteral("the picture");
 
 void swapRedAndBlueScalar(const uchar *in, uchar *out, int pixels)
 {
@@ -83,7 +81,7 @@ bool BmpWriter::write(const QImage &picture, QIODevice &device, Progress *progre
         throw PlatformError(
             QStringLiteral("Cannot write %1: a picture of %2 x %3 pixels is too large for a BMP "
                            "file, which holds at most 4 GB; save it under a name ending in .png instead")
-                .arg(deviceTarget(device, unnamedTarget))
+                .arg(deviceTarget(device, unnamedPicture))
                 .arg(width)
                 .arg(height));
 
@@ -107,7 +105,7 @@ bool BmpWriter::write(const QImage &picture, QIODevice &device, Progress *progre
     putLittleEndian(header, pixelsPerMetre, 4);
     putLittleEndian(header, 0, 4); // colours used: no colour table
     putLittleEndian(header, 0, 4); // important colours
-    writeAll(device, header, unnamedTarget);
+    writeAll(device, header, unnamedPicture);
 
     // Rows go out a batch at a time: few writes, and a buffer small enough to
     // stay in the cache while it is filled. The padding bytes stay 0.
@@ -121,7 +119,7 @@ bool BmpWriter::write(const QImage &picture, QIODevice &device, Progress *progre
         const int rows = std::min(rowsPerWrite, y + 1);
         for (int i = 0; i < rows; ++i, --y)
             swapRedAndBlue(picture.constScanLine(y), reinterpret_cast<uchar *>(batch.data()) + stored * i, width);
-        writeAll(device, QByteArrayView(batch.constData(), stored * rows), unnamedTarget);
+        writeAll(device, QByteArrayView(batch.constData(), stored * rows), unnamedPicture);
         written += stored * rows;
         if (progress && !progress->advance(written))
             return false;

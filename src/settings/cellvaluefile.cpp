@@ -1,5 +1,6 @@
 #include "cellvaluefile.h"
 
+#include "cellbands.h"
 #include "core/cellgrid.h"
 #include "devicewriting.h"
 #include "filereplacement.h"
@@ -17,10 +18,7 @@
 
 namespace {
 
-const QString unnamedTarget = QStringLiteral("the cell values");
-
-constexpr qsizetype writeBatchBytes = 1 << 20;
-constexpr int bandBytes = 256 * 1024;
+const QString unnamedCellValues = QStringLiteral("the cell values");
 
 // A value's digits and the comma after them, at most four bytes.
 struct DecimalText
@@ -52,20 +50,16 @@ bool CellValueFile::write(const CellGrid &cells, QIODevice &device, Progress *pr
     QByteArray header;
     header.append(QByteArray::number(columns - 1)).append("\r\n");
     header.append(QByteArray::number(rows - 1)).append("\r\n");
-    writeAll(device, header, unnamedTarget);
+    writeAll(device, header, unnamedCellValues);
     if (cells.isEmpty())
         return true;
     if (progress)
         progress->start(rows);
 
     const std::array<DecimalText, 256> &decimals = decimalTexts();
-    // The grid is stored column by column and the file goes row by row. A band
-    // of rows is turned around first, reading each column's part of the band in
+    // Each band is turned around first, reading each column's part of it in
     // one run, so the text is then made from consecutive bytes.
-    const int bandRows = std::clamp(bandBytes / columns, 1, rows);
-    // Rows of the band lie a little more than the grid's width apart: at a
-    // power-of-two width they would all fall on the same cache sets.
-    const std::size_t bandStride = std::size_t(columns) + 64;
+    const auto [bandRows, bandStride] = CellBand::forGrid(columns, rows);
     std::vector<std::uint8_t> band(std::size_t(bandRows) * bandStride);
     // Room for the longest row line after the text already waiting.
     const qsizetype longestLine = qsizetype(columns) * 4 + 8;
@@ -81,7 +75,7 @@ bool CellValueFile::write(const CellGrid &cells, QIODevice &device, Progress *pr
         }
         for (int i = 0; i < count; ++i) {
             if (text.size() - (out - begin) < longestLine) {
-                writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
+                writeAll(device, QByteArrayView(begin, out - begin), unnamedCellValues);
                 out = begin;
                 if (progress && !progress->advance(top + i))
                     return false;
@@ -102,7 +96,7 @@ bool CellValueFile::write(const CellGrid &cells, QIODevice &device, Progress *pr
             }
         }
     }
-    writeAll(device, QByteArrayView(begin, out - begin), unnamedTarget);
+    writeAll(device, QByteArrayView(begin, out - begin), unnamedCellValues);
     return !progress || progress->advance(rows);
 }
 

@@ -1,5 +1,6 @@
 #include "cellvaluereader.h"
 
+#include "cellbands.h"
 #include "devicewriting.h"
 #include "platform/platformerror.h"
 
@@ -16,7 +17,6 @@ namespace {
 using Kind = CellValueFileError::Kind;
 
 constexpr qsizetype chunkBytes = 1 << 20;
-constexpr int bandBytes = 256 * 1024;
 
 // The most digits of a header number taken whole; 18 always fit in 64 bits,
 // and far fewer already ask for more cells than any canvas has.
@@ -147,13 +147,9 @@ private:
         // last, ")", "," and CR LF.
         const qsizetype longestLine = qsizetype(columns) * 4 + 4;
         reserve(longestLine);
-        // The grid is stored column by column and the file goes row by row. A
-        // band of rows is read first and then turned around, writing each
-        // column's part of the band in one run.
-        const int bandRows = std::clamp(bandBytes / columns, 1, rows);
-        // Rows of the band lie a little more than the grid's width apart: at a
-        // power-of-two width they would all fall on the same cache sets.
-        const std::size_t bandStride = std::size_t(columns) + 64;
+        // Each band is read first and then turned around, writing each
+        // column's part of it in one run.
+        const auto [bandRows, bandStride] = CellBand::forGrid(columns, rows);
         std::vector<std::uint8_t> band(std::size_t(bandRows) * bandStride);
         for (int top = 0; top < rows; top += bandRows) {
             const int count = std::min(bandRows, rows - top);

@@ -5,6 +5,10 @@
 
 class QIODevice;
 
+/// How many bytes the writers gather before each write: few system calls for
+/// little memory.
+constexpr qsizetype writeBatchBytes = 1 << 20;
+
 /// How error messages name what a device holds: its file, as the user named
 /// it, when it is one, else what (such as "the picture").
 QString deviceTarget(const QIODevice &device, const QString &what);

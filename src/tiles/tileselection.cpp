@@ -45,7 +45,7 @@ constexpr int ticksBeforeRepeat = 2;
 
 void TileSelection::arrowPressed(Qt::Key key)
 {
-    const auto arrow = std::find(arrowKeys.begin(), arrowKeys.end(), key);
+    const auto arrow = std::ranges::find(arrowKeys, key);
     if (arrow == arrowKeys.end())
         return;
     m_heldTicks[std::size_t(arrow - arrowKeys.begin())] = 0;

@@ -1,11 +1,9 @@
 #include "support/canvasrig.h"
+#include "support/optionalpoint.h"
 #include "support/testmain.h"
 
 #include <QPainter>
 #include <QScrollBar>
-
-using OptionalPoint = std::optional<QPoint>;
-Q_DECLARE_METATYPE(OptionalPoint)
 
 namespace {
 

@@ -1,11 +1,9 @@
 #include "canvas/cellvaluetext.h"
 #include "canvas/gridgeometry.h"
 #include "canvas/stamppoint.h"
+#include "support/optionalpoint.h"
 
 #include <QTest>
-
-using OptionalPoint = std::optional<QPoint>;
-Q_DECLARE_METATYPE(OptionalPoint)
 
 namespace QTest {
 template<>

@@ -20,7 +20,7 @@ struct Edit
 };
 
 template<typename Call>
-Edit edit(Call call)
+Edit edit(const Call &call)
 {
     return {call, call};
 }

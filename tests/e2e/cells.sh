@@ -11,22 +11,13 @@
 # proposing the picture's name; the second writes only the changed cell
 # values, without a dialog. Both files are compared byte for byte.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 # Brick at the left, green over the rest, so that the region picked at (64, 0)
 # stays green as it moves right and down.
 convert -size 256x128 "xc:$GREEN" -fill "$BRICK" -draw 'rectangle 0,0 63,127' "$WORK_DIR/sheet.png"
 
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "$CANVAS"
-}
-canvas_changed_from() { [ "$(canvas_checksum)" != "$1" ]; }
 
 # Presses key $1 and waits until the canvas has the checksum $2; $3 says what.
 key_shows_canvas() {
@@ -75,13 +66,7 @@ xdotool key Return
 wait_for_windows_back_to "$main_windows" "the question did not close"
 
 STEP="add a sheet and pick a tile"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$BRICK" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
-CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+add_sheet "$BRICK"
 click_at $((sheet_x + 64)) "$sheet_y"
 poll_until "no marker at the pick" marker_at $((sheet_x + 64)) "$sheet_y"
 

@@ -8,13 +8,9 @@
 # as the map, several files are refused, and what names no local file is not
 # taken at all.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-XDND=$4
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
+XDND=$4
 
 STEP="the files"
 RUST="srgb(200,50,20)"

@@ -1,8 +1,8 @@
 # Shared steps of the end-to-end tests: a private X server and session bus, the
 # editor in them, and waiting for what a person would wait for.
 #
-# The scripts set EDITOR_BINARY and WORK_DIR, and XCLOSE (and XPING) when they
-# close the editor (or ask whether it answers). EDITOR_ENV may hold NAME=VALUE
+# The scripts call start_test, or set EDITOR_BINARY and WORK_DIR, and XCLOSE
+# (and XPING) when they close the editor (or ask whether it answers). EDITOR_ENV may hold NAME=VALUE
 # words for the editor's environment only; STEP names what is being done, for
 # the failure messages.
 
@@ -26,6 +26,38 @@ FRAME="srgb(160,81,181)" # the marker's dotted frame over GREEN: its inverse
 BLUE="srgb(0,0,255)"     # grid lines
 BLACK="srgb(0,0,0)"
 GREY="srgb(239,239,239)" # the window around the canvas
+
+# The start of a script run with the editor's, xclose's and xping's paths: a
+# work folder of its own, and the X server stopped and the folder removed however
+# the script ends.
+start_test() {
+    EDITOR_BINARY=$1 XCLOSE=$2 XPING=${3:-}
+    WORK_DIR=$(mktemp -d)
+    trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+}
+
+# Adds $WORK_DIR/sheet.png through the source button's open dialog and waits
+# until the sheet's top-left colour $1 shows. Sets sheet_x and sheet_y to the
+# sheet's top-left corner on the screen, and CANVAS_X, CANVAS_Y and CANVAS to
+# the canvas's view at the middle of the 1920 pixels wide window.
+add_sheet() {
+    click_at 60 20
+    wait_for_dialog '^Open$' "the open dialog did not appear"
+    enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
+    wait_for_colour "$1" "the sheet is not shown"
+    sheet_x=$FOUND_X sheet_y=$FOUND_Y
+    CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
+    CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+}
+
+# A checksum of the canvas's view on the screen, whose top-left corner the
+# scripts find as CANVAS_X and CANVAS_Y; and whether it differs from one taken
+# before.
+canvas_checksum() {
+    screenshot canvas
+    region_checksum canvas "640x480+$CANVAS_X+$CANVAS_Y"
+}
+canvas_changed_from() { [ "$(canvas_checksum)" != "$1" ]; }
 
 fail() {
     echo "FAIL${STEP:+ [$STEP]}: $*" >&2

@@ -22,14 +22,14 @@ if dpkg-query -W -f='${Status}' platko 2>/dev/null | grep -q 'install ok install
     echo "SKIP: a platko package is installed here already; this test leaves it alone"
     exit 77
 fi
-trap 'stop_x_server; apt-get remove -y -qq platko >/dev/null 2>&1; rm -rf "$WORK_DIR"' EXIT
+trap 'stop_x_server; apt-get remove -y -qq -o DPkg::Lock::Timeout=300 platko >/dev/null 2>&1; rm -rf "$WORK_DIR"' EXIT
 
 desktop-file-validate "$SOURCE_DIR/data/net.platko.Platko.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$SOURCE_DIR/data/net.platko.Platko.metainfo.xml" >/dev/null || fail "the AppStream metadata is not valid"
 
 (cd "$WORK_DIR" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK_DIR" >/dev/null) || fail "cpack failed"
 package=$(ls "$WORK_DIR"/platko_*.deb)
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$package" >/dev/null || fail "the package does not install"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$package" >/dev/null || fail "the package does not install"
 [ -x /usr/bin/platko ] || fail "no /usr/bin/platko after installing"
 [ -f /usr/share/applications/net.platko.Platko.desktop ] || fail "no desktop entry installed"
 [ -f /usr/share/icons/hicolor/256x256/apps/net.platko.Platko.png ] || fail "no icon installed"
@@ -42,7 +42,7 @@ wait_for_exit "$EDITOR_PID" 3
 EDITOR_PID=
 [ "$EXIT_STATUS" = "0" ] || fail "the installed editor ended with status $EXIT_STATUS"
 
-apt-get remove -y -qq platko >/dev/null || fail "the package does not remove"
+apt-get remove -y -qq -o DPkg::Lock::Timeout=300 platko >/dev/null || fail "the package does not remove"
 [ ! -e /usr/bin/platko ] || fail "/usr/bin/platko is left after removal"
 [ ! -e /usr/share/applications/net.platko.Platko.desktop ] || fail "the desktop entry is left after removal"
 echo "1 passed, 0 failed"

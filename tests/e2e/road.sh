@@ -7,13 +7,9 @@
 # is written there. Closing the window asks whether to save the changed map;
 # saving it first then ends the editor cleanly.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-SCREENSHOT=${4:-}
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
+SCREENSHOT=${4:-}
 
 # A sheet of 4 x 4 tiles of 64 pixels, each one colour, row by row.
 tile_colours=(

@@ -9,12 +9,8 @@
 # such gestures take the map back to the empty grid, as many Ctrl+Y bring it
 # back to what was saved, and the editor then closes without a question.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 # A sheet of 32-pixel tiles, each one colour with a mark of another at its
 # top-left, so that a region picked a pixel off shows in the saved picture.
@@ -106,11 +102,6 @@ focus_main_window() {
     click_at "$GRID_BUTTON_X" "$BUTTON_Y"
     click_at "$GRID_BUTTON_X" "$BUTTON_Y"
     sync_with_editor
-}
-
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "640x480+$CANVAS_X+$CANVAS_Y"
 }
 
 start_x_server 1920x1080

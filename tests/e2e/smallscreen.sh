@@ -3,12 +3,8 @@
 # reach: the grid width, whose field lies in the second row at the window's
 # right, is set through that field, and the grid then shows cells of that width.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 # The rows' middles: the first row starts at 2, the second one add-button height (38) lower.
 FIRST_ROW_Y=15 SECOND_ROW_Y=55

@@ -2,11 +2,8 @@
 # The editor starts in a real X server with its window filling the screen,
 # and closing the window ends it with status 0.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 start_x_server 1280x800
 start_editor

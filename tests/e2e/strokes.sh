@@ -6,19 +6,11 @@
 # second, after another stroke, writes the picture again with no dialog, byte
 # for byte.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 convert -size 128x128 "xc:$BRICK" -fill "$GREEN" -draw 'rectangle 64,0 127,63' "$WORK_DIR/sheet.png"
 
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "$CANVAS"
-}
 
 # A left drag from ($1, $2) to ($3, $4) of the canvas with the keys $5 held,
 # with a single motion event between the press and the release.
@@ -35,13 +27,7 @@ main_windows=$(visible_windows)
 wait_for_fields
 
 STEP="add a sheet and pick the green tile"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$BRICK" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
-CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+add_sheet "$BRICK"
 click_at $((sheet_x + 64)) "$sheet_y"
 wait_for_pixel $((sheet_x + 64)) "$sheet_y" "$FRAME" "no marker at the green tile"
 empty=$(canvas_checksum)

@@ -7,12 +7,8 @@
 # width makes the map differ from the saved one: closing asks first, Cancel
 # keeps the window, Yes saves the narrow map and ends the editor cleanly.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 # Two tiles of 64 pixels over two more: green at the top right, the rest brick.
 convert -size 128x128 "xc:$BRICK" -fill "$GREEN" -draw 'rectangle 64,0 127,63' "$WORK_DIR/sheet.png"
@@ -32,11 +28,6 @@ focus_grid_button() {
     grid_line_is "$1" "the grid button did not switch the grid back"
 }
 
-canvas_checksum() {
-    screenshot canvas
-    region_checksum canvas "$CANVAS"
-}
-canvas_changed_from() { [ "$(canvas_checksum)" != "$1" ]; }
 
 # Presses key $1 and waits until the canvas has the checksum $2; $3 says what.
 key_shows_canvas() {
@@ -60,13 +51,7 @@ canvas_width_field=${FIELDS[2]}
 WIDTH_FIELD="60x16+$((canvas_width_field - 30))+6"
 
 STEP="add a sheet"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$BRICK" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
-CANVAS="640x480+$CANVAS_X+$CANVAS_Y"
+add_sheet "$BRICK"
 focus_grid_button "$BLACK" "$BLUE"
 screenshot fields
 width_640=$(region_checksum fields "$WIDTH_FIELD")

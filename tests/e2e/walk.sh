@@ -7,12 +7,8 @@
 # the step. The editor runs with a fresh home and configuration folder and must
 # leave both empty.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 mkdir "$WORK_DIR/home" "$WORK_DIR/config"
 EDITOR_ENV=(HOME="$WORK_DIR/home" XDG_CONFIG_HOME="$WORK_DIR/config")

@@ -147,16 +147,28 @@ static int waitForMessage(Atom type, XClientMessageEvent *message)
     }
 }
 
+/* The whole of text as a decimal number, or the usage message and exit. */
+static long numberOr(const char *text, const char *program)
+{
+    char *end = NULL;
+    const long number = strtol(text, &end, 10);
+    if (end == text || *end != '\0') {
+        fprintf(stderr, "%s: \"%s\" is no number\n", program, text);
+        exit(2);
+    }
+    return number;
+}
+
 int main(int argc, char **argv)
 {
     if (argc < 5 || argc > 6) {
         fprintf(stderr, "usage: %s X Y TYPE DATA [SECONDS]\n", argv[0]);
         return 2;
     }
-    const int x = atoi(argv[1]);
-    const int y = atoi(argv[2]);
+    const int x = (int)numberOr(argv[1], argv[0]);
+    const int y = (int)numberOr(argv[2], argv[0]);
     offeredData = argv[4];
-    deadline = millisecondsNow() + 1000L * (argc == 6 ? atol(argv[5]) : 30);
+    deadline = millisecondsNow() + 1000L * (argc == 6 ? numberOr(argv[5], argv[0]) : 30);
 
     display = XOpenDisplay(NULL);
     if (!display) {

@@ -6,12 +6,8 @@
 # pans the view by the drag and stamps nothing: the picture saved on closing
 # holds the one stamp.
 set -uo pipefail
-EDITOR_BINARY=$1
-XCLOSE=$2
-XPING=$3
-WORK_DIR=$(mktemp -d)
 source "$(dirname "$0")/lib.sh"
-trap 'stop_x_server; rm -rf "$WORK_DIR"' EXIT
+start_test "$@"
 
 convert -size 64x64 "xc:$GREEN" "$WORK_DIR/sheet.png"
 
@@ -25,12 +21,7 @@ start_editor
 wait_for_fields
 
 STEP="add a sheet and pick its tile"
-click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
-wait_for_colour "$GREEN" "the sheet is not shown"
-sheet_x=$FOUND_X sheet_y=$FOUND_Y
-CANVAS_X=$((sheet_x + 1920 / 2 + 8)) CANVAS_Y=$sheet_y
+add_sheet "$GREEN"
 click_at "$sheet_x" "$sheet_y"
 wait_for_pixel "$sheet_x" "$sheet_y" "$FRAME" "no marker on the tile"
 

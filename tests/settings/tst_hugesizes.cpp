@@ -58,8 +58,8 @@ void TestHugeSizes::largestValuesInEveryOrder_data()
     // no memory of their own, slipped in at places that change from row to row.
     std::array<QString, 4> sized = {QStringLiteral("kepszelErtek"), QStringLiteral("kepmagErtek"),
                                     QStringLiteral("racsszErtek"), QStringLiteral("racsmErtek")};
-    std::sort(sized.begin(), sized.end());
-    std::mt19937 random(7);
+    std::ranges::sort(sized);
+    std::mt19937 random(7); // NOLINT(bugprone-random-generator-seed): the same orders on every run
     int permutation = 0;
     do {
         for (bool gridShown : {false, true}) {
@@ -75,7 +75,7 @@ void TestHugeSizes::largestValuesInEveryOrder_data()
                 << order << gridShown << !fullSize;
         }
         ++permutation;
-    } while (std::next_permutation(sized.begin(), sized.end()));
+    } while (std::ranges::next_permutation(sized).found);
 }
 
 void TestHugeSizes::largestValuesInEveryOrder()

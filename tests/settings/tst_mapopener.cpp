@@ -2,6 +2,7 @@
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
+#include "support/applicationreports.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/realdialogdriver.h"
@@ -612,8 +613,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     // The opener on a map of its own, for a memory limit of the test's.
     m_editor.reset();
     ScriptedDialogs dialogs;
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter(
-        [&dialogs](const QString &text) { return dialogs.reportError(text); });
+    const ApplicationReports reports(dialogs);
     EditorState state;
     TerrainMap map;
     map.setGridSize(QSize(64, 64));
@@ -647,7 +647,7 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
 
     // With its errors reported at its edge, as the window connects it.
     reportErrorsOf([&opener] { opener.openMap(); });
-    static_cast<ReportingApplication *>(qApp)->setErrorReporter({});
+    QCOMPARE(reports.errorsAtLastResort(), 0);
 
     QCOMPARE(dialogs.kinds(), shown);
     if (error.isEmpty()) {

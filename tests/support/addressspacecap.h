@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <cstdio>
+#include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define PLATKO_ADDRESS_SANITIZER 1
@@ -60,10 +60,9 @@ private:
     static std::int64_t mappedBytes()
     {
         long long pages = 0;
-        std::FILE *statm = std::fopen("/proc/self/statm", "r");
-        if (!statm || std::fscanf(statm, "%lld", &pages) != 1)
+        std::ifstream statm("/proc/self/statm");
+        if (!(statm >> pages))
             qFatal("cannot read /proc/self/statm");
-        std::fclose(statm);
         return std::int64_t(pages) * sysconf(_SC_PAGESIZE);
     }
 

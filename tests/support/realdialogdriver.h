@@ -55,8 +55,7 @@ private:
     bool isAnswered(const QWidget *dialog)
     {
         m_answered.removeAll(nullptr);
-        return std::any_of(m_answered.cbegin(), m_answered.cend(),
-                           [dialog](const QPointer<QWidget> &seen) { return seen == dialog; });
+        return std::ranges::any_of(m_answered, [dialog](const QPointer<QWidget> &seen) { return seen == dialog; });
     }
 
     void answerFileDialog(QFileDialog &dialog)

@@ -612,7 +612,7 @@ QString RandomUser::pictureToOpen()
 // takes, or none when the dialog is cancelled.
 std::optional<QString> RandomUser::cellFileToRead()
 {
-    const QString path = m_dir.filePath(QStringLiteral("cells%1.txt").arg(++m_files));
+    QString path = m_dir.filePath(QStringLiteral("cells%1.txt").arg(++m_files));
     const QString saved = m_dir.filePath(QStringLiteral("map.txt"));
     const int roll = number(0, 9);
     if (roll < 2)
