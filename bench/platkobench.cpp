@@ -8,10 +8,10 @@
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
-#include "canvas/halvedtiles.h"
 #include "canvas/reducedcanvas.h"
 #include "canvas/stamppoint.h"
 #include "canvas/strokepath.h"
+#include "canvas/viewtiles.h"
 #include "canvas/viewtomap.h"
 #include "core/canvassizestep.h"
 #include "core/cellgrid.h"
@@ -416,7 +416,7 @@ void measureZoom(std::vector<TableRow> &rows)
     // step is at least as high as a kept tile at 1/2, so that every one brings new tiles.
     progress(QStringLiteral("scrolled repaint"));
     constexpr int scrollStep = 128;
-    static_assert(scrollStep >= HalvedTiles::side);
+    static_assert(scrollStep >= ViewTiles::side);
     const auto scrollCost = [&](ZoomLevel level) {
         big.zoomTo(level);
         big.nextColumn();

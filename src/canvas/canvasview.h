@@ -1,8 +1,9 @@
 #pragma once
 
 #include "core/terrainmap.h"
-#include "halvedtiles.h"
+#include "gridgeometry.h"
 #include "reducedcanvas.h"
+#include "viewtiles.h"
 #include "zoomlevel.h"
 
 #include <QPointer>
@@ -19,7 +20,10 @@ class Progress;
 /// to duplicate the whole canvas. At other levels it paints the map's pixels
 /// magnified, or their means, from its top-left corner too; from 1/4 down it
 /// copies them from reductions of the picture, which it keeps current with
-/// every change once they are first needed.
+/// every change once they are first needed. At 1/2 it keeps tiles of what it
+/// showed. While the grid over it tints the cells, it lays the tints in its
+/// own pixels from 1/2 down, in the tiles it keeps, where those fit in what the
+/// zoom may keep (see laysTints).
 /// It repaints what each change of the map names and takes the canvas size at
 /// its level when the map is resized. Presses, the motion of a pressed button
 /// and releases are reported at the view's screen pixel under the pointer.
@@ -50,6 +54,17 @@ public:
     /// The memory the zoom keeps besides the map.
     std::size_t zoomBytes() const;
 
+    /// Where the grid over the view tints its cells: tinted says whether it
+    /// does at the view's level now, and is asked at each paint; none when
+    /// there is no grid.
+    void setGridTints(std::function<bool()> tinted);
+    /// Whether the view lays the grid's tints in its own pixels, so that the
+    /// grid leaves them out: while the grid tints the cells, at 1/2 or below,
+    /// with no tiles of a stroke shown over the map, and where the tiles of as
+    /// much of the view as its box shows fit in what the zoom may keep beside
+    /// the means. Elsewhere the grid lays them over the view's pixels.
+    bool laysTints() const;
+
     /// Shows tile, which may be partly transparent, at each of corners (map
     /// points) too.
     void addPendingTiles(const QImage &tile, const QList<QPoint> &corners);
@@ -69,11 +84,24 @@ protected:
 
 private:
     void mapChanged(const MapChange &change);
-    // Paints shown, of the view, at 1/2 or zoomed in.
-    void paintFromPicture(QPainter &painter, const QImage &picture, const QRect &shown);
-    // Paints part, at 1/2 or zoomed in, onto target: at 1/2 from the kept
-    // tiles where they fit in what the zoom may keep, else straight from picture.
-    void paintPictureRows(const QImage &picture, const QRect &part, const PixelRows &target);
+    // Paints shown, of the view, at 1/2, zoomed in, or with the tints laid in.
+    void paintRows(QPainter &painter, const QRect &shown);
+    // Paints part, as paintRows does, onto target: from the kept tiles where
+    // they fit in what the zoom may keep, else straight from the map or the
+    // means, the tints laid over them.
+    void paintViewRows(const QRect &part, const PixelRows &target);
+    // How the kept tiles' pixels are worked out: at the view's level, with the tints if they are laid.
+    ViewTiles::TileWork tileWork() const;
+    // Works part of map's view out as tileWork says, on any of the painting threads.
+    void paintTile(const TerrainMap &map, const QRect &part, std::uint8_t *scratch, const PixelRows &target) const;
+    // The scratch of the tints, at the start of the tiles' work's scratch.
+    std::size_t tintScratch() const;
+    // The tints of map's grid as they lie in screen pixels at the view's level.
+    GridGeometry tintGeometry(const TerrainMap &map) const;
+    // The bytes the tiles may take beside the means.
+    std::size_t tileBudget() const;
+    // The largest part of the view its box can show at once.
+    QSize boxedSize() const;
     // Paints exposed at a level from 1/4 down, the background included,
     // straight into the pixels painted on; false where the painter does not
     // allow it or the background is no plain colour.
@@ -88,7 +116,10 @@ private:
     QPointer<const TerrainMap> m_map;
     ZoomLevel m_zoom;
     ReducedCanvas m_reduced;
-    HalvedTiles m_halved;
+    ViewTiles m_tiles;
+    // Whether the kept tiles, and the view's paint, hold the grid's tints: laysTints at the last paint.
+    bool m_tinted = false;
+    std::function<bool()> m_gridTints;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
     QImage m_pendingTile;
     QList<QPoint> m_pendingCorners;

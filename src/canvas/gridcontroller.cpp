@@ -31,7 +31,7 @@ enum CellMenuTag { SetEmpty = 0, SetObstacle = 1, AskValue = 2 };
 } // namespace
 
 GridController::GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHistory &history,
-                               QWidget &canvasBoxContents, const CanvasView &view, CanvasPainting &painting,
+                               QWidget &canvasBoxContents, CanvasView &view, CanvasPainting &painting,
                                const KeyState &keys, QObject *parent)
     : QObject(parent)
     , m_dialogs(dialogs)
@@ -45,12 +45,15 @@ GridController::GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHis
 {
     connectHandler(&m_map, &TerrainMap::changed, this, &GridController::mapChanged);
     connectHandler(&view, &CanvasView::zoomChanged, this, &GridController::zoomChanged);
+    m_view.setGridTints([this] { return tintsCells(); });
 }
 
 GridController::~GridController()
 {
-    // The overlay paints through this controller, so it must not outlive it.
+    // The overlay paints through this controller, and the view asks it about the tints,
+    // so neither must outlive it.
     m_grid.hide();
+    m_view.setGridTints({});
 }
 
 void GridController::racsmutatoGombMouseUp()
@@ -105,6 +108,14 @@ GridGeometry GridController::gridGeometry() const
                         m_view.zoom(), deviceScale());
 }
 
+bool GridController::tintsCells()
+{
+    if (!m_grid.gridVisible())
+        return false;
+    const NumberSprites &numbers = sprites();
+    return !gridGeometry().showsNumbers(QSize(numbers.maxWidth(), numbers.height()));
+}
+
 int GridController::deviceScale() const
 {
     // Lines one device pixel wide need a whole number of them to a screen
@@ -127,17 +138,22 @@ void GridController::tvracsrajzolas(QPainter &painter, const QRect &exposed)
     const int scale = deviceScale();
     const GridGeometry geometry = gridGeometry();
     const NumberSprites &numbers = sprites();
+    const QRect device(exposed.topLeft() * scale, exposed.size() * scale);
+    const CellTints tints = m_view.laysTints() ? CellTints::LaidBeneath : CellTints::Painted;
+    // With the tints in the view's pixels, cells too small for lines leave nothing to draw: no numbers fit in them.
+    if (tints == CellTints::LaidBeneath && geometry.verticalLinesIn(device).isEmpty()
+        && geometry.horizontalLinesIn(device).isEmpty())
+        return;
     // Where the grid is worked out for a screen of one device pixel a pixel,
     // it goes straight onto the canvas beneath if the painter allows it.
     if (scale == 1) {
-        if (const std::optional<DevicePixels> device = DevicePixels::of(painter)) {
-            for (const QRect &part : device->writable(exposed))
-                paintGridOver(geometry, m_map.cellValues(), numbers, part, device->at(part.topLeft()));
+        if (const std::optional<DevicePixels> pixels = DevicePixels::of(painter)) {
+            for (const QRect &part : pixels->writable(exposed))
+                paintGridOver(geometry, m_map.cellValues(), numbers, part, pixels->at(part.topLeft()), tints);
             return;
         }
     }
-    QImage layer =
-        paintGridLayer(geometry, m_map.cellValues(), numbers, QRect(exposed.topLeft() * scale, exposed.size() * scale));
+    QImage layer = paintGridLayer(geometry, m_map.cellValues(), numbers, device, tints);
     layer.setDevicePixelRatio(scale);
     // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
     painter.translate(exposed.topLeft());

@@ -31,7 +31,8 @@ struct MapChange;
 /// step of the map's history. Left presses, motion and releases on the grid go
 /// on stamping. The grid follows the map: it is laid anew at the map's size
 /// when the map is resized, and repaints the cells whose value is set; it
-/// covers the view at the view's zoom. The map, the view and the canvas box
+/// covers the view at the view's zoom, and leaves the cells' tints to the view
+/// where the view lays them in its own pixels. The map, the view and the canvas box
 /// must outlive the controller.
 class GridController : public QObject
 {
@@ -39,7 +40,7 @@ class GridController : public QObject
 
 public:
     GridController(WindowDialogs &dialogs, GridDisplay &grid, MapHistory &history, QWidget &canvasBoxContents,
-                   const CanvasView &view, CanvasPainting &painting, const KeyState &keys, QObject *parent = nullptr);
+                   CanvasView &view, CanvasPainting &painting, const KeyState &keys, QObject *parent = nullptr);
     ~GridController() override;
 
     /// Any button's release toggles the grid; the cell values stay as they are.
@@ -53,6 +54,8 @@ private:
     // Lays a new grid of the map's current size over the canvas, replacing the old one.
     void rebuildGridOverlay();
     GridGeometry gridGeometry() const;
+    // Whether the grid is shown with its cells tinted at the view's level, their numbers not fitting in them.
+    bool tintsCells();
     // Device pixels to a screen pixel where the grid is shown.
     int deviceScale() const;
     const NumberSprites &sprites();
@@ -78,7 +81,7 @@ private:
     MapHistory &m_history;
     const TerrainMap &m_map;
     QWidget &m_canvasBoxContents;
-    const CanvasView &m_view;
+    CanvasView &m_view;
     CanvasPainting &m_painting;
     const KeyState &m_keys;
     std::uint8_t m_currentCellValue = 1;

@@ -60,54 +60,70 @@ constexpr int tintBlockHeight = 512;
 // columns of cells of its own, and writes whole cache lines of its own.
 constexpr int tintStripWidth = 64;
 
-// Lays the tint of the cell there over every device pixel of part, as a
-// painter lays a premultiplied colour over another (source over); target's
-// first pixel is origin. It goes a block of pixels at a time: their cells'
-// values are read down each column first, where a column of cells lies
-// together, then the pixels row by row, so that both stay in the cache. A
-// large part has its strips of columns spread over the cores.
-void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin,
-                const PixelRows &target)
+// The cell columns and rows that tint the device columns and rows of part, a
+// value for each.
+void tintIndices(const GridGeometry &grid, const QRect &part, int *columnAt, int *rowAt)
+{
+    for (int x = 0; x < part.width(); ++x)
+        columnAt[x] = grid.tintColumnAt(part.left() + x);
+    for (int y = 0; y < part.height(); ++y)
+        rowAt[y] = grid.tintRowAt(part.top() + y);
+}
+
+// Lays the tints over the device columns [stripLeft, stripRight) of part
+// (from part's left), as a painter lays a premultiplied colour over another
+// (source over); target's first pixel is origin, and columnAt and rowAt are
+// tintIndices'. It goes a block of pixels at a time: their cells' values are
+// read down each column first, where a column of cells lies together, then
+// the pixels row by row, so that both stay in the cache.
+void tintStrip(const CellGrid &cells, const QRect &part, QPoint origin, const int *columnAt, const int *rowAt,
+               int stripLeft, int stripRight, const PixelRows &target)
 {
     const std::array<QRgb, 256> &tints = cellTints();
-    // Made here, as a worker of the pool has nowhere to report a failure to.
-    std::vector<int> columnAt(std::size_t(part.width()));
-    for (int x = 0; x < part.width(); ++x)
-        columnAt[std::size_t(x)] = grid.tintColumnAt(part.left() + x);
-    std::vector<int> rowAt(std::size_t(part.height()));
-    for (int y = 0; y < part.height(); ++y)
-        rowAt[std::size_t(y)] = grid.tintRowAt(part.top() + y);
-    const auto strips = std::size_t((part.width() + tintStripWidth - 1) / tintStripWidth);
-    const std::size_t workers = paintWorkers(qint64(part.width()) * part.height(), strips);
-    paintPieces(strips, workers, [&](std::size_t strip, std::size_t) {
-        std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values{};
-        const int stripLeft = int(strip) * tintStripWidth;
-        const int stripRight = std::min(part.width(), stripLeft + tintStripWidth);
-        for (int top = 0; top < part.height(); top += tintBlockHeight) {
-            const int high = std::min(tintBlockHeight, part.height() - top);
-            for (int left = stripLeft; left < stripRight; left += tintBlockWidth) {
-                const int wide = std::min(tintBlockWidth, stripRight - left);
-                for (int x = 0; x < wide; ++x) {
-                    const int column = columnAt[std::size_t(left) + std::size_t(x)];
-                    const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
-                    for (int y = 0; y < high; ++y) {
-                        const int row = rowAt[std::size_t(top) + std::size_t(y)];
-                        values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
-                            columnCells && row >= 0 ? columnCells[row] : 0;
-                    }
-                }
+    std::array<std::uint8_t, std::size_t(tintBlockWidth) * tintBlockHeight> values;
+    for (int top = 0; top < part.height(); top += tintBlockHeight) {
+        const int high = std::min(tintBlockHeight, part.height() - top);
+        for (int left = stripLeft; left < stripRight; left += tintBlockWidth) {
+            const int wide = std::min(tintBlockWidth, stripRight - left);
+            for (int x = 0; x < wide; ++x) {
+                const int column = columnAt[left + x];
+                const std::uint8_t *columnCells = column >= 0 ? cells[column].data() : nullptr;
                 for (int y = 0; y < high; ++y) {
-                    QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
-                    const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
-                    for (int x = 0; x < wide; ++x) {
-                        if (value[x] != 0) {
-                            const QRgb tint = tints[value[x]];
-                            out[x] = tint + timesAlpha(out[x], 255 - qAlpha(tint));
-                        }
+                    const int row = rowAt[top + y];
+                    values[std::size_t(y) * tintBlockWidth + std::size_t(x)] =
+                        columnCells && row >= 0 ? columnCells[row] : 0;
+                }
+            }
+            for (int y = 0; y < high; ++y) {
+                QRgb *out = target.row(part.top() + top + y - origin.y()) + (part.left() + left - origin.x());
+                const std::uint8_t *value = values.data() + std::size_t(y) * tintBlockWidth;
+                for (int x = 0; x < wide; ++x) {
+                    if (value[x] != 0) {
+                        const QRgb tint = tints[value[x]];
+                        out[x] = tint + timesAlpha(out[x], 255 - qAlpha(tint));
                     }
                 }
             }
         }
+    }
+}
+
+// Lays the tint of the cell there over every device pixel of part; target's
+// first pixel is origin. A large part has its strips of columns spread over
+// the cores.
+void paintTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, QPoint origin,
+                const PixelRows &target)
+{
+    // Made here, as a worker of the pool has nowhere to report a failure to.
+    std::vector<int> columnAt(std::size_t(part.width()));
+    std::vector<int> rowAt(std::size_t(part.height()));
+    tintIndices(grid, part, columnAt.data(), rowAt.data());
+    const auto strips = std::size_t((part.width() + tintStripWidth - 1) / tintStripWidth);
+    const std::size_t workers = paintWorkers(qint64(part.width()) * part.height(), strips);
+    paintPieces(strips, workers, [&](std::size_t strip, std::size_t) {
+        const int stripLeft = int(strip) * tintStripWidth;
+        tintStrip(cells, part, origin, columnAt.data(), rowAt.data(), stripLeft,
+                  std::min(part.width(), stripLeft + tintStripWidth), target);
     });
 }
 
@@ -137,18 +153,40 @@ QRgb cellTint(std::uint8_t value)
     return cellTints()[value];
 }
 
+void paintCellTints(const GridGeometry &grid, const CellGrid &cells, const QRect &part, const PixelRows &target)
+{
+    if (!part.isEmpty())
+        paintTints(grid, cells, part, part.topLeft(), target);
+}
+
+std::size_t tintScratchBytes(QSize part)
+{
+    return std::size_t(std::max(0, part.width()) + std::max(0, part.height())) * sizeof(int);
+}
+
+void paintTintsHere(const GridGeometry &grid, const CellGrid &cells, const QRect &part, std::uint8_t *scratch,
+                    const PixelRows &target)
+{
+    if (part.isEmpty())
+        return;
+    auto *columnAt = reinterpret_cast<int *>(scratch);
+    int *rowAt = columnAt + part.width();
+    tintIndices(grid, part, columnAt, rowAt);
+    tintStrip(cells, part, part.topLeft(), columnAt, rowAt, 0, part.width(), target);
+}
+
 QImage paintGridLayer(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites,
-                      const QRect &exposed)
+                      const QRect &exposed, CellTints tints)
 {
     QImage layer(exposed.size(), QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
     // Over the transparent layer each tint is the tint itself.
-    paintGridOver(grid, cells, sprites, exposed, {layer.bits(), layer.bytesPerLine()});
+    paintGridOver(grid, cells, sprites, exposed, {layer.bits(), layer.bytesPerLine()}, tints);
     return layer;
 }
 
 void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const NumberSprites &sprites, const QRect &exposed,
-                   const PixelRows &target)
+                   const PixelRows &target, CellTints tints)
 {
     const QRect part = exposed & QRect(QPoint(0, 0), grid.area());
     if (part.isEmpty())
@@ -158,7 +196,7 @@ void paintGridOver(const GridGeometry &grid, const CellGrid &cells, const Number
     const QRect local = part.translated(-origin);
 
     const bool numbers = grid.showsNumbers(QSize(sprites.maxWidth(), sprites.height()));
-    if (!numbers)
+    if (!numbers && tints == CellTints::Painted)
         paintTints(grid, cells, part, origin, target);
     paintLines(grid, part, origin, target);
 

@@ -254,3 +254,10 @@ void paintFromMeans(const QImage &means, const QRect &viewRect, QRgb background,
         }
     });
 }
+
+void paintMeansHere(const QImage &means, const QRect &viewRect, const PixelRows &target)
+{
+    for (int y = viewRect.top(); y <= viewRect.bottom(); ++y)
+        toColours(means.constScanLine(y) + std::ptrdiff_t(3) * viewRect.left(), viewRect.width(),
+                  target.row(y - viewRect.top()));
+}

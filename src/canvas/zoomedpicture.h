@@ -29,3 +29,7 @@ void paintHalvedHere(const QImage &picture, const QRect &viewRect, std::uint8_t 
 /// background's as much as the picture's, so a canvas smaller than the view
 /// costs what a larger one does.
 void paintFromMeans(const QImage &means, const QRect &viewRect, QRgb background, const PixelRows &target);
+/// Paints viewRect, which lies inside means, onto target as paintFromMeans
+/// does, on this thread alone: for a caller that spreads pieces of work of
+/// its own over the cores.
+void paintMeansHere(const QImage &means, const QRect &viewRect, const PixelRows &target);

@@ -119,6 +119,43 @@ bool isBlue(const QImage &image, int x, int y)
     return image.pixel(x, y) == qRgb(0, 0, 255);
 }
 
+// A picture of random bytes, quicker to make than one pixel at a time.
+QImage noisePicture(QSize size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QImage picture = newPicture(size.width(), size.height());
+    for (int y = 0; y < size.height(); ++y) {
+        auto *row = reinterpret_cast<quint32 *>(picture.scanLine(y));
+        random.fillRange(row, picture.bytesPerLine() / 4);
+    }
+    return picture;
+}
+
+// What the view and the grid over it show over rect (screen pixels) at level:
+// the means of the map's pixels, each tinted, when tinted, by the cell holding
+// the last map pixel it shows, as a painter lays the tint over it.
+QImage expectedTinted(const TerrainMap &map, const Level &level, const QRect &rect, bool tinted)
+{
+    QImage expected(rect.size(), QImage::Format_RGB32);
+    QImage tints(rect.size(), QImage::Format_ARGB32_Premultiplied);
+    tints.fill(Qt::transparent);
+    const QImage &picture = map.picture();
+    const CellGrid &cells = map.cellValues();
+    const QSize cell = map.gridSize();
+    const int side = 1 << level.shift;
+    for (int y = 0; y < rect.height(); ++y) {
+        const int row = std::min(picture.height() - 1, (rect.top() + y + 1) * side - 1) / cell.height();
+        for (int x = 0; x < rect.width(); ++x) {
+            expected.setPixel(x, y, expectedPixel(picture, level, rect.left() + x, rect.top() + y));
+            const int column = std::min(picture.width() - 1, (rect.left() + x + 1) * side - 1) / cell.width();
+            if (tinted && column < cells.columns() && row < cells.rows())
+                tints.setPixel(x, y, cellTint(cells[column][row]));
+        }
+    }
+    QPainter(&expected).drawImage(0, 0, tints);
+    return expected;
+}
+
 } // namespace
 
 class TestCanvasZoom : public QObject
@@ -140,6 +177,8 @@ private Q_SLOTS:
     void gridAtEveryLevel();
     void tintsOverALargeView();
     void tintsOfTheValues();
+    void tintsLaidByTheViewFollowEveryChange_data();
+    void tintsLaidByTheViewFollowEveryChange();
     void stampAndCellAtLevels_data();
     void stampAndCellAtLevels();
     void strokeAtAQuarter();
@@ -490,6 +529,200 @@ void TestCanvasZoom::tintsOfTheValues()
         tints.insert(cellTint(std::uint8_t(value)));
     }
     QCOMPARE(tints.size(), 255);
+}
+
+namespace {
+
+enum class TintedChange {
+    CellSet,
+    CellStroke,
+    CellUndoRedo,
+    StampUnderTints,
+    TileStroke,
+    Open,
+    CanvasResize,
+    GridSize,
+    GridHiddenThenShown,
+    ScrollAwayAndBack,
+    OtherLevel,
+};
+
+} // namespace
+
+void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange_data()
+{
+    QTest::addColumn<TintedChange>("change");
+    QTest::newRow("cell set") << TintedChange::CellSet;
+    QTest::newRow("cells painted with the right button") << TintedChange::CellStroke;
+    QTest::newRow("cell set undone and done again") << TintedChange::CellUndoRedo;
+    QTest::newRow("stamp under tinted cells") << TintedChange::StampUnderTints;
+    QTest::newRow("stroke of tiles") << TintedChange::TileStroke;
+    QTest::newRow("another map opened") << TintedChange::Open;
+    QTest::newRow("canvas resized") << TintedChange::CanvasResize;
+    QTest::newRow("grid size") << TintedChange::GridSize;
+    QTest::newRow("grid hidden, cells set, grid shown") << TintedChange::GridHiddenThenShown;
+    QTest::newRow("scrolled to tiles not kept and back") << TintedChange::ScrollAwayAndBack;
+    QTest::newRow("another level and back") << TintedChange::OtherLevel;
+}
+
+// A canvas large enough for the view to keep, beside its means, the tiles of
+// what its small box shows, though not of the whole view: the view lays the
+// tints in them, and every change shows at once in what the box shows.
+void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
+{
+    QFETCH(TintedChange, change);
+    const QSize canvas(4096, 4096);
+    ZoomRig rig(canvas, QSize(24, 24));
+    rig.box.resize(200, 200);
+    rig.map.replaceMap(canvas, noisePicture(canvas, 71), QSize(24, 24), CellGrid::zeroed(4096, 4096, 24, 24));
+    rig.history.setCellValues({QRect(0, 0, 30, 6), QRect(2, 0, 3, 40)}, 1);
+    rig.history.setCellValues({QRect(9, 4, 12, 9)}, 200);
+    rig.zoomTo(levelIndex("1/8"));
+    QCoreApplication::processEvents();
+    const std::size_t means = rig.canvas->zoomBytes();
+    rig.showGrid();
+    const int scale = int(rig.canvas->devicePixelRatio());
+
+    // Every device pixel of what the box shows (or of part of it) against the
+    // plain reckoning, with the grid's lines one device pixel wide where the
+    // cells are 4 screen pixels or more.
+    const auto check = [&](const char *when, const QRect &part = QRect(0, 0, 1000, 1000)) {
+        QCoreApplication::processEvents();
+        const ZoomLevel zoom = rig.canvas->zoom();
+        const Level &level = allLevels[zoom.index()];
+        const QRect shown = QRect(rig.canvas->mapFrom(rig.box.viewport(), QPoint(0, 0)), rig.box.viewport()->size())
+            & rig.canvas->rect() & part;
+        const QImage device = rig.contents->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+        const bool gridShown = rig.state.grid.gridVisible();
+        const QImage expected = expectedTinted(rig.map, level, shown, gridShown);
+        const auto lines = [&](int cell, int extent) {
+            QSet<int> at;
+            for (int boundary = cell; gridShown && zoom.toView(cell) >= 4 && boundary < extent; boundary += cell)
+                at.insert(zoom.toView(boundary) * scale);
+            return at;
+        };
+        const QSet<int> vertical = lines(rig.map.gridWidth(), rig.map.canvasSize().width());
+        const QSet<int> horizontal = lines(rig.map.gridHeight(), rig.map.canvasSize().height());
+        for (int y = 0; y < device.height(); ++y) {
+            for (int x = 0; x < device.width(); ++x) {
+                const bool line =
+                    vertical.contains(shown.left() * scale + x) || horizontal.contains(shown.top() * scale + y);
+                const QRgb want = line ? qRgb(0, 0, 255) : expected.pixel(x / scale, y / scale);
+                if (device.pixel(x, y) != want)
+                    QFAIL(qPrintable(QStringLiteral("%1, at device pixel %2, %3 of (%4, %5): %6 instead of %7")
+                                         .arg(QLatin1StringView(when))
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(shown.x())
+                                         .arg(shown.y())
+                                         .arg(device.pixel(x, y), 8, 16)
+                                         .arg(want, 8, 16)));
+            }
+        }
+    };
+    check("as shown");
+    if (QTest::currentTestFailed())
+        return;
+    // The tints are the view's, in tiles it keeps, and the grid leaves them out.
+    QVERIFY(rig.canvas->laysTints());
+    QVERIFY(rig.canvas->zoomBytes() > means);
+    QCOMPARE(qAlpha(rig.overlayOnly(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
+
+    QWidget *overlay = rig.state.grid.gridOverlay();
+    QScrollBar &across = *rig.box.horizontalScrollBar();
+    QScrollBar &down = *rig.box.verticalScrollBar();
+    switch (change) {
+    case TintedChange::CellSet:
+        rig.history.setCellValues({QRect(1, 1, 4, 3)}, 37);
+        check("after a cell set");
+        rig.history.setCellValues({QRect(9, 4, 1, 1)}, 0);
+        check("after a cell emptied");
+        break;
+    case TintedChange::CellStroke:
+        QTest::keyPress(&rig.box, Qt::Key_Shift);
+        QTest::mousePress(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
+        QTest::mouseMove(overlay, QPoint(60, 62));
+        QTest::mouseMove(overlay, QPoint(120, 90));
+        QTest::mouseRelease(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
+        QTest::keyRelease(&rig.box, Qt::Key_Shift);
+        QVERIFY(rig.history.canUndo());
+        check("after cells painted");
+        break;
+    case TintedChange::CellUndoRedo:
+        rig.history.setCellValues({QRect(3, 3, 10, 10)}, 5);
+        check("after a cell set");
+        rig.history.undo();
+        check("after it was undone");
+        rig.history.redo();
+        check("after it was done again");
+        break;
+    case TintedChange::StampUnderTints:
+        rig.history.stampTiles(noisePicture(QSize(100, 70), 73), {QPoint(40, 30)});
+        check("after a stamp");
+        rig.history.undo();
+        check("after it was undone");
+        break;
+    case TintedChange::TileStroke:
+        rig.pickTile(noisePicture(QSize(64, 64), 79));
+        QTest::keyPress(&rig.box, Qt::Key_Shift);
+        QTest::mousePress(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+        QTest::mouseMove(overlay, QPoint(40, 12));
+        // Below the tiles the stroke shows.
+        check("while the stroke is drawn", QRect(0, 30, 1000, 1000));
+        QTest::mouseMove(overlay, QPoint(90, 15));
+        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
+        QTest::keyRelease(&rig.box, Qt::Key_Shift);
+        check("after the stroke");
+        break;
+    case TintedChange::Open: {
+        CellGrid cells = CellGrid::zeroed(4096, 4096, 24, 24);
+        rig.history.replaceMap(canvas, noisePicture(canvas, 83), QSize(24, 24), std::move(cells));
+        check("after another map was opened");
+        rig.history.setCellValues({QRect(4, 4, 2, 2)}, 3);
+        check("after a cell set on it");
+        break;
+    }
+    case TintedChange::CanvasResize:
+        rig.history.resizeCanvas(QSize(4000, 3900));
+        check("after a resize");
+        rig.history.setCellValues({QRect(4, 4, 2, 2)}, 3);
+        check("after a cell set on it");
+        break;
+    case TintedChange::GridSize:
+        rig.history.setGridSize(QSize(16, 16));
+        check("after the grid size changed");
+        rig.history.setCellValues({QRect(4, 4, 7, 2)}, 3);
+        check("after a cell set on the new grid");
+        break;
+    case TintedChange::GridHiddenThenShown:
+        rig.grid().racsmutatoGombMouseUp();
+        check("with the grid hidden");
+        rig.history.setCellValues({QRect(1, 1, 4, 3)}, 37);
+        rig.history.stampTiles(noisePicture(QSize(50, 50), 89), {QPoint(100, 100)});
+        check("after changes with the grid hidden");
+        rig.showGrid();
+        check("with the grid shown again");
+        break;
+    case TintedChange::ScrollAwayAndBack:
+        across.setValue(across.maximum());
+        down.setValue(down.maximum());
+        check("far away");
+        rig.history.setCellValues({QRect(1, 1, 4, 3)}, 37);
+        rig.history.stampTiles(noisePicture(QSize(50, 50), 97), {QPoint(100, 100)});
+        across.setValue(0);
+        down.setValue(0);
+        check("back where the changes were made meanwhile");
+        QVERIFY(rig.canvas->zoomBytes() <= std::size_t(rig.map.picture().sizeInBytes()) / 10);
+        break;
+    case TintedChange::OtherLevel:
+        rig.zoomTo(levelIndex("1/16"));
+        check("at another level");
+        rig.zoomTo(levelIndex("1/2"));
+        check("at 1/2");
+        rig.zoomTo(levelIndex("1/8"));
+        check("back at the level");
+        break;
+    }
 }
 
 void TestCanvasZoom::stampAndCellAtLevels_data()

@@ -1,23 +1,12 @@
-#include "halvedtiles.h"
+#include "viewtiles.h"
 
 #include "paintworkers.h"
-#include "zoomedpicture.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-constexpr std::size_t tileBytes = std::size_t(HalvedTiles::side) * HalvedTiles::side * 4;
-
-// The screen pixels at 1/2 that show some pixel of mapRect.
-QRect halvedRect(const QRect &mapRect)
-{
-    return mapRect.isEmpty()
-        ? QRect()
-        : QRect(QPoint(mapRect.left() / 2, mapRect.top() / 2), QPoint(mapRect.right() / 2, mapRect.bottom() / 2));
-}
 
 PixelRows rowsOf(QImage &image)
 {
@@ -26,17 +15,30 @@ PixelRows rowsOf(QImage &image)
 
 } // namespace
 
-std::uint64_t HalvedTiles::keyOf(int column, int row)
+std::uint64_t ViewTiles::keyOf(int column, int row)
 {
     return std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(column);
 }
 
-QRect HalvedTiles::tileRect(const QImage &picture, int column, int row)
+QRect ViewTiles::tileRect(QSize view, int column, int row)
 {
-    return QRect(column * side, row * side, side, side) & halvedRect(picture.rect());
+    return QRect(column * side, row * side, side, side) & QRect(QPoint(0, 0), view);
 }
 
-bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_t budget, const PixelRows &target)
+std::size_t ViewTiles::mostBytesMeeting(QSize area, QSize view)
+{
+    if (area.isEmpty() || view.isEmpty())
+        return 0;
+    // Unaligned, a rectangle meets one tile more across and down than it covers.
+    const auto across = [](int length, int viewLength) {
+        const int tiles = (viewLength + side - 1) / side;
+        return std::size_t(std::min(tiles, (std::min(length, viewLength) + side - 1) / side + 1));
+    };
+    return across(area.width(), view.width()) * across(area.height(), view.height()) * tileBytes;
+}
+
+bool ViewTiles::paint(QSize view, const QRect &viewRect, std::size_t budget, const TileWork &work,
+                      const PixelRows &target)
 {
     if (viewRect.isEmpty())
         return true;
@@ -45,20 +47,16 @@ bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_
     if (std::size_t(tiles.width()) * std::size_t(tiles.height()) * tileBytes > budget)
         return false;
     ++m_paints;
-    struct Piece
-    {
-        Tile *tile;
-        QRect rect;
-        bool missing;
-    };
     // Made here, as a worker of the pool has nowhere to report a failure to.
-    std::vector<Piece> pieces;
+    std::vector<Piece> &pieces = m_pieces;
+    pieces.clear();
     std::size_t missing = 0;
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
-            Tile &tile = m_tiles[keyOf(column, row)];
+            const std::uint64_t key = keyOf(column, row);
+            Tile &tile = m_tiles[key];
             tile.lastPainted = m_paints;
-            pieces.push_back({&tile, tileRect(picture, column, row), tile.pixels.isNull()});
+            pieces.push_back({key, &tile, tileRect(view, column, row), tile.pixels.isNull()});
             missing += pieces.back().missing ? 1 : 0;
         }
     }
@@ -74,69 +72,92 @@ bool HalvedTiles::paint(const QImage &picture, const QRect &viewRect, std::size_
         } else {
             piece.tile->pixels = QImage(piece.rect.size(), QImage::Format_RGB32);
         }
+        m_bytes += std::size_t(piece.tile->pixels.sizeInBytes());
         if (piece.tile->pixels.isNull()) {
-            // Memory that cannot be had: the tiles not worked out are given
-            // up, and the caller paints from the map as where none are kept.
-            std::erase_if(m_tiles, [](const auto &entry) { return entry.second.pixels.isNull(); });
+            // Memory that cannot be had: the tiles not worked out, those given
+            // pixels already among them, are given up, and the caller paints
+            // from the map as where none are kept.
+            for (const Piece &given : pieces) {
+                if (given.missing) {
+                    m_bytes -= std::size_t(given.tile->pixels.sizeInBytes());
+                    m_tiles.erase(given.key);
+                }
+            }
             return false;
         }
     }
     // The work: the pixels copied, and those of the tiles worked out.
     const qint64 pixels = qint64(viewRect.width()) * viewRect.height() + qint64(missing) * side * side;
     const std::size_t workers = paintWorkers(pixels, pieces.size());
-    const std::size_t scratchBytes = halvedScratchBytes(side);
-    std::vector<std::uint8_t> scratch(scratchBytes * workers);
+    std::uint8_t *scratch = scratchOf(work.scratchBytes * workers);
     // Taken here, so that no worker calls into the tiles' sharing.
-    std::vector<PixelRows> rows;
-    rows.reserve(pieces.size());
+    m_rows.clear();
     for (const Piece &piece : pieces)
-        rows.push_back(rowsOf(piece.tile->pixels));
-    paintPieces(pieces.size(), workers, [&](std::size_t index, std::size_t worker) {
-        const Piece &piece = pieces[index];
-        const PixelRows &tile = rows[index];
+        m_rows.push_back(rowsOf(piece.tile->pixels));
+    // What the workers share, by one reference, which std::function keeps without allocating.
+    const struct
+    {
+        const std::vector<Piece> &pieces;
+        const std::vector<PixelRows> &rows;
+        const TileWork &work;
+        std::uint8_t *scratch;
+        const QRect &viewRect;
+        const PixelRows &target;
+    } job{pieces, m_rows, work, scratch, viewRect, target};
+    paintPieces(pieces.size(), workers, [&job](std::size_t index, std::size_t worker) {
+        const Piece &piece = job.pieces[index];
+        const PixelRows &tile = job.rows[index];
         if (piece.missing)
-            paintHalvedHere(picture, piece.rect, scratch.data() + scratchBytes * worker, tile);
-        const QRect part = piece.rect & viewRect;
+            job.work.paint(piece.rect, job.scratch + job.work.scratchBytes * worker, tile);
+        const QRect part = piece.rect & job.viewRect;
         const auto bytes = std::size_t(part.width()) * 4;
         for (int y = part.top(); y <= part.bottom(); ++y) {
-            std::memcpy(target.row(y - viewRect.top()) + (part.left() - viewRect.left()),
+            std::memcpy(job.target.row(y - job.viewRect.top()) + (part.left() - job.viewRect.left()),
                         tile.row(y - piece.rect.top()) + (part.left() - piece.rect.left()), bytes);
         }
     });
     return true;
 }
 
-void HalvedTiles::update(const QImage &picture, const QRect &changed)
+void ViewTiles::update(QSize view, const QRect &changed, const TileWork &work)
 {
-    const QRect view = halvedRect(changed & picture.rect());
-    if (m_tiles.empty() || view.isEmpty())
+    const QRect area = changed & QRect(QPoint(0, 0), view);
+    if (m_tiles.empty() || area.isEmpty())
         return;
-    const QRect tiles(QPoint(view.left() / side, view.top() / side), QPoint(view.right() / side, view.bottom() / side));
-    std::vector<std::uint8_t> scratch(halvedScratchBytes(side));
+    const QRect tiles(QPoint(area.left() / side, area.top() / side), QPoint(area.right() / side, area.bottom() / side));
+    std::uint8_t *scratch = scratchOf(work.scratchBytes);
     for (int row = tiles.top(); row <= tiles.bottom(); ++row) {
         for (int column = tiles.left(); column <= tiles.right(); ++column) {
             const auto kept = m_tiles.find(keyOf(column, row));
             if (kept == m_tiles.end())
                 continue;
-            const QRect rect = tileRect(picture, column, row);
-            const QRect part = rect & view;
+            const QRect rect = tileRect(view, column, row);
+            const QRect part = rect & area;
             if (part == rect) {
+                m_bytes -= std::size_t(kept->second.pixels.sizeInBytes());
                 m_tiles.erase(kept);
                 continue;
             }
             const PixelRows rows = rowsOf(kept->second.pixels);
-            paintHalvedHere(
-                picture, part, scratch.data(),
+            work.paint(
+                part, scratch,
                 {reinterpret_cast<std::uint8_t *>(rows.row(part.top() - rect.top()) + (part.left() - rect.left())),
                  rows.bytesPerLine});
         }
     }
 }
 
-std::vector<QImage> HalvedTiles::makeRoom(std::size_t needed, std::size_t budget)
+std::uint8_t *ViewTiles::scratchOf(std::size_t bytes)
+{
+    if (m_scratch.size() < bytes)
+        m_scratch.resize(bytes);
+    return m_scratch.data();
+}
+
+std::vector<QImage> ViewTiles::makeRoom(std::size_t needed, std::size_t budget)
 {
     std::vector<QImage> spare;
-    std::size_t kept = bytes();
+    std::size_t kept = m_bytes;
     if (kept + needed <= budget)
         return spare;
     std::vector<std::pair<std::uint64_t, std::uint64_t>> byAge; // last painted, key
@@ -151,6 +172,7 @@ std::vector<QImage> HalvedTiles::makeRoom(std::size_t needed, std::size_t budget
             break;
         const auto tile = m_tiles.find(key);
         kept -= std::size_t(tile->second.pixels.sizeInBytes());
+        m_bytes -= std::size_t(tile->second.pixels.sizeInBytes());
         if (tile->second.pixels.size() == QSize(side, side))
             spare.push_back(std::move(tile->second.pixels));
         m_tiles.erase(tile);
@@ -158,15 +180,13 @@ std::vector<QImage> HalvedTiles::makeRoom(std::size_t needed, std::size_t budget
     return spare;
 }
 
-void HalvedTiles::clear()
+void ViewTiles::clear()
 {
     m_tiles.clear();
+    m_bytes = 0;
 }
 
-std::size_t HalvedTiles::bytes() const
+std::size_t ViewTiles::bytes() const
 {
-    std::size_t total = 0;
-    for (const auto &[key, tile] : m_tiles)
-        total += std::size_t(tile.pixels.sizeInBytes());
-    return total;
+    return m_bytes;
 }
