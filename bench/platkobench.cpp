@@ -499,7 +499,8 @@ void measureZoom(std::vector<TableRow> &rows)
         return medianSeconds(
             [&] {
                 edited.history().setCellValues({QRect(cell + QPoint(step % 5, 0), QSize(1, 1))},
-                                               std::uint8_t(1 + step++ % 2));
+                                               std::uint8_t(1 + step % 2));
+                ++step;
                 QApplication::processEvents();
             },
             quick());
