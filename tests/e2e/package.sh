@@ -18,6 +18,9 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package needs root"
     exit 77
 fi
+# Two test runs on one machine take turns: the package is the machine's, not the run's.
+exec 9>/run/lock/platko-package-test
+flock 9
 if dpkg-query -W -f='${Status}' platko 2>/dev/null | grep -q 'install ok installed'; then
     echo "SKIP: a platko package is installed here already; this test leaves it alone"
     exit 77
