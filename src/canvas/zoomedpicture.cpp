@@ -155,7 +155,7 @@ int halvedMapColumns(const QImage &picture, const QRect &viewRect)
 // The bytes paintHalved needs for its means.
 std::size_t halvedMeanBytes(const QImage &picture, const QRect &viewRect)
 {
-    return std::size_t(6) * std::size_t(halvedMapColumns(picture, viewRect) / 2) + 1;
+    return halvedScratchBytes(halvedMapColumns(picture, viewRect) / 2);
 }
 
 // The screen rows first to last of viewRect at 1/2: the means of 2 x 2 map
