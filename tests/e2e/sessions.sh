@@ -74,31 +74,30 @@ screen_below_panel() {
 screen_differs_from() { [ "$(screen_below_panel)" != "$1" ]; }
 
 # Waits until the screen below the panel differs from checksum $1 and then
-# stays the same for two looks: what was asked for has opened and painted.
+# has settled: what was asked for has opened and painted.
 wait_for_screen_change() {
-    local before=$1 message=$2 last now
-    poll_until "$message" screen_differs_from "$before"
-    last=$(screen_below_panel)
-    while sleep 0.3; now=$(screen_below_panel); [ "$now" != "$last" ]; do
-        last=$now
-        editor_running || fail "$message: the editor has ended"
-    done
+    poll_until "$2" screen_differs_from "$1"
+    wait_for_screen_other_than "$2"
 }
 
 # Waits until the screen below the panel has settled on a picture other than
-# the checksums in the rest of the arguments; SCREEN is its checksum.
+# the checksums in the rest of the arguments; SCREEN is its checksum. A look
+# like either of the two before it has settled: a text field's blinking cursor
+# turns the screen from one picture to another and back, and on a slow machine
+# the looks can fall on each turn for longer than any wait.
 wait_for_screen_other_than() {
-    local message=$1 deadline=$((SECONDS + WAIT_SECONDS)) last state
+    local message=$1 deadline=$((SECONDS + WAIT_SECONDS)) last before_last= state
     shift
     last=$(screen_below_panel)
     while :; do
         sleep 0.3
         SCREEN=$(screen_below_panel)
-        if [ "$SCREEN" = "$last" ]; then
+        if [ "$SCREEN" = "$last" ] || [ "$SCREEN" = "$before_last" ]; then
             local known=
             for state in "$@"; do [ "$SCREEN" = "$state" ] && known=1; done
             [ -z "$known" ] && return
         fi
+        before_last=$last
         last=$SCREEN
         editor_running || fail "$message: the editor has ended"
         [ "$SECONDS" -lt "$deadline" ] || fail "$message"
