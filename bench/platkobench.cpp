@@ -200,7 +200,7 @@ public:
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        m_rig.painting().copyTileStamp(at);
+        m_rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::LeftButton, at);
         QApplication::processEvents();
     }
 };
@@ -349,18 +349,18 @@ public:
     void beginStroke(QPoint at)
     {
         QTest::keyPress(&m_rig.box, Qt::Key_Shift);
-        m_rig.painting().terepVaszonMouseDown(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseButtonPress, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
     }
     /// The stroke's motion on to a point of the box's view, and the repaint it causes.
     void strokeTo(QPoint at)
     {
-        m_rig.painting().terepVaszonMouseMove(m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseMove, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
         QApplication::processEvents();
     }
     /// The release that makes the stroke.
     void endStroke(QPoint at)
     {
-        m_rig.painting().terepVaszonMouseUp(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
         QTest::keyRelease(&m_rig.box, Qt::Key_Shift);
         QApplication::processEvents();
     }
@@ -1035,7 +1035,7 @@ int memoryChild(const QString &picturePath)
         editor.addPicture(picturePath);
         QApplication::processEvents();
     }
-    if (!editor.state().grid.gridVisible() || editor.state().sources.imageCount() != work.pictures
+    if (!editor.gridShown() || editor.state().sources.imageCount() != work.pictures
         || editor.map().cellValues().columns() != work.canvas / 8)
         qFatal("the memory case was not set up");
     std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));

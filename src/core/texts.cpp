@@ -99,6 +99,10 @@ constexpr Translation translations[] = {
     {TextId::ZoomLevelShown, "%1 %", "%1 %"},
     {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
     {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
+    // Where the pointer is.
+    {TextId::PointerPositionName, "A mutató helye", "Pointer position"},
+    {TextId::PointerPosition, "%1, %2 · (%3, %4) = %5 · %6", "%1, %2 · (%3, %4) = %5 · %6"},
+    {TextId::PointerPositionOffCells, "%1, %2 · %3", "%1, %2 · %3"},
 };
 
 constexpr bool inEnumOrder()
@@ -107,7 +111,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
+    return std::size(translations) == std::size_t(TextId::PointerPositionOffCells) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

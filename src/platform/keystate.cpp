@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
+#include <utility>
 
 KeyState::KeyState(QObject *parent)
     : QObject(parent)
@@ -32,6 +32,8 @@ int KeyState::slotOf(int key)
         return 4;
     case Qt::Key_Shift:
         return 5;
+    case Qt::Key_Space:
+        return 6;
     default:
         return -1;
     }
@@ -56,11 +58,18 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
             m_down[slot] = down;
             if (pressedNow)
                 Q_EMIT pressed(Qt::Key(keyEvent->key()));
+            else if (!down)
+                Q_EMIT released(Qt::Key(keyEvent->key()));
         }
         break;
     }
     case QEvent::ApplicationDeactivate:
-        std::ranges::fill(m_down, false);
+        for (const Qt::Key key :
+             {Qt::Key_Control, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Space}) {
+            bool &down = m_down[slotOf(key)];
+            if (std::exchange(down, false))
+                Q_EMIT released(key);
+        }
         break;
     default:
         break;

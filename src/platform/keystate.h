@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-/// Whether Ctrl, Shift or an arrow key is held down right now. Qt cannot poll the
+/// Whether Ctrl, Shift, Space or an arrow key is held down right now. Qt cannot poll the
 /// keyboard, so this watches every key event of the application; the events
 /// still reach the focused control. Losing the application's focus forgets
 /// every key, since their releases would go to another program.
@@ -14,12 +14,14 @@ public:
     explicit KeyState(QObject *parent = nullptr);
     ~KeyState() override;
 
-    /// Qt::Key_Control, Qt::Key_Shift, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right or Qt::Key_Down.
+    /// Qt::Key_Control, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right or Qt::Key_Down.
     bool isDown(Qt::Key key) const;
 
 Q_SIGNALS:
     /// One of the keys has just gone down; a key held down repeats no press.
     void pressed(Qt::Key key);
+    /// One of the keys has just gone up, or was forgotten with the application's focus.
+    void released(Qt::Key key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -27,5 +29,5 @@ protected:
 private:
     static int slotOf(int key);
 
-    bool m_down[6] = {};
+    bool m_down[7] = {};
 };

@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -52,7 +53,7 @@ private:
 
 void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
 {
-    QWidget *overlay = rig.state.grid.gridOverlay();
+    QWidget *overlay = rig.canvas;
     const QObject *owner = nullptr;
     QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
                        [&](QMenu &menu) {
@@ -66,18 +67,20 @@ void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint ch
 
 void TestGridController::overlayLiesOverTheCanvas()
 {
+    // The canvas paints the grid itself: no control lies over it, shown or not.
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    QVERIFY(!rig.state.grid.gridOverlay());
+    QVERIFY(!rig.canvas->gridVisible());
+    const QImage bare = rig.view(QRect(0, 0, 640, 480));
+    rig.map.setCellValues({QRect(2, 1, 1, 1)}, 5);
     rig.showGrid();
-    QWidget *overlay = rig.state.grid.gridOverlay();
-    QVERIFY(overlay);
-    QCOMPARE(overlay->parentWidget(), rig.contents);
-    QCOMPARE(overlay->geometry(), rig.canvas->geometry());
-    QCOMPARE(rig.contents->children().last(), overlay); // topmost
-    QVERIFY(overlay->isVisible());
+    // The picture, and the grid over it as its layer shows it.
+    QImage expected = bare.copy();
+    QPainter(&expected).drawImage(0, 0, rig.overlayOnly(QRect(0, 0, 640, 480)));
+    QCOMPARE(rig.view(QRect(0, 0, 640, 480)), expected);
     for (const QPoint at : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479)})
-        QCOMPARE(rig.contents->childAt(at), overlay);
+        QCOMPARE(rig.contents->childAt(at), rig.canvas);
+    QCOMPARE(rig.contents->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), QList<QWidget *>{rig.canvas});
     QCOMPARE(rig.contents->size(), QSize(640, 480));
 }
 
@@ -191,7 +194,7 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
-    PaintSpy spy(rig.state.grid.gridOverlay());
+    PaintSpy spy(rig.canvas);
     QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
     spy.painted = QRegion();
     rig.map.setCellValues({QRect(3, 2, 1, 1)}, 255);
@@ -251,7 +254,7 @@ void TestGridController::shiftAndRightButtonSetCurrentValue()
     chooseFromMenu(rig, QPoint(10, 400), QPoint(10, 400), 2);
     QCOMPARE(rig.grid().currentCellValue(), 7);
     const CellGrid before = rig.map.cellValues();
-    QWidget *overlay = rig.state.grid.gridOverlay();
+    QWidget *overlay = rig.canvas;
 
     QTest::keyPress(&rig.box, Qt::Key_Shift);
     if (ctrl)
@@ -341,13 +344,13 @@ void TestGridController::menuInCurrentLanguage()
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
     QStringList shown;
     QList<int> tags;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.canvas, Qt::RightButton, {}, QPoint(10, 10)); },
                        [&](QMenu &menu) {
                            for (const QAction *item : menu.actions()) {
                                shown.append(item->text());
                                tags.append(item->data().toInt());
                            }
-                           QCursor::setPos(rig.state.grid.gridOverlay()->mapToGlobal(QPoint(10, 10)));
+                           QCursor::setPos(rig.canvas->mapToGlobal(QPoint(10, 10)));
                            chooseWithKeys(2)(menu);
                        }));
     QCOMPARE(shown, captions);
@@ -386,32 +389,24 @@ void TestGridController::togglingKeepsCellValues()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.map.setCellValues({QRect(2, 3, 1, 1)}, 9);
     rig.showGrid();
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
-                       dismissMenu()));
-    QPointer<QWidget> overlay = rig.state.grid.gridOverlay();
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.canvas, Qt::RightButton, {}, QPoint(10, 10)); }, dismissMenu()));
 
     rig.grid().racsmutatoGombMouseUp();
-    QVERIFY(!rig.state.grid.gridVisible());
-    QVERIFY(!rig.state.grid.gridOverlay());
-    QVERIFY(!overlay);
-    QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
+    QVERIFY(!rig.canvas->gridVisible());
+    QVERIFY(!isBluePixel(rig.view(QRect(0, 0, 640, 480)), 64, 40)); // no line left behind
 
     rig.showGrid();
     QCOMPARE(rig.map.cellValues()[2][3], 9);
-    QVERIFY(rig.state.grid.gridOverlay()->findChildren<QMenu *>().isEmpty());
+    QVERIFY(rig.canvas->findChildren<QMenu *>().isEmpty());
 }
 
 void TestGridController::rebuildTakesNewCanvasSize()
 {
     CanvasRig rig;
     rig.showGrid();
-    QPointer<QWidget> old = rig.state.grid.gridOverlay();
     rig.map.resizeCanvas(QSize(700, 500));
-    QVERIFY(!old);
-    QVERIFY(rig.state.grid.gridVisible());
-    QCOMPARE(rig.state.grid.gridOverlay()->geometry(), QRect(0, 0, 700, 500));
-    QCOMPARE(rig.contents->children().last(), rig.state.grid.gridOverlay());
-    QCOMPARE(rig.contents->findChildren<GridOverlay *>().size(), 1);
+    QVERIFY(rig.canvas->gridVisible());
+    QCOMPARE(rig.canvas->geometry(), QRect(0, 0, 700, 500));
     QVERIFY(isBluePixel(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
 }
 

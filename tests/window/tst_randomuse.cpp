@@ -1,5 +1,4 @@
 #include "canvas/canvasview.h"
-#include "canvas/gridoverlay.h"
 #include "settings/cellvaluereader.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
@@ -136,7 +135,7 @@ struct OutsideHistory
     bool operator==(const OutsideHistory &) const = default;
 };
 
-OutsideHistory outsideHistory(const EditorState &state)
+OutsideHistory outsideHistory(const EditorState &state, const CanvasView &canvas)
 {
     return {.tileWidth = state.sizes.tileWidth,
             .tileHeight = state.sizes.tileHeight,
@@ -147,7 +146,7 @@ OutsideHistory outsideHistory(const EditorState &state)
             .transparency = state.sources.transparencyFlags(),
             .transparentColour = state.sources.transparentColor,
             .language = state.window.languageIndex,
-            .gridVisible = state.grid.gridVisible()};
+            .gridVisible = canvas.gridVisible()};
 }
 
 /// How large the user makes the canvas: as large as the run's memory allows,
@@ -366,6 +365,12 @@ QString RandomUser::nudge()
     // milliseconds, so that a seed nudges as far on a loaded machine as on an
     // idle one and replays exactly.
     const int ticks = number(1, 3);
+    // With no arrow held the timer sleeps: there is nothing to wait for.
+    if (held.isEmpty()) {
+        if (m_editor.state().nudgeTimer->isActive())
+            fail(QStringLiteral("the nudge timer runs with no arrow held"));
+        return QStringLiteral("hold no arrows");
+    }
     int ticked = 0;
     const QMetaObject::Connection counting =
         QObject::connect(m_editor.state().nudgeTimer.get(), &QTimer::timeout, [&ticked] { ++ticked; });
@@ -387,8 +392,7 @@ QString RandomUser::stamp()
     // A huge tile on a huge canvas would touch gigabytes; the point here is the rules.
     if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no stamp on a huge canvas");
-    QWidget *target =
-        state.grid.gridVisible() ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
+    QWidget *target = m_editor.canvas();
     const QPoint at = pointAround(target->size(), 80);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
@@ -397,7 +401,7 @@ QString RandomUser::stamp()
                                     .arg(int(pressed))
                                     .arg(at.x())
                                     .arg(at.y())
-                                    .arg(state.grid.gridVisible() ? QStringLiteral("grid") : QStringLiteral("canvas"))
+                                    .arg(m_editor.gridShown() ? QStringLiteral("grid") : QStringLiteral("canvas"))
                                     .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
 }
 
@@ -411,8 +415,8 @@ QString RandomUser::drag()
     const EditorState &state = m_editor.state();
     if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no drag on a huge canvas");
-    const bool grid = state.grid.gridVisible();
-    QWidget *target = grid ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
+    const bool grid = m_editor.gridShown();
+    QWidget *target = m_editor.canvas();
     const bool cells = chance(0.4);
     const bool ctrl = chance(0.4);
     const Qt::MouseButton pressed = cells ? Qt::RightButton : Qt::LeftButton;
@@ -893,7 +897,7 @@ QString RandomUser::pressHistoryKey(const HistoryKey &key)
     const MapHistory &history = m_editor.history();
     const bool hasStep = key.undoes ? history.canUndo() : history.canRedo();
     const MapContent before = contentOf(m_editor.map());
-    const OutsideHistory outside = outsideHistory(m_editor.state());
+    const OutsideHistory outside = outsideHistory(m_editor.state(), *m_editor.canvas());
     QStringList expectedFields = sizeFieldTexts();
     m_editor.typeKey(key.key, key.modifiers);
 
@@ -903,7 +907,7 @@ QString RandomUser::pressHistoryKey(const HistoryKey &key)
         return QStringLiteral("%1 with no step to take changed the map").arg(name);
     if (hasStep && !(key.undoes ? history.canRedo() : history.canUndo()))
         return QStringLiteral("%1 took no step").arg(name);
-    if (outsideHistory(m_editor.state()) != outside)
+    if (outsideHistory(m_editor.state(), *m_editor.canvas()) != outside)
         return QStringLiteral("%1 changed the tile, the pictures, the language or the grid's display").arg(name);
     // The fields of a size the step changed show the map's size; the others keep their text.
     if (after.canvas != before.canvas) {
@@ -1193,8 +1197,6 @@ QString RandomUser::brokenInvariant() const
 
     if (state.picked.tileSelected() != (state.picked.tileBitmap() && state.picked.selectionMarker()))
         return QStringLiteral("tileSelected does not match the tile and the marker");
-    if (state.grid.gridVisible() != (state.grid.gridOverlay() != nullptr))
-        return QStringLiteral("gridVisible does not match the overlay");
     if (state.sources.sourceImages().size() != state.sources.imageCount()
         || state.sources.transparencyFlags().size() != state.sources.imageCount())
         return QStringLiteral("the picture lists are not imageCount long");
@@ -1229,12 +1231,10 @@ QString RandomUser::brokenInvariant() const
     if (markers.size() != (state.picked.tileSelected() ? 1 : 0)
         || (state.picked.tileSelected() && markers[0] != state.picked.selectionMarker()))
         return QStringLiteral("the marker in the column is not the state's");
-    const QList<GridOverlay *> overlays = canvasBox->findChildren<GridOverlay *>(Qt::FindDirectChildrenOnly);
-    if (overlays.size() != (state.grid.gridVisible() ? 1 : 0)
-        || (state.grid.gridVisible() && overlays[0] != state.grid.gridOverlay()))
-        return QStringLiteral("the overlay in the canvas box is not the state's");
-    if (state.grid.gridVisible() && state.grid.gridOverlay()->geometry() != canvas->geometry())
-        return QStringLiteral("the overlay does not cover the canvas exactly");
+    // The grid is painted by the canvas itself: nothing else lies over it.
+    const QList<QWidget *> inBox = canvasBox->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (inBox.size() != 1 || inBox[0] != canvas)
+        return QStringLiteral("the canvas box holds another control than the canvas");
 
     // What counts as saved is what was last written.
     if (!history.pictureUnsaved() && (picture != m_savedPicture || map.canvasSize() != m_savedCanvas))
