@@ -3,7 +3,7 @@
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
 // names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
-// history, paint, startup) measure only those paths.
+// history, paint, startup, idle) measure only those paths.
 #include "harness.h"
 
 #include "canvas/canvascontrollers.h"
@@ -2083,6 +2083,50 @@ public:
     /// Seconds from starting program to its first top-level window being mapped.
     double timeToWindow(const QString &program)
     {
+        double seconds = 0;
+        const pid_t child = startShowingWindow(program, seconds);
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return seconds;
+    }
+
+    /// How often program's threads are woken over seconds while its window
+    /// stands idle, from a second after it is mapped: their context switches.
+    qint64 idleWakeups(const QString &program, int seconds)
+    {
+        double shown = 0;
+        const pid_t child = startShowingWindow(program, shown);
+        sleep(1);
+        const qint64 before = contextSwitches(child);
+        sleep(unsigned(seconds));
+        const qint64 after = contextSwitches(child);
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return after - before;
+    }
+
+private:
+    // The context switches of every thread of process so far.
+    static qint64 contextSwitches(pid_t process)
+    {
+        qint64 total = 0;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(tasks.filePath(task + QStringLiteral("/status")));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                    total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+        }
+        return total;
+    }
+
+    // Starts program and waits for its first top-level window to be mapped,
+    // seconds after its start; the caller ends it.
+    pid_t startShowingWindow(const QString &program, double &shownAfter)
+    {
         XSelectInput(m_connection, DefaultRootWindow(m_connection), SubstructureNotifyMask);
         XSync(m_connection, True);
 
@@ -2125,13 +2169,11 @@ public:
             if (event.type == MapNotify && !event.xmap.override_redirect)
                 seconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
         XSelectInput(m_connection, DefaultRootWindow(m_connection), NoEventMask);
-        return seconds;
+        shownAfter = seconds;
+        return child;
     }
 
-private:
     pid_t m_pid = 0;
     QByteArray m_display;
     Display *m_connection = nullptr;
@@ -2175,6 +2217,31 @@ void measureStartup(std::vector<TableRow> &rows)
     rows.push_back({QStringLiteral("start-up"), QStringLiteral("start to window mapped in Xvfb"),
                     milliseconds(editorTime), QStringLiteral("minimal Qt window program"), milliseconds(minimalTime),
                     ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+}
+
+void measureIdle(std::vector<TableRow> &rows)
+{
+    progress(QStringLiteral("idle wake-ups"));
+    XServer server;
+    const int seconds = smoke ? 1 : 10;
+    const QString title = QStringLiteral("wake-ups over %1 s, window idle in Xvfb").arg(seconds);
+    if (!server.isRunning()) {
+        rows.push_back({QStringLiteral("idle"),
+                        QStringLiteral("not run: Xvfb cannot be started"),
+                        {},
+                        {},
+                        {},
+                        0,
+                        QStringLiteral("≤ minimal + 10"),
+                        false});
+        return;
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    const qint64 editor = server.idleWakeups(folder + QStringLiteral("/platko"), seconds);
+    const qint64 minimal = server.idleWakeups(folder + QStringLiteral("/minimalwindow"), seconds);
+    rows.push_back({QStringLiteral("idle"), title, QString::number(editor), QStringLiteral("minimal Qt window program"),
+                    QString::number(minimal), minimal > 0 ? double(editor) / double(minimal) : double(editor),
+                    QStringLiteral("≤ minimal + 10"), editor <= minimal + 10});
 }
 
 } // namespace
@@ -2243,6 +2310,8 @@ int main(int argc, char *argv[])
         measurePainting(rows);
     if (picked("startup"))
         measureStartup(rows);
+    if (picked("idle"))
+        measureIdle(rows);
     printTable(rows);
     return 0;
 }

@@ -12,7 +12,7 @@ CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, Ca
     : m_painting(dialogs, state.sizes, state.picked, history, keys, colourDialog)
     , m_grid(dialogs, history, view)
     , m_zoomer(dialogs, view, box, keysScope)
-    , m_gestures(view, box, keysScope, keys, m_painting, m_grid, m_zoomer)
+    , m_gestures(dialogs, view, box, keysScope, keys, m_painting, m_grid, m_zoomer)
 {
     view.showMap(history.map());
     auto *position = new PositionLabel(dialogs, view, box);

@@ -3,7 +3,7 @@
 #include "canvaspainting.h"
 #include "canvasview.h"
 #include "canvaszoomer.h"
-#include "core/maphistory.h"
+#include "core/texts.h"
 #include "core/tiledareas.h"
 #include "gridcontroller.h"
 #include "platform/keystate.h"
@@ -11,11 +11,14 @@
 #include "strokepath.h"
 #include "viewtomap.h"
 #include "widgets/handleredge.h"
+#include "widgets/windowdialogs.h"
 
 #include <QAbstractScrollArea>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QWheelEvent>
@@ -70,6 +73,8 @@ constexpr Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModif
 // The first row met wins, so the rows with more conditions come first.
 const std::array gestureTable{
     GestureRow{Qt::LeftButton, none, std::nullopt, false, true, false, GestureKind::Pan},
+    GestureRow{Qt::LeftButton, none, CanvasTool::Eraser, false, false, false, GestureKind::Erase},
+    GestureRow{Qt::RightButton, none, CanvasTool::Eraser, true, false, false, GestureKind::CellErase},
     GestureRow{Qt::LeftButton, ctrlShift, CanvasTool::Stamp, false, false, true, GestureKind::TileRectangle},
     GestureRow{Qt::LeftButton, shift, CanvasTool::Stamp, false, false, true, GestureKind::TileStroke},
     GestureRow{Qt::LeftButton, none, CanvasTool::Stamp, false, false, false, GestureKind::Stamp},
@@ -95,13 +100,17 @@ private:
 };
 
 // The picked tile at every whole-tile place the pointer passes, shown while
-// the drag goes on, stamped as one step at the release.
+// the drag goes on, stamped as one step at the release; or, erasing, each
+// tile-size block passed filled with the background colour.
 class TileStrokeGesture : public CanvasGesture
 {
 public:
-    TileStrokeGesture(CanvasPainting &painting, CanvasView &view)
+    enum class Kind { Stamp, Erase };
+
+    TileStrokeGesture(CanvasPainting &painting, CanvasView &view, Kind kind = Kind::Stamp)
         : m_painting(painting)
         , m_view(view)
+        , m_kind(kind)
     {
     }
 
@@ -109,7 +118,7 @@ public:
     {
         const QSize tile = m_painting.tileSize();
         m_stroke.emplace(at.map, [tile](QPoint point) { return snapStampPoint(point, tile, false); });
-        m_tile = m_painting.pendingTile();
+        m_tile = m_kind == Kind::Erase ? m_painting.backgroundTile() : m_painting.pendingTile();
         show();
     }
 
@@ -123,7 +132,10 @@ public:
     {
         m_stroke->extendTo(at.map);
         m_view.clearPendingTiles();
-        m_painting.stampTiles(m_stroke->positions());
+        if (m_kind == Kind::Erase)
+            m_painting.eraseTiles(m_stroke->positions());
+        else
+            m_painting.stampTiles(m_stroke->positions());
     }
 
     void cancel() override { m_view.clearPendingTiles(); }
@@ -138,6 +150,7 @@ private:
 
     CanvasPainting &m_painting;
     CanvasView &m_view;
+    Kind m_kind;
     std::optional<StrokePath> m_stroke;
     QImage m_tile;
     qsizetype m_shown = 0;
@@ -195,13 +208,15 @@ private:
     QPoint m_press;
 };
 
-// Every full cell the pointer passes set to the current cell value, as one step at the release.
+// Every full cell the pointer passes set to a value (the current cell value
+// unless given), as one step at the release.
 class CellStrokeGesture : public CanvasGesture
 {
 public:
-    CellStrokeGesture(GridController &grid, const CanvasView &view)
+    CellStrokeGesture(GridController &grid, const CanvasView &view, std::optional<std::uint8_t> value = std::nullopt)
         : m_grid(grid)
         , m_view(view)
+        , m_value(value)
     {
     }
 
@@ -216,12 +231,13 @@ public:
     void release(const GesturePoint &at) override
     {
         m_stroke->extendTo(at.map);
-        m_grid.setCells(tiledAreas(m_stroke->positions(), QSize(1, 1)), m_grid.currentCellValue());
+        m_grid.setCells(tiledAreas(m_stroke->positions(), QSize(1, 1)), m_value.value_or(m_grid.currentCellValue()));
     }
 
 private:
     GridController &m_grid;
     const CanvasView &m_view;
+    std::optional<std::uint8_t> m_value;
     std::optional<StrokePath> m_stroke;
 };
 
@@ -336,9 +352,11 @@ GestureKind gestureFor(const GestureInput &input)
     return GestureKind::None;
 }
 
-CanvasGestures::CanvasGestures(CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope, const KeyState &keys,
-                               CanvasPainting &painting, GridController &grid, CanvasZoomer &zoomer, QObject *parent)
+CanvasGestures::CanvasGestures(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box,
+                               QWidget &keysScope, const KeyState &keys, CanvasPainting &painting, GridController &grid,
+                               CanvasZoomer &zoomer, QObject *parent)
     : QObject(parent)
+    , m_dialogs(dialogs)
     , m_view(view)
     , m_box(box)
     , m_keys(keys)
@@ -353,6 +371,11 @@ CanvasGestures::CanvasGestures(CanvasView &view, QAbstractScrollArea &box, QWidg
     box.viewport()->installEventFilter(this);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &keysScope);
     connectHandler(escape, &QShortcut::activated, this, &CanvasGestures::cancel);
+    // A text field with the focus takes the letters for itself.
+    for (const auto &[key, tool] : {std::pair{Qt::Key_B, CanvasTool::Stamp}, {Qt::Key_E, CanvasTool::Eraser}}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), &keysScope);
+        connect(shortcut, &QShortcut::activated, this, [this, tool = tool] { setTool(tool); });
+    }
     // Taken only while the pointer is over the box, so that elsewhere Space
     // reaches the focused control as always.
     m_space = new QShortcut(QKeySequence(Qt::Key_Space), &keysScope);
@@ -379,6 +402,33 @@ void CanvasGestures::cancel()
     gesture->cancel();
     if (m_kind == GestureKind::Pan)
         showHand(m_spaceHeld ? std::optional(Qt::OpenHandCursor) : std::nullopt);
+}
+
+namespace {
+
+// The pointer over the canvas while erasing: a white block with a dark edge.
+QCursor eraserCursor()
+{
+    QPixmap block(16, 16);
+    block.fill(Qt::transparent);
+    QPainter painter(&block);
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawRect(2, 2, 11, 11);
+    painter.end();
+    return QCursor(block, 2, 2);
+}
+
+} // namespace
+
+void CanvasGestures::setTool(CanvasTool tool)
+{
+    m_tool = tool;
+    if (tool == CanvasTool::Eraser)
+        m_view.setCursor(eraserCursor());
+    else
+        m_view.unsetCursor();
+    m_zoomer.flash(m_dialogs.text(tool == CanvasTool::Eraser ? TextId::EraserTool : TextId::StampTool));
 }
 
 bool CanvasGestures::eventFilter(QObject *watched, QEvent *event)
@@ -416,7 +466,7 @@ GestureInput CanvasGestures::inputFor(Qt::MouseButton button, Qt::KeyboardModifi
 {
     return {.button = button,
             .modifiers = heldModifiers(modifiers, m_keys),
-            .tool = CanvasTool::Stamp,
+            .tool = m_tool,
             .gridShown = m_view.gridVisible(),
             .spaceHeld = m_spaceHeld,
             .tilePicked = m_painting.hasTile()};
@@ -493,6 +543,10 @@ std::unique_ptr<CanvasGesture> CanvasGestures::makeGesture(GestureKind kind)
         return std::make_unique<CellMenuGesture>(m_grid);
     case GestureKind::Pan:
         return std::make_unique<PanGesture>(m_box);
+    case GestureKind::Erase:
+        return std::make_unique<TileStrokeGesture>(m_painting, m_view, TileStrokeGesture::Kind::Erase);
+    case GestureKind::CellErase:
+        return std::make_unique<CellStrokeGesture>(m_grid, m_view, std::uint8_t(0));
     }
     return nullptr;
 }

@@ -17,9 +17,11 @@ class QAbstractScrollArea;
 class QMouseEvent;
 class QShortcut;
 class QWheelEvent;
+class WindowDialogs;
 
-/// What a tool of the canvas does with the left button.
-enum class CanvasTool { Stamp };
+/// What the canvas's buttons do: stamp the picked tile (the tool at start), or
+/// erase tile-size blocks to the background colour and cells to 0.
+enum class CanvasTool { Stamp, Eraser };
 
 /// The gestures of the canvas, each with a press, the pointer's moves with
 /// the button held, a release, and a cancel that leaves everything as it was.
@@ -32,6 +34,8 @@ enum class GestureKind {
     CellRectangle,
     CellMenu,
     Pan,
+    Erase,
+    CellErase,
 };
 
 /// What picks a gesture: the button pressed, the modifiers held, the current
@@ -59,7 +63,9 @@ GestureKind gestureFor(const GestureInput &input);
 /// drag in progress with nothing changed, and the release that follows does
 /// nothing. Space held over the box turns the pointer into a hand, and a left
 /// drag then pans; Space does not reach the focused control meanwhile. Ctrl
-/// with the wheel zooms about the pointer. Where the pointer goes over the view
+/// with the wheel zooms about the pointer. B picks the stamp, E the eraser;
+/// the pointer's shape over the view shows the tool, and its name shows for a
+/// moment where the zoom level does. Where the pointer goes over the view
 /// is announced, pressed or not. The view, its box, the keys and the
 /// controllers must outlive the router.
 class CanvasGestures : public QObject
@@ -67,14 +73,20 @@ class CanvasGestures : public QObject
     Q_OBJECT
 
 public:
-    CanvasGestures(CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope, const KeyState &keys,
-                   CanvasPainting &painting, GridController &grid, CanvasZoomer &zoomer, QObject *parent = nullptr);
+    /// The tools' names speak the language of dialogs.
+    CanvasGestures(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
+                   const KeyState &keys, CanvasPainting &painting, GridController &grid, CanvasZoomer &zoomer,
+                   QObject *parent = nullptr);
     ~CanvasGestures() override;
 
     /// The gesture in progress, None between drags.
     GestureKind dragging() const { return m_gesture ? m_kind : GestureKind::None; }
     /// Ends the drag in progress, if any, with nothing changed.
     void cancel();
+
+    CanvasTool tool() const { return m_tool; }
+    /// Makes tool the current one; a drag in progress goes on as it began.
+    void setTool(CanvasTool tool);
 
 Q_SIGNALS:
     /// The pointer is over point of the map, on the view.
@@ -96,6 +108,7 @@ private:
     GestureInput inputFor(Qt::MouseButton button, Qt::KeyboardModifiers modifiers) const;
     std::unique_ptr<CanvasGesture> makeGesture(GestureKind kind);
 
+    const WindowDialogs &m_dialogs;
     CanvasView &m_view;
     QAbstractScrollArea &m_box;
     const KeyState &m_keys;
@@ -108,6 +121,7 @@ private:
     GestureKind m_kind = GestureKind::None;
     Qt::MouseButton m_button = Qt::NoButton; // the button that drives the gesture
     Qt::MouseButton m_cancelled = Qt::NoButton; // the button whose release a cancel leaves with nothing to do
+    CanvasTool m_tool = CanvasTool::Stamp;
     bool m_spaceHeld = false;
     bool m_handShown = false;
 };

@@ -43,6 +43,20 @@ void CanvasPainting::stampTiles(const QList<QPoint> &corners)
     m_history.stampTiles(tile.pixels, corners, tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
 }
 
+QImage CanvasPainting::backgroundTile() const
+{
+    QImage tile = newPicture(m_sizes.tileWidth, m_sizes.tileHeight);
+    tile.fill(m_colourDialog.colour());
+    return tile;
+}
+
+void CanvasPainting::eraseTiles(const QList<QPoint> &corners)
+{
+    if (corners.isEmpty() || m_sizes.tileWidth == 0 || m_sizes.tileHeight == 0)
+        return;
+    m_history.stampTiles(backgroundTile(), corners, std::nullopt);
+}
+
 QImage CanvasPainting::pendingTile() const
 {
     const TileBitmap &tile = *m_picked.tileBitmap();

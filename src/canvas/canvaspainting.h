@@ -36,6 +36,10 @@ public:
     void stampTiles(const QList<QPoint> &corners);
     /// The tile as the canvas shows it before it is stamped: transparent where stamping leaves it out.
     QImage pendingTile() const;
+    /// A tile of the tile size in the background colour last chosen (black at start).
+    QImage backgroundTile() const;
+    /// Fills the tile-size block at each of corners with the background colour, as one step.
+    void eraseTiles(const QList<QPoint> &corners);
 
     void htszinGombClick();
 

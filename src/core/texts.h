@@ -83,6 +83,9 @@ enum class TextId {
     PointerPositionName,
     PointerPosition,
     PointerPositionOffCells,
+    // The canvas's tools, shown for a moment when one is picked.
+    StampTool,
+    EraserTool,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

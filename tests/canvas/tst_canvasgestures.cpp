@@ -48,6 +48,7 @@ private Q_SLOTS:
     void escapeEndsAPanWhereItBegan();
     void secondButtonDuringADragChangesNothing();
     void positionFollowsThePointer();
+    void eraserClearsBlocksAndCells();
 
 private:
     static void run(CanvasRig &rig, const Gesture &gesture);
@@ -285,6 +286,52 @@ void TestCanvasGestures::positionFollowsThePointer()
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(rig.canvas, &leave);
     QVERIFY(!label->isVisible());
+}
+
+void TestCanvasGestures::eraserClearsBlocksAndCells()
+{
+    CanvasRig rig;
+    rig.box.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&rig.box));
+    rig.pickTile(numberedTile(QSize(64, 64)));
+    rig.history.fill(Qt::green);
+    rig.history.setCellValues({QRect(0, 0, 4, 2)}, 5);
+    const QImage green = rig.map.picture().copy();
+    const CellGrid cells = rig.map.cellValues();
+    rig.showGrid();
+
+    QTest::keyClick(&rig.box, Qt::Key_E);
+    QCOMPARE(rig.gestures().tool(), CanvasTool::Eraser);
+    QCOMPARE(rig.canvas->cursor().shape(), Qt::BitmapCursor);
+    QCOMPARE(rig.zoomer().label().text(), QStringLiteral("Radír (E)"));
+
+    // Escape during an erasing drag leaves everything as it was.
+    const Gesture escaped{Qt::LeftButton, {}, HeldBy::Events, {{10, 10}, {140, 10}}, true};
+    run(rig, escaped);
+    QCOMPARE(rig.map.picture(), green);
+
+    // The blocks of the tile size passed take the background colour (black at start), as one step.
+    run(rig, Gesture{Qt::LeftButton, {}, HeldBy::Events, {{10, 10}, {140, 10}}});
+    QImage expected = green.copy();
+    QPainter(&expected).fillRect(QRect(0, 0, 192, 64), Qt::black);
+    QCOMPARE(rig.map.picture(), expected);
+    // The cells passed with the right button go to 0, as one step.
+    run(rig, Gesture{Qt::RightButton, {}, HeldBy::Events, {{10, 70}, {140, 70}}});
+    QCOMPARE(rig.map.cellValues()[0][1], 0);
+    QCOMPARE(rig.map.cellValues()[2][1], 0);
+    QCOMPARE(rig.map.cellValues()[3][1], 5);
+    QCOMPARE(rig.map.cellValues()[0][0], 5);
+    rig.history.undo();
+    QCOMPARE(rig.map.cellValues(), cells);
+    rig.history.undo();
+    QCOMPARE(rig.map.picture(), green);
+
+    // B goes back to the stamp and its pointer.
+    QTest::keyClick(&rig.box, Qt::Key_B);
+    QCOMPARE(rig.gestures().tool(), CanvasTool::Stamp);
+    QCOMPARE(rig.canvas->cursor().shape(), Qt::ArrowCursor);
+    run(rig, Gesture{Qt::LeftButton, {}, HeldBy::Events, {{100, 130}}});
+    QCOMPARE(rig.map.picture().copy(QRect(64, 128, 64, 64)), numberedTile(QSize(64, 64)));
 }
 
 PLATKO_TEST_MAIN(TestCanvasGestures)

@@ -207,6 +207,8 @@ private:
     QString nudge();
     QString stamp();
     QString drag();
+    QString escapedDrag();
+    QString canvasKey();
     QString toggleGrid();
     QString enterSize();
     QString fill();
@@ -471,6 +473,76 @@ QString RandomUser::drag()
     if (const QString differs = differenceBetween(contentOf(m_editor.map()), after); !differs.isEmpty())
         fail(QStringLiteral("%1 after taking the drag back left %2").arg(QLatin1StringView(redo.name), differs));
     return done;
+}
+
+// A drag of any button with any of Shift and Ctrl held, ended by Escape
+// before its release: nothing of the map or its history changes.
+QString RandomUser::escapedDrag()
+{
+    QWidget *target = m_editor.canvas();
+    const Qt::MouseButton pressed = button();
+    const bool shift = chance(0.6);
+    const bool ctrl = chance(0.3);
+    const QPoint press = pointAround(target->size(), 20);
+    const QPoint to = pointAround(target->size(), 60);
+    const MapContent before = contentOf(m_editor.map());
+    const bool couldUndo = m_editor.history().canUndo();
+    const bool menu = answerMenu(
+        [&] {
+            m_editor.activate();
+            if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                field->clearFocus();
+            if (shift)
+                m_editor.pressKey(Qt::Key_Shift);
+            if (ctrl)
+                m_editor.pressKey(Qt::Key_Control);
+            QTest::mousePress(target, pressed, {}, press);
+            QTest::mouseMove(target, to);
+            QTest::keyClick(m_editor.window.get(), Qt::Key_Escape);
+            QTest::mouseRelease(target, pressed, {}, to);
+            if (ctrl)
+                m_editor.releaseKey(Qt::Key_Control);
+            if (shift)
+                m_editor.releaseKey(Qt::Key_Shift);
+        },
+        dismissMenu());
+    const QString done =
+        QStringLiteral("%1%2drag %3 from %4,%5 to %6,%7, Escape before the release")
+            .arg(shift ? QStringLiteral("Shift+") : QString(), ctrl ? QStringLiteral("Ctrl+") : QString())
+            .arg(int(pressed))
+            .arg(press.x())
+            .arg(press.y())
+            .arg(to.x())
+            .arg(to.y());
+    if (menu)
+        fail(QStringLiteral("a drag ended by Escape opened the cell menu"));
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), before); !differs.isEmpty())
+        fail(QStringLiteral("a drag ended by Escape left %1").arg(differs));
+    if (m_editor.history().canUndo() != couldUndo)
+        fail(QStringLiteral("a drag ended by Escape changed the history"));
+    return done;
+}
+
+// A key of the canvas: the stamp, the eraser or the grid.
+QString RandomUser::canvasKey()
+{
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    const bool grid = m_editor.gridShown();
+    switch (number(0, 2)) {
+    case 0:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_B);
+        return QStringLiteral("B for the stamp");
+    case 1:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_E);
+        return QStringLiteral("E for the eraser");
+    default:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_G, Qt::ControlModifier);
+        if (m_editor.gridShown() == grid)
+            fail(QStringLiteral("Ctrl+G did not toggle the grid"));
+        return QStringLiteral("Ctrl+G");
+    }
 }
 
 QString RandomUser::toggleGrid()
@@ -1036,7 +1108,7 @@ QString RandomUser::tryToClose()
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 33)) {
+    switch (number(0, 35)) {
     case 0:
     case 1:
         done = addPicture();
@@ -1099,6 +1171,12 @@ QString RandomUser::act()
         break;
     case 29:
         done = dropOnCanvas();
+        break;
+    case 34:
+        done = canvasKey();
+        break;
+    case 35:
+        done = escapedDrag();
         break;
     default:
         done = drag();
