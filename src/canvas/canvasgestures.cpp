@@ -369,7 +369,10 @@ CanvasGestures::CanvasGestures(const WindowDialogs &dialogs, CanvasView &view, Q
     // Every motion over the view, so that where the pointer is can be shown.
     view.setMouseTracking(true);
     box.viewport()->installEventFilter(this);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), &keysScope);
+    // With the drag's own modifiers still held too.
+    auto *escape = new QShortcut(&keysScope);
+    escape->setKeys({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::SHIFT | Qt::Key_Escape),
+                     QKeySequence(Qt::CTRL | Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Escape)});
     connectHandler(escape, &QShortcut::activated, this, &CanvasGestures::cancel);
     // A text field with the focus takes the letters for itself.
     for (const auto &[key, tool] : {std::pair{Qt::Key_B, CanvasTool::Stamp}, {Qt::Key_E, CanvasTool::Eraser}}) {

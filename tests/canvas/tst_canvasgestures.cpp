@@ -65,8 +65,9 @@ void TestCanvasGestures::run(CanvasRig &rig, const Gesture &gesture)
     rig.sendToCanvas(QEvent::MouseButtonPress, gesture.button, gesture.path.first(), onEvents);
     for (const QPoint point : gesture.path.mid(1))
         rig.sendToCanvas(QEvent::MouseMove, gesture.button, point, onEvents);
+    // Escape comes with the modifiers the drag holds.
     if (gesture.escapeBeforeRelease)
-        QTest::keyClick(&rig.box, Qt::Key_Escape);
+        QTest::keyClick(&rig.box, Qt::Key_Escape, onEvents);
     rig.sendToCanvas(QEvent::MouseButtonRelease, gesture.button, gesture.path.last(), onEvents);
     if (byKeys && (gesture.modifiers & Qt::ControlModifier))
         QTest::keyRelease(&rig.box, Qt::Key_Control);
