@@ -245,7 +245,7 @@ void TestCanvasPainting::transparentColourShowsCanvas()
         QCOMPARE(rig.contents->childAt(100, 130), rig.canvas);
     }
 
-    // With the grid shown the release goes to the overlay lying over the canvas.
+    // Grid shown or not, the release goes to the canvas.
     rig.releaseOnCanvas(QPoint(100, 130));
 
     const QImage &picture = rig.map.picture();

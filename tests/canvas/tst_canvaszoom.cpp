@@ -435,7 +435,7 @@ void TestCanvasZoom::gridAtEveryLevel()
     rig.showGrid();
     const QRect view = rig.canvas->rect();
     QCOMPARE(rig.canvas->geometry(), rig.canvas->geometry());
-    const QImage grid = rig.overlayOnly(view & QRect(0, 0, 1000, 1000));
+    const QImage grid = rig.gridLayer(view & QRect(0, 0, 1000, 1000));
 
     // Along the last row, below every number box and off the horizontal lines.
     const int row = std::min(grid.height(), view.height()) - 1;
@@ -498,7 +498,7 @@ void TestCanvasZoom::tintsOverALargeView()
     rig.zoomTo(levelIndex("1/4"));
     rig.showGrid();
     const QRect view = rig.canvas->rect();
-    const QImage grid = rig.overlayOnly(view);
+    const QImage grid = rig.gridLayer(view);
     const CellGrid &values = rig.map.cellValues();
     for (int y = 0; y < view.height(); ++y) {
         const int row = std::min(canvas.height() - 1, 4 * y + 3) / cell.height();
@@ -627,9 +627,9 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
     // The tints are the view's, in tiles it keeps, and the grid leaves them out.
     QVERIFY(rig.canvas->laysTints());
     QVERIFY(rig.canvas->zoomBytes() > means);
-    QCOMPARE(qAlpha(rig.overlayOnly(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(rig.gridLayer(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
 
-    QWidget *overlay = rig.canvas;
+    QWidget *target = rig.canvas;
     QScrollBar &across = *rig.box.horizontalScrollBar();
     QScrollBar &down = *rig.box.verticalScrollBar();
     switch (change) {
@@ -641,10 +641,10 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         break;
     case TintedChange::CellStroke:
         QTest::keyPress(&rig.box, Qt::Key_Shift);
-        QTest::mousePress(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
-        QTest::mouseMove(overlay, QPoint(60, 62));
-        QTest::mouseMove(overlay, QPoint(120, 90));
-        QTest::mouseRelease(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
+        QTest::mousePress(target, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
+        QTest::mouseMove(target, QPoint(60, 62));
+        QTest::mouseMove(target, QPoint(120, 90));
+        QTest::mouseRelease(target, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
         QTest::keyRelease(&rig.box, Qt::Key_Shift);
         QVERIFY(rig.history.canUndo());
         check("after cells painted");
@@ -666,12 +666,12 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
     case TintedChange::TileStroke:
         rig.pickTile(noisePicture(QSize(64, 64), 79));
         QTest::keyPress(&rig.box, Qt::Key_Shift);
-        QTest::mousePress(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
-        QTest::mouseMove(overlay, QPoint(40, 12));
+        QTest::mousePress(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+        QTest::mouseMove(target, QPoint(40, 12));
         // Below the tiles the stroke shows.
         check("while the stroke is drawn", QRect(0, 30, 1000, 1000));
-        QTest::mouseMove(overlay, QPoint(90, 15));
-        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
+        QTest::mouseMove(target, QPoint(90, 15));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
         QTest::keyRelease(&rig.box, Qt::Key_Shift);
         check("after the stroke");
         break;
@@ -756,10 +756,10 @@ void TestCanvasZoom::stampAndCellAtLevels()
 
         if (gridShown) {
             // The cell under the pointer when the item is chosen.
-            QWidget *overlay = rig.canvas;
-            QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, release); },
+            QWidget *target = rig.canvas;
+            QVERIFY(answerMenu([&] { QTest::mouseRelease(target, Qt::RightButton, {}, release); },
                                [&](QMenu &menu) {
-                                   QCursor::setPos(overlay->mapToGlobal(release));
+                                   QCursor::setPos(target->mapToGlobal(release));
                                    chooseWithKeys(1)(menu);
                                }));
             QCOMPARE(rig.map.cellValues()[corner.x() / 64][corner.y() / 64], 1);

@@ -26,7 +26,7 @@ class TestGridController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void overlayLiesOverTheCanvas();
+    void gridIsPaintedByTheCanvas();
     void linesAndNumbers_data();
     void linesAndNumbers();
     void linesAndNumbersNearFarEdge_data();
@@ -53,19 +53,19 @@ private:
 
 void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
 {
-    QWidget *overlay = rig.canvas;
+    QWidget *canvas = rig.canvas;
     const QObject *owner = nullptr;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(canvas, Qt::RightButton, {}, openAt); },
                        [&](QMenu &menu) {
                            owner = menu.parent();
-                           QCursor::setPos(overlay->mapToGlobal(chooseAt));
+                           QCursor::setPos(canvas->mapToGlobal(chooseAt));
                            chooseWithKeys(tag)(menu);
                        }));
-    QCOMPARE(owner, overlay);
-    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // a menu goes once it has been used
+    QCOMPARE(owner, canvas);
+    QVERIFY(canvas->findChildren<QMenu *>().isEmpty()); // a menu goes once it has been used
 }
 
-void TestGridController::overlayLiesOverTheCanvas()
+void TestGridController::gridIsPaintedByTheCanvas()
 {
     // The canvas paints the grid itself: no control lies over it, shown or not.
     CanvasRig rig;
@@ -76,7 +76,7 @@ void TestGridController::overlayLiesOverTheCanvas()
     rig.showGrid();
     // The picture, and the grid over it as its layer shows it.
     QImage expected = bare.copy();
-    QPainter(&expected).drawImage(0, 0, rig.overlayOnly(QRect(0, 0, 640, 480)));
+    QPainter(&expected).drawImage(0, 0, rig.gridLayer(QRect(0, 0, 640, 480)));
     QCOMPARE(rig.view(QRect(0, 0, 640, 480)), expected);
     for (const QPoint at : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479)})
         QCOMPARE(rig.contents->childAt(at), rig.canvas);
@@ -108,7 +108,7 @@ void TestGridController::linesAndNumbers()
 
     CanvasRig rig(canvasSize);
     rig.showGrid();
-    const QImage grid = rig.overlayOnly(QRect(QPoint(0, 0), canvasSize));
+    const QImage grid = rig.gridLayer(QRect(QPoint(0, 0), canvasSize));
 
     // Along a row and a column that no number box reaches.
     QList<int> vertical;
@@ -156,8 +156,8 @@ void TestGridController::linesAndNumbersNearFarEdge()
     rig.map.setCellValues({QRect(0, 0, 1, 1)}, 7);
     rig.showGrid();
 
-    const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
-    const QImage grid = rig.overlayOnly(QRect(along(39936 - 64, 0), QSize(along(128, 100).x(), along(128, 100).y())));
+    const QImage nearOrigin = rig.gridLayer(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
+    const QImage grid = rig.gridLayer(QRect(along(39936 - 64, 0), QSize(along(128, 100).x(), along(128, 100).y())));
 
     for (const int far : {0, 64}) {
         const QPoint line = along(far, 40);
@@ -181,12 +181,12 @@ void TestGridController::numbersFollowTheCells()
 {
     CanvasRig rig;
     rig.showGrid();
-    const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
+    const QImage zero = rig.gridLayer(QRect(64, 64, 30, 20));
     rig.map.setCellValues({QRect(1, 1, 1, 1)}, 255);
-    const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
+    const QImage other = rig.gridLayer(QRect(64, 64, 30, 20));
     QVERIFY(zero != other);
     rig.map.setCellValues({QRect(2, 1, 1, 1)}, 255);
-    QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
+    QCOMPARE(rig.gridLayer(QRect(128, 64, 30, 20)), other);
 }
 
 void TestGridController::cellValueRepaintsOnlyItsCell()
@@ -254,21 +254,21 @@ void TestGridController::shiftAndRightButtonSetCurrentValue()
     chooseFromMenu(rig, QPoint(10, 400), QPoint(10, 400), 2);
     QCOMPARE(rig.grid().currentCellValue(), 7);
     const CellGrid before = rig.map.cellValues();
-    QWidget *overlay = rig.canvas;
+    QWidget *canvas = rig.canvas;
 
     QTest::keyPress(&rig.box, Qt::Key_Shift);
     if (ctrl)
         QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mousePress(overlay, Qt::RightButton, {}, pointer.first());
+    QTest::mousePress(canvas, Qt::RightButton, {}, pointer.first());
     for (const QPoint point : pointer.mid(1))
-        QTest::mouseMove(overlay, point);
-    QTest::mouseRelease(overlay, Qt::RightButton, {}, pointer.last());
+        QTest::mouseMove(canvas, point);
+    QTest::mouseRelease(canvas, Qt::RightButton, {}, pointer.last());
     QTest::keyRelease(&rig.box, Qt::Key_Shift);
     if (ctrl)
         QTest::keyRelease(&rig.box, Qt::Key_Control);
     QCoreApplication::processEvents();
 
-    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // no menu
+    QVERIFY(canvas->findChildren<QMenu *>().isEmpty()); // no menu
     for (int column = 0; column < rig.map.cellValues().columns(); ++column) {
         for (int row = 0; row < rig.map.cellValues().rows(); ++row)
             QCOMPARE(rig.map.cellValues()[column][row], cells.contains(column, row) ? 7 : before[column][row]);
@@ -407,7 +407,7 @@ void TestGridController::rebuildTakesNewCanvasSize()
     rig.map.resizeCanvas(QSize(700, 500));
     QVERIFY(rig.canvas->gridVisible());
     QCOMPARE(rig.canvas->geometry(), QRect(0, 0, 700, 500));
-    QVERIFY(isBluePixel(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
+    QVERIFY(isBluePixel(rig.gridLayer(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
 }
 
 PLATKO_TEST_MAIN(TestGridController)

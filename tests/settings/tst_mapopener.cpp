@@ -223,15 +223,15 @@ void TestMapOpener::fillCanvas(const QColor &colour)
 
 void TestMapOpener::setCell(QPoint at, int value)
 {
-    QWidget *overlay = m_editor->canvas();
+    QWidget *canvas = m_editor->canvas();
     QVERIFY(m_editor->gridShown());
     const int item = value == 1 ? 1 : 2;
     if (item == 2)
         m_editor->dialogs.inputReplies.emplace_back(QString::number(value));
-    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, at); },
+    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(canvas, Qt::RightButton, at); },
                        [&](QMenu &menu) {
                            // The value goes to the cell under the pointer when it is chosen.
-                           QCursor::setPos(overlay->mapToGlobal(at));
+                           QCursor::setPos(canvas->mapToGlobal(at));
                            chooseWithKeys(item)(menu);
                        }));
 }

@@ -27,7 +27,7 @@ const QString titles[2][2] = {
 };
 const QString bodies[2] = {QStringLiteral("Folytatod a műveletet?"), QStringLiteral("Continue operation?")};
 
-// What the grid overlay would have been rebuilt from.
+// What the grid would have been laid anew from.
 struct Rebuild
 {
     QSize canvas;

@@ -100,7 +100,7 @@ public:
     /// as one picture of screen pixels, transparent where the picture shows
     /// through: the lines, the numbers and the tints the view does not lay in
     /// its own pixels.
-    QImage overlayOnly(const QRect &rect) const
+    QImage gridLayer(const QRect &rect) const
     {
         const CellGrid &cells = map.cellValues();
         const GridGeometry geometry(map.canvasSize(), map.gridSize(), cells.columns(), cells.rows(), canvas->zoom());
