@@ -93,23 +93,23 @@ void InputFile::openForReading(QIODevice::OpenMode mode)
         }
         throw FileOpeningError::cannotOpen(path, qt_error_string(reason));
     }
+    const auto refuse = [descriptor](const FileOpeningError &error) {
+        ::close(descriptor);
+        throw error;
+    };
+    const auto failed = [&refuse, &path] { refuse(FileOpeningError::cannotOpen(path, qt_error_string(errno))); };
     struct stat status = {};
-    const std::optional<FileKind> kind =
-        ::fstat(descriptor, &status) == 0 ? notRegularKindOf(status.st_mode) : FileKind::Other;
+    if (::fstat(descriptor, &status) != 0)
+        failed();
+    if (const std::optional<FileKind> kind = notRegularKindOf(status.st_mode))
+        refuse(FileOpeningError::notRegular(path, *kind));
     // Reads of a regular file wait for the disk as usual; only the opening
     // had to be told not to wait.
-    const int flags = kind ? -1 : ::fcntl(descriptor, F_GETFL);
-    if (kind || flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0) {
-        const int reason = errno;
-        ::close(descriptor);
-        if (kind)
-            throw FileOpeningError::notRegular(path, *kind);
-        throw FileOpeningError::cannotOpen(path, qt_error_string(reason));
-    }
-    if (!open(descriptor, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(descriptor);
-        throw FileOpeningError::cannotOpen(path, errorString());
-    }
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) < 0)
+        failed();
+    if (!open(descriptor, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        refuse(FileOpeningError::cannotOpen(path, errorString()));
 }
 
 qint64 InputFile::readData(char *data, qint64 maxSize)
