@@ -6,6 +6,7 @@
 #include "widgets/progressdialog.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QProgressDialog>
 #include <QtEndian>
 #include <QThread>
@@ -91,6 +92,7 @@ private Q_SLOTS:
     void backgroundErrorIsRaisedOnTheCallingThread();
     void cancelledReadingOfAnEndlessStreamEnds_data();
     void cancelledReadingOfAnEndlessStreamEnds();
+    void cancelledReadingOfAHugeFileByQtsReaderEnds();
     void workStuckAfterItsCancelNeverHoldsTheNext();
 
 private:
@@ -311,6 +313,26 @@ void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds()
         *picture = loadPicture(buffer, QStringLiteral("bmp"), QStringLiteral("small.bmp"));
     }));
     QCOMPARE(picture->size(), QSize(3, 2));
+}
+
+void TestProgressDialog::cancelledReadingOfAHugeFileByQtsReaderEnds()
+{
+    // Qt's reader looks for the first row's quote through 64 GiB of zeros,
+    // which the file system keeps as a hole.
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.xpm"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("/* XPM */\nstatic char *huge[] = {\n") > 0);
+        QVERIFY(file.resize(qint64(64) << 30));
+    }
+    ProgressDialog progress = makeProgress();
+    const ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
+    QVERIFY(!loadPictureFileInBackground(path, progress));
+    // Returns once the worker has stopped reading.
+    waitForBackgroundWork();
 }
 
 void TestProgressDialog::workStuckAfterItsCancelNeverHoldsTheNext()
