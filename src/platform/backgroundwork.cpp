@@ -32,9 +32,10 @@ struct Outcome
 
 // The workers' own pool. Qt converts a large picture on its global pool's
 // threads in parallel, but only when the caller is not one of those threads
-// itself, so work that converts pictures must not run there. Its threads
-// are not counted out by the cores: work runs one at a time, and a cancelled
-// one that the system holds in a read must not take the place of the next.
+// itself, so work that converts pictures must not run there. It starts a
+// thread for every piece of work rather than one a core: work runs one at a
+// time, and one that a cancel left held by the system in a read must not
+// take the place of the next.
 class Workers : public QThreadPool
 {
 public:
