@@ -1,4 +1,5 @@
 #include "platform/backgroundwork.h"
+#include "platform/cancellation.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "support/progresswatcher.h"
@@ -53,21 +54,24 @@ private:
     qint64 m_at = 0;
 };
 
-// The headers of a 4 x 4 BMP whose run-length codes follow, with two colours.
-QByteArray runLengthBmpHeader()
+// The headers of a width x height BMP whose run-length codes of bits a pixel
+// follow, with a palette of every colour those bits give.
+QByteArray runLengthBmpHeader(int width, int height, int bits)
 {
-    QByteArray header(62, '\0');
+    const int colours = 1 << bits;
+    const int pixelsAt = 54 + colours * 4;
+    QByteArray header(pixelsAt, '\0');
     auto *bytes = reinterpret_cast<uchar *>(header.data());
     bytes[0] = 'B';
     bytes[1] = 'M';
-    qToLittleEndian<quint32>(62, bytes + 10); // where the pixels start
+    qToLittleEndian<quint32>(pixelsAt, bytes + 10);
     qToLittleEndian<quint32>(40, bytes + 14);
-    qToLittleEndian<qint32>(4, bytes + 18);
-    qToLittleEndian<qint32>(4, bytes + 22);
+    qToLittleEndian<qint32>(width, bytes + 18);
+    qToLittleEndian<qint32>(height, bytes + 22);
     qToLittleEndian<quint16>(1, bytes + 26);
-    qToLittleEndian<quint16>(8, bytes + 28);
-    qToLittleEndian<quint32>(1, bytes + 30); // eight-bit run lengths
-    qToLittleEndian<quint32>(2, bytes + 46); // colours
+    qToLittleEndian<quint16>(bits, bytes + 28);
+    qToLittleEndian<quint32>(bits == 8 ? 1 : 2, bytes + 30); // run lengths of 8 or 4 bits
+    qToLittleEndian<quint32>(colours, bytes + 46);
     return header;
 }
 
@@ -272,7 +276,11 @@ void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds_data()
 
     QTest::newRow("plain PGM, white space without end") << QStringLiteral("pgm") << QByteArray("P2\n4 4\n255\n") << ' ';
     // Runs of one pixel in colour 1, past the end of the first row.
-    QTest::newRow("run-length BMP, runs without end") << QStringLiteral("bmp") << runLengthBmpHeader() << '\1';
+    QTest::newRow("run-length BMP, runs without end") << QStringLiteral("bmp") << runLengthBmpHeader(4, 4, 8) << '\1';
+    // Line ends, one for each row: the stream ends, but the picture it claims
+    // takes over a gigabyte, every row of it filled before the codes are read.
+    QTest::newRow("run-length BMP claiming 20000 x 20000 pixels")
+        << QStringLiteral("bmp") << runLengthBmpHeader(20000, 20000, 4) << '\0';
 }
 
 void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds()
@@ -281,24 +289,24 @@ void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds()
     QFETCH(QByteArray, header);
     QFETCH(char, filler);
 
-    const auto ended = std::make_shared<std::atomic<bool>>(false);
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
     {
         ProgressDialog progress = makeProgress();
         const ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
-        QVERIFY(!runInBackground(progress, [extension, header, filler, ended] {
+        QVERIFY(!runInBackground(progress, [extension, header, filler, stopped] {
             EndlessStream stream(header, filler);
             try {
                 loadPicture(stream, extension, QStringLiteral("endless"));
-            } catch (...) {
-                *ended = true;
+            } catch (const WorkCancelled &) {
+                *stopped = true;
                 throw;
             }
         }));
     }
     // The worker has returned, so nothing reads the stream any more, and the
-    // reading stopped for the cancel, not at an end of the stream.
+    // reading stopped for the cancel, not at an end or a fault of the stream.
     waitForBackgroundWork();
-    QVERIFY(*ended);
+    QVERIFY(*stopped);
 
     // The next reading runs as usual.
     ProgressDialog progress = makeProgress();
