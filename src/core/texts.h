@@ -76,6 +76,15 @@ enum class TextId {
     ZoomLevelShown,
     ZoomProgressTitle,
     ReducingCanvas,
+    // A file to read that is not a regular one: %1 the file, %2 what it is,
+    // one of the kinds after it.
+    NotRegularFile,
+    FileKindDirectory,
+    FileKindFifo,
+    FileKindCharacterDevice,
+    FileKindBlockDevice,
+    FileKindSocket,
+    FileKindOther,
     // The line in the canvas box saying where the pointer is: its accessible
     // name, and the text (%1, %2 the map point, %3, %4 its cell, %5 the
     // cell's value, %6 the zoom level shown as ZoomLevelShown) or the text
