@@ -482,6 +482,10 @@ bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &ev
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        // A drag whose button is no longer held lost its release elsewhere
+        // (another window took the pointer): it ends as if cancelled.
+        if (m_gesture && !(event.buttons() & m_button))
+            cancel();
         // A second button during a drag changes nothing.
         if (m_gesture)
             return true;

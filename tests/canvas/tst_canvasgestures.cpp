@@ -249,13 +249,34 @@ void TestCanvasGestures::secondButtonDuringADragChangesNothing()
     rig.sendToCanvas(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(10, 10), Qt::ShiftModifier);
     QVERIFY(!answerMenu(
         [&] {
-            rig.sendToCanvas(QEvent::MouseButtonPress, Qt::RightButton, QPoint(300, 300));
-            rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(300, 300));
+            // With the left button still held.
+            const QPointF at(300, 300);
+            const QPointF global(rig.canvas->mapToGlobal(QPoint(300, 300)));
+            QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::LeftButton | Qt::RightButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(rig.canvas, &press);
+            QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::LeftButton,
+                                Qt::NoModifier);
+            QApplication::sendEvent(rig.canvas, &release);
         },
         dismissMenu()));
     QVERIFY(!rig.history.canUndo());
     rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(10, 10), Qt::ShiftModifier);
     QVERIFY(rig.history.canUndo());
+
+    // A drag whose release went elsewhere ends with nothing changed at the next press.
+    rig.history.undo();
+    rig.grid().racsmutatoGombMouseUp(); // the right button stamps again
+    rig.sendToCanvas(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(10, 10), Qt::ShiftModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(100, 130), QPointF(rig.canvas->mapToGlobal(QPoint(100, 130))),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(rig.canvas, &press);
+    QCOMPARE(rig.gestures().dragging(), GestureKind::Stamp);
+    rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::RightButton, QPoint(100, 130));
+    QCOMPARE(rig.gestures().dragging(), GestureKind::None);
+    QVERIFY(rig.history.canUndo()); // the stamp of the right button, no stroke
+    rig.history.undo();
+    QVERIFY(!rig.history.canUndo());
 }
 
 void TestCanvasGestures::positionFollowsThePointer()
