@@ -102,7 +102,7 @@ void TestCanvasPainting::dragWithShiftStampsTiles()
     rig.history.clear();
     if (grid)
         rig.showGrid();
-    QWidget *target = grid ? rig.canvas : rig.canvas;
+    QWidget *target = rig.canvas;
     const QImage before = rig.map.picture().copy();
 
     QTest::keyPress(&rig.box, Qt::Key_Shift);
