@@ -54,7 +54,7 @@ void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint ch
 {
     QWidget *overlay = rig.state.grid.gridOverlay();
     const QObject *owner = nullptr;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), openAt); },
                        [&](QMenu &menu) {
                            owner = menu.parent();
                            QCursor::setPos(overlay->mapToGlobal(chooseAt));
@@ -253,16 +253,16 @@ void TestGridController::shiftAndRightButtonSetCurrentValue()
     const CellGrid before = rig.map.cellValues();
     QWidget *overlay = rig.state.grid.gridOverlay();
 
-    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    sendKey(&rig.box, Qt::Key_Shift, true);
     if (ctrl)
-        QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mousePress(overlay, Qt::RightButton, {}, pointer.first());
+        sendKey(&rig.box, Qt::Key_Control, true);
+    QTest::mousePress(overlay, Qt::RightButton, heldModifiers(), pointer.first());
     for (const QPoint point : pointer.mid(1))
         QTest::mouseMove(overlay, point);
-    QTest::mouseRelease(overlay, Qt::RightButton, {}, pointer.last());
-    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), pointer.last());
+    sendKey(&rig.box, Qt::Key_Shift, false);
     if (ctrl)
-        QTest::keyRelease(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, false);
     QCoreApplication::processEvents();
 
     QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // no menu

@@ -434,10 +434,11 @@ QString RandomUser::drag()
             if (ctrl)
                 m_editor.pressKey(Qt::Key_Control);
             QCursor::setPos(target->mapToGlobal(press));
-            QTest::mousePress(target, pressed, {}, press);
+            const Qt::KeyboardModifiers held = heldModifiers();
+            QTest::mousePress(target, pressed, held, press);
             for (const QPoint point : points.mid(1))
                 QTest::mouseMove(target, point);
-            QTest::mouseRelease(target, pressed, {}, points.constLast());
+            QTest::mouseRelease(target, pressed, held, points.constLast());
             if (ctrl)
                 m_editor.releaseKey(Qt::Key_Control);
             m_editor.releaseKey(Qt::Key_Shift);
