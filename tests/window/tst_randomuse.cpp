@@ -594,7 +594,7 @@ QString RandomUser::resizeAndQuickSave()
     if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
         field->clearFocus();
     m_editor.typeKey(Qt::Key_S, Qt::ControlModifier);
-    const QString done = QStringLiteral("enter %1, save, enter %2 over zero cells, Ctrl+S").arg(first, second);
+    QString done = QStringLiteral("enter %1, save, enter %2 over zero cells, Ctrl+S").arg(first, second);
     if (!m_editor.dialogs.errors().isEmpty())
         return done + QStringLiteral(", refused");
     const TerrainMap &map = m_editor.map();
