@@ -38,10 +38,10 @@ int KeyState::slotOf(int key)
 
 bool KeyState::isDown(Qt::Key key) const
 {
-    // Where the window system cannot be asked, Qt answers with the modifiers
-    // of the latest input event, which every key and mouse event brings.
+    // The modifiers of the input event being handled, which the window system
+    // gives every key and mouse event as the keyboard holds them then.
     if (key == Qt::Key_Control)
-        return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier);
+        return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     const int slot = slotOf(key);
     return slot >= 0 && m_down[slot];
 }

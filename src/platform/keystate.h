@@ -2,10 +2,10 @@
 
 #include <QObject>
 
-/// Whether Ctrl, Shift or an arrow key is held down right now. Ctrl is asked
-/// of the window system at the moment of the question: a release that a
-/// dialog opening just then keeps from the window would otherwise leave it
-/// held for good. Qt cannot poll the other keys, so this watches every key
+/// Whether Ctrl, Shift or an arrow key is held down right now. Ctrl is what
+/// the input event being handled says the keyboard holds, as a mouse handler
+/// asks it: a release that a dialog opening just then keeps from the window
+/// would leave a remembered press held for good. Qt cannot poll the other keys, so this watches every key
 /// event of the application for them; the events still reach the focused
 /// control. Losing the application's focus forgets every key, since their
 /// releases would go to another program.
