@@ -3,12 +3,14 @@
 #include "cellvaluefile.h"
 #include "cellvaluereader.h"
 #include "core/busywork.h"
+#include "core/fileopening.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "mapsaver.h"
+#include "platform/inputfile.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "platform/progress.h"
@@ -135,8 +137,15 @@ std::optional<ReadCellValues> MapOpener::readCellValues(const QString &path, QSi
 {
     // A large file takes seconds to read; the window paints on meanwhile.
     const std::unique_ptr<Progress> progress = m_dialogs.progress(TextId::OpenProgressTitle, TextId::OpeningCellValues);
-    std::optional<CellValueReader::Result> read =
-        CellValueReader::loadInBackground(path, canvas, m_map.gridSize(), *progress);
+    std::optional<CellValueReader::Result> read;
+    try {
+        read = CellValueReader::loadInBackground(path, canvas, m_map.gridSize(), *progress);
+    } catch (const FileOpeningError &error) {
+        const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
+        if (error.notRegularKind())
+            throw RequestRefused(message);
+        throw PlatformError(message);
+    }
     if (!read)
         return std::nullopt;
     if (const auto *refused = std::get_if<CellValueFileError>(&*read))
