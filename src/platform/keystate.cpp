@@ -1,6 +1,7 @@
 #include "keystate.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <utility>
@@ -20,20 +21,18 @@ KeyState::~KeyState()
 int KeyState::slotOf(int key)
 {
     switch (key) {
-    case Qt::Key_Control:
-        return 0;
     case Qt::Key_Left:
-        return 1;
+        return 0;
     case Qt::Key_Up:
-        return 2;
+        return 1;
     case Qt::Key_Right:
-        return 3;
+        return 2;
     case Qt::Key_Down:
-        return 4;
+        return 3;
     case Qt::Key_Shift:
-        return 5;
+        return 4;
     case Qt::Key_Space:
-        return 6;
+        return 5;
     default:
         return -1;
     }
@@ -41,6 +40,10 @@ int KeyState::slotOf(int key)
 
 bool KeyState::isDown(Qt::Key key) const
 {
+    // The modifiers of the input event being handled, which the window system
+    // gives every key and mouse event as the keyboard holds them then.
+    if (key == Qt::Key_Control)
+        return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     const int slot = slotOf(key);
     return slot >= 0 && m_down[slot];
 }
@@ -65,9 +68,8 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::ApplicationDeactivate:
         for (const Qt::Key key :
-             {Qt::Key_Control, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Space}) {
-            bool &down = m_down[slotOf(key)];
-            if (std::exchange(down, false))
+             {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Space}) {
+            if (std::exchange(m_down[slotOf(key)], false))
                 Q_EMIT released(key);
         }
         break;

@@ -59,9 +59,9 @@ void TestCanvasGestures::run(CanvasRig &rig, const Gesture &gesture)
     const bool byKeys = gesture.heldBy == HeldBy::KeyState;
     const Qt::KeyboardModifiers onEvents = byKeys ? Qt::NoModifier : gesture.modifiers;
     if (byKeys && (gesture.modifiers & Qt::ShiftModifier))
-        QTest::keyPress(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, true);
     if (byKeys && (gesture.modifiers & Qt::ControlModifier))
-        QTest::keyPress(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, true);
     rig.sendToCanvas(QEvent::MouseButtonPress, gesture.button, gesture.path.first(), onEvents);
     for (const QPoint point : gesture.path.mid(1))
         rig.sendToCanvas(QEvent::MouseMove, gesture.button, point, onEvents);
@@ -70,9 +70,9 @@ void TestCanvasGestures::run(CanvasRig &rig, const Gesture &gesture)
         QTest::keyClick(&rig.box, Qt::Key_Escape, onEvents);
     rig.sendToCanvas(QEvent::MouseButtonRelease, gesture.button, gesture.path.last(), onEvents);
     if (byKeys && (gesture.modifiers & Qt::ControlModifier))
-        QTest::keyRelease(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, false);
     if (byKeys && (gesture.modifiers & Qt::ShiftModifier))
-        QTest::keyRelease(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, false);
 }
 
 void TestCanvasGestures::tableOfGestures_data()
@@ -225,7 +225,7 @@ void TestCanvasGestures::escapeEndsAPanWhereItBegan()
     QWidget *viewport = rig.box.viewport();
     const QPoint start(200, 150);
     QCursor::setPos(viewport->mapToGlobal(start));
-    QTest::keyPress(&rig.box, Qt::Key_Space);
+    sendKey(&rig.box, Qt::Key_Space, true);
     QTest::mousePress(rig.canvas, Qt::LeftButton, {}, rig.canvas->mapFrom(viewport, start));
     QCOMPARE(rig.gestures().dragging(), GestureKind::Pan);
     QTest::mouseMove(viewport, start - QPoint(50, 40));
@@ -234,7 +234,7 @@ void TestCanvasGestures::escapeEndsAPanWhereItBegan()
     QCOMPARE(QPoint(horizontal.value(), vertical.value()), QPoint(500, 400));
     QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, rig.canvas->mapFrom(viewport, start));
-    QTest::keyRelease(&rig.box, Qt::Key_Space);
+    sendKey(&rig.box, Qt::Key_Space, false);
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!rig.history.canUndo());
 }

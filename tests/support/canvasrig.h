@@ -8,6 +8,7 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
+#include "pointerinput.h"
 #include "scripteddialogs.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
@@ -73,7 +74,7 @@ public:
     {
         const QPoint inContents = canvas->mapTo(contents, point);
         QWidget *target = contents->childAt(inContents);
-        QTest::mouseRelease(target, button, {}, target->mapFrom(contents, inContents));
+        QTest::mouseRelease(target, button, heldModifiers(), target->mapFrom(contents, inContents));
     }
 
     /// A mouse event of type with button at point of the canvas, sent straight
