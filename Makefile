@@ -29,8 +29,10 @@ run: configure
 	$(BUILD_DIR)/platko
 
 # The format and lint checks, every test, then the unit, widget and end-to-end
-# tests again under the sanitizers.
+# tests again under the sanitizers, and each fuzz target built and fed for 10 s
+# so that none of them stops building.
 test: lint unit-test sanitize-test
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
 # compile commands and generated headers. clang-tidy reads each file alone,
@@ -80,7 +82,8 @@ bench: build
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture and the cell-value
 # reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
-# belongs in tests/data/bad-pictures (or a test of the cell-value reader).
+# belongs in tests/data/bad-pictures (or a test of the cell-value reader); the
+# run goes on past it, then fails while such a file is there.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
@@ -93,7 +96,9 @@ fuzz:
 	    -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
 	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
 	  || exit 1; \
-	done
+	done; \
+	found=$$(find $(addprefix $(FUZZ_DIR)/artifacts-,$(FUZZ_TARGETS)) -type f); \
+	if [ -n "$$found" ]; then echo "inputs that crashed or hung the fuzz targets:" >&2; echo "$$found" >&2; exit 1; fi
 
 # The README's picture of the editor at work, as the end-to-end test leaves it.
 screenshot: build
