@@ -76,8 +76,10 @@ sanitize-test:
 package-test: build
 	cd $(BUILD_DIR) && PLATKO_PACKAGE_TEST=1 ctest -R '^package_install$$' --output-on-failure
 
+# With a home folder and a session bus of its own, as the tests have: the
+# start-up row starts the editor and the minimal window with that bus.
 bench: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
+	QT_QPA_PLATFORM=offscreen bash tests/private-session.sh $(BUILD_DIR)/platkobench
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture and the cell-value
