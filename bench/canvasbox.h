@@ -4,7 +4,6 @@
 #include "harness.h"
 
 #include "core/terrainmap.h"
-#include "editorsteps.h"
 #include "support/canvasrig.h"
 
 #include <QScrollBar>

@@ -7,7 +7,6 @@
 #include "core/maphistory.h"
 #include "core/mapstep.h"
 #include "core/terrainmap.h"
-#include "editorsteps.h"
 #include "maps.h"
 #include "samples.h"
 

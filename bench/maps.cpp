@@ -1,6 +1,5 @@
 #include "maps.h"
 
-#include "editorsteps.h"
 #include "platform/bitmap.h"
 #include "samples.h"
 

@@ -2,7 +2,6 @@
 #include "paths.h"
 
 #include "core/terrainmap.h"
-#include "editorsteps.h"
 #include "platform/pictureloader.h"
 #include "samples.h"
 #include "settings/cellvaluefile.h"
