@@ -7,6 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_SLOW_SECONDS ?= 1
 FUZZ_TARGETS ?= pictureloader mapopening cellvaluereader
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
@@ -84,8 +85,12 @@ bench: build
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture and the cell-value
 # reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
-# belongs in tests/data/bad-pictures (or a test of the cell-value reader); the
-# run goes on past it, then fails while such a file is there.
+# belongs in tests/data/bad-pictures (or a test of the cell-value reader);
+# so does an input that takes longer than FUZZ_SLOW_SECONDS, as slow-unit-*,
+# such as a header that claims far more pixels than its file holds. The run
+# goes on past a crash, then fails while an input that crashed a target, ran
+# out of memory or timed out is kept; a slow input alone does not fail it,
+# since on a busy machine any input can be slow.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
@@ -96,10 +101,11 @@ fuzz:
 	  mkdir -p $(FUZZ_DIR)/corpus-$$target $(FUZZ_DIR)/artifacts-$$target && \
 	  (cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_$$target \
 	    -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
+	    -report_slow_units=$(FUZZ_SLOW_SECONDS) \
 	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
 	  || exit 1; \
 	done; \
-	found=$$(find $(addprefix $(FUZZ_DIR)/artifacts-,$(FUZZ_TARGETS)) -type f); \
+	found=$$(find $(addprefix $(FUZZ_DIR)/artifacts-,$(FUZZ_TARGETS)) -type f ! -name 'slow-unit-*'); \
 	if [ -n "$$found" ]; then echo "inputs that crashed or hung the fuzz targets:" >&2; echo "$$found" >&2; exit 1; fi
 
 # The README's picture of the editor at work, as the end-to-end test leaves it.
