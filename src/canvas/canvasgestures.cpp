@@ -396,6 +396,12 @@ CanvasGestures::~CanvasGestures()
     showHand(std::nullopt);
 }
 
+void CanvasGestures::dropGesture()
+{
+    // Its previews go with it, and the release of its button does nothing.
+    cancel();
+}
+
 void CanvasGestures::cancel()
 {
     if (!m_gesture)
@@ -446,11 +452,18 @@ bool CanvasGestures::eventFilter(QObject *watched, QEvent *event)
         // Beside the canvas only a pan starts, and what it started goes on.
         if (watched != &m_view && !m_gesture && !(m_spaceHeld && event->type() == QEvent::MouseButtonPress))
             return false;
-        return pointerEvent(*static_cast<QWidget *>(watched), mouse);
+        // An error that ends a gesture is reported here, at its edge, and the
+        // gesture is dropped: it goes no further into Qt.
+        if (!reportErrorsOf([&] { pointerEvent(*static_cast<QWidget *>(watched), mouse); }))
+            dropGesture();
+        return true;
     }
-    case QEvent::Wheel:
+    case QEvent::Wheel: {
         // On the view too: a wheel event sent by the program goes to no parent.
-        return wheelTurned(*static_cast<QWheelEvent *>(event));
+        bool taken = true;
+        reportErrorsOf([&] { taken = wheelTurned(*static_cast<QWheelEvent *>(event)); });
+        return taken;
+    }
     case QEvent::Enter:
         m_space->setEnabled(true);
         return false;
@@ -475,7 +488,7 @@ GestureInput CanvasGestures::inputFor(Qt::MouseButton button, Qt::KeyboardModifi
             .tilePicked = m_painting.hasTile()};
 }
 
-bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &event)
+void CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &event)
 {
     const QPointF inView = &receiver == &m_view ? event.position() : m_view.mapFrom(&receiver, event.position());
     const GesturePoint at{viewToMap(viewPixelAt(inView), m_view.zoom()), event.globalPosition().toPoint()};
@@ -488,7 +501,7 @@ bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &ev
             cancel();
         // A second button during a drag changes nothing.
         if (m_gesture)
-            return true;
+            return;
         m_cancelled = Qt::NoButton;
         m_kind = gestureFor(inputFor(event.button(), event.modifiers()));
         m_gesture = makeGesture(m_kind);
@@ -497,22 +510,22 @@ bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &ev
             showHand(Qt::ClosedHandCursor);
         if (m_gesture)
             m_gesture->press(at);
-        return true;
+        return;
     }
     case QEvent::MouseMove:
         if (m_gesture)
             m_gesture->move(at);
         if (&receiver == &m_view)
             Q_EMIT pointerMoved(at.map);
-        return true;
+        return;
     default:
         break;
     }
     if (m_gesture && event.button() != m_button)
-        return true;
+        return;
     if (!m_gesture) {
         if (std::exchange(m_cancelled, Qt::NoButton) == event.button())
-            return true;
+            return;
         // A release with no press here, as from a press elsewhere: its
         // gesture whole at once, but never a pan.
         const bool space = std::exchange(m_spaceHeld, false);
@@ -520,7 +533,7 @@ bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &ev
         m_spaceHeld = space;
         m_gesture = makeGesture(m_kind);
         if (!m_gesture)
-            return true;
+            return;
         m_gesture->press(at);
     }
     // Taken off first: what the release does may end in a nested event loop.
@@ -528,7 +541,6 @@ bool CanvasGestures::pointerEvent(const QWidget &receiver, const QMouseEvent &ev
     gesture->release(at);
     if (m_kind == GestureKind::Pan)
         showHand(m_spaceHeld ? std::optional(Qt::OpenHandCursor) : std::nullopt);
-    return true;
 }
 
 std::unique_ptr<CanvasGesture> CanvasGestures::makeGesture(GestureKind kind)

@@ -99,7 +99,9 @@ protected:
 
 private:
     // An event of the pointer over receiver, the view or the box's view.
-    bool pointerEvent(const QWidget &receiver, const QMouseEvent &event);
+    void pointerEvent(const QWidget &receiver, const QMouseEvent &event);
+    // Ends the gesture in progress after an error in it.
+    void dropGesture();
     bool wheelTurned(const QWheelEvent &event);
     void keyPressed(Qt::Key key);
     void spacePressed();
