@@ -1,6 +1,5 @@
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
-#include "platform/qttranslations.h"
 #include "platform/runtimefolder.h"
 #include "widgets/qtdialogs.h"
 #include "widgets/reportingapplication.h"
@@ -17,7 +16,6 @@ int main(int argc, char *argv[])
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
     keepNoSettingsBetweenRuns();
-    translateQtTexts(application, QLocale::system());
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
 
     QtDialogs dialogs;

@@ -53,7 +53,7 @@ void MapOpener::openMap()
     if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
-    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(), start);
+    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(m_dialogs.filterWords()), start);
     if (!path || path->isEmpty())
         return;
     m_lastOpened = *path;
@@ -112,8 +112,9 @@ void MapOpener::loadCellValues(const QString &path)
 ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
-        const std::optional<QString> path = m_dialogs.openFile(
-            {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
+        const std::optional<QString> path =
+            m_dialogs.openFile({QStringLiteral(".txt (*.txt)"), allFilesFilter(m_dialogs.filterWords())},
+                               cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
             ReadCellValues read = readCellValues(*path, canvas);
             cellFile = *path;
