@@ -73,8 +73,9 @@ int rightEdge(const QRect &rect)
 /// overlaps or leaves the window; before the control named firstOfRow2 (none
 /// when empty) every control is where the one-row layout puts it, and that
 /// control is one the one-row layout puts over another or past the window's
-/// edge; from there on each control follows its neighbour at the one-row
-/// layout's gap or begins a new row at the add button's left edge; the boxes
+/// edge, or the label of such a field; from there on each control follows its
+/// neighbour at the one-row layout's gap or begins a new row at the add
+/// button's left edge, and every field stands on its label's row; the boxes
 /// keep their widths and begin below the rows.
 void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, const QByteArray &firstOfRow2)
 {
@@ -96,11 +97,21 @@ void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, con
     for (int i = 0; i < first; ++i)
         QVERIFY2(layout.*topRowControls[i] == oneRow.*topRowControls[i], topRowNames[i]);
     if (!firstOfRow2.isEmpty()) {
-        const QRect misplaced = oneRow.*topRowControls[first];
-        bool overlaps = misplaced.left() < 0 || rightEdge(misplaced) > in.windowWidth || misplaced.intersects(add);
-        for (int i = 0; i < first; ++i)
-            overlaps = overlaps || misplaced.intersects(oneRow.*topRowControls[i]);
-        QVERIFY2(overlaps, "the second row begins with a control that would fit in the first");
+        const auto misplaced = [&](int index) {
+            const QRect control = oneRow.*topRowControls[index];
+            bool overlaps = control.left() < 0 || rightEdge(control) > in.windowWidth || control.intersects(add);
+            for (int i = 0; i < index; ++i)
+                overlaps = overlaps || control.intersects(oneRow.*topRowControls[i]);
+            return overlaps;
+        };
+        const bool labelOfMisplacedField =
+            first + 1 < int(topRowControls.size()) && followsItsLabel[std::size_t(first) + 1] && misplaced(first + 1);
+        QVERIFY2(misplaced(first) || labelOfMisplacedField,
+                 "the second row begins with a control that would fit in the first");
+    }
+    for (std::size_t i = 0; i < topRowControls.size(); ++i) {
+        if (followsItsLabel[i])
+            QVERIFY2((layout.*topRowControls[i]).top() == (layout.*topRowControls[i - 1]).top(), topRowNames[i]);
     }
 
     int row = 0;
@@ -164,8 +175,9 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit_data()
 
     QTest::newRow("1920: one row") << 1920 << QByteArray() << 1 << QRect(1782, 2, 100, 28);
     QTest::newRow("1843: the last field just fits") << 1843 << QByteArray() << 1 << QRect(1743, 2, 100, 28);
+    // The field takes its label along to the next row.
     QTest::newRow("1842: the last field just leaves")
-        << 1842 << QByteArray("racsszErtek") << 2 << QRect(5, 40, 100, 28);
+        << 1842 << QByteArray("racsszFelirat") << 2 << QRect(104, 40, 100, 28);
     QTest::newRow("1600: the grid width leaves") << 1600 << QByteArray("racsszFelirat") << 2 << QRect(104, 40, 100, 28);
     // The language button lands on the tile-height field; the buttons and fields after it follow in row 2.
     QTest::newRow("1366: the language button overlaps")
@@ -174,7 +186,7 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit_data()
     // Too narrow for the second row as well: it breaks again where a control would leave.
     QTest::newRow("800: three rows") << 800 << QByteArray("nyelvGomb") << 3 << QRect(283, 78, 100, 28);
     // A negative gap in the one-row layout (the language button's) starts a row too.
-    QTest::newRow("400: more rows") << 400 << QByteArray("csmagFelirat") << 6 << QRect(5, 192, 100, 28);
+    QTest::newRow("400: more rows") << 400 << QByteArray("csmagFelirat") << 6 << QRect(104, 192, 100, 28);
 }
 
 void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit()
@@ -189,7 +201,12 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit()
     checkAgainstTheRules(layout, in, firstOfRow2);
     QCOMPARE(layout.topRows, rows);
     QCOMPARE(layout.racsszErtek, racsszErtek);
-    QCOMPARE(firstMisplacedControl(computeWindowLayout(in), in), firstOfRow2.isEmpty() ? -1 : indexOf(firstOfRow2));
+    // The second row begins with the first control that does not fit, or with the label of that field.
+    const int misplaced = firstMisplacedControl(computeWindowLayout(in), in);
+    if (firstOfRow2.isEmpty())
+        QCOMPARE(misplaced, -1);
+    else
+        QCOMPARE(followsItsLabel[std::size_t(misplaced)] ? misplaced - 1 : misplaced, indexOf(firstOfRow2));
 }
 
 void TestLayout::newCaptionsKeepOrRedoTheLayout_data()
@@ -240,12 +257,12 @@ void TestLayout::windowOnCommonScreens_data()
 
     QTest::newRow("1920x1080 Hungarian") << QSize(1920, 1080) << false << QByteArray();
     QTest::newRow("1920x1080 English") << QSize(1920, 1080) << true << QByteArray();
-    QTest::newRow("1600x900 Hungarian") << QSize(1600, 900) << false << QByteArray("racsszErtek");
-    QTest::newRow("1600x900 English") << QSize(1600, 900) << true << QByteArray("racsszErtek");
+    QTest::newRow("1600x900 Hungarian") << QSize(1600, 900) << false << QByteArray("racsszFelirat");
+    QTest::newRow("1600x900 English") << QSize(1600, 900) << true << QByteArray("racsszFelirat");
     QTest::newRow("1366x768 Hungarian") << QSize(1366, 768) << false << QByteArray("nyelvGomb");
     QTest::newRow("1366x768 English") << QSize(1366, 768) << true << QByteArray("racsszFelirat");
     QTest::newRow("1280x720 Hungarian") << QSize(1280, 720) << false << QByteArray("nyelvGomb");
-    QTest::newRow("1280x720 English") << QSize(1280, 720) << true << QByteArray("racsmErtek");
+    QTest::newRow("1280x720 English") << QSize(1280, 720) << true << QByteArray("racsmFelirat");
 }
 
 void TestLayout::windowOnCommonScreens()
