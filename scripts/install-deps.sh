@@ -25,6 +25,9 @@ packages=(
   # a program that finds no session bus starts one that writes into the home
   # folder, so its presence lets the tests see that they never leave it to do so.
   dbus-daemon dbus-x11
+  # The package test checks the .deb with lintian; the end-to-end tests set a
+  # large system font through qt6ct.
+  lintian qt6ct
 )
 
 # Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
