@@ -11,11 +11,11 @@
 #include "widgets/windowdialogs.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -96,16 +96,14 @@ void SourceImageMenu::openColourPickWindow()
     // A dialog-type window is transient for the main window, so the desktop keeps it above
     // that window (a plain top-level window would fall behind it); it is shown without
     // modality, and the main window stays usable while it is open. Its title bar has a
-    // close button, and Escape closes it too.
+    // close button, and Escape closes it too, as it closes a dialog.
     QWidget *mainWindow = m_dialogs.window();
-    auto *pickWindow = new QWidget(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    auto *pickWindow = new QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The window keeps its own copy of the picture; closing it frees that copy.
     pickWindow->setAttribute(Qt::WA_DeleteOnClose);
     const QString instruction = m_dialogs.text(TextId::ColourPickCaption);
     pickWindow->setWindowTitle(instruction);
     pickWindow->setAccessibleName(instruction);
-    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), pickWindow);
-    connect(escape, &QShortcut::activated, pickWindow, &QWidget::close);
 
     // The title may be cut by the desktop, so the instruction stands above the picture as well.
     auto *layout = new QVBoxLayout(pickWindow);
@@ -134,17 +132,22 @@ void SourceImageMenu::openColourPickWindow()
     const QRect workArea = (mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     const QSize frame =
         mainWindow && mainWindow->isVisible() ? mainWindow->frameGeometry().size() - mainWindow->size() : QSize(0, 0);
-    const int frameWidth = 2 * scroller->frameWidth();
-    const QMargins margins = layout->contentsMargins();
-    const int width = image->width() + frameWidth + margins.left() + margins.right();
-    const int height = label->heightForWidth(width - margins.left() - margins.right()) + layout->spacing()
-        + image->height() + frameWidth + margins.top() + margins.bottom();
+    // The size the layout asks for with the whole sheet in view.
+    scroller->setMinimumSize(image->size() + QSize(2, 2) * scroller->frameWidth());
+    const QSize wanted = pickWindow->sizeHint();
+    scroller->setMinimumSize(0, 0);
+    const int width = wanted.width();
+    const int height = wanted.height();
     // Where one side does not fit, the other makes room for the scroll bar beside it.
     const QSize room = workArea.size() - frame;
     const int scrollBar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    const bool tooWide = width > room.width();
+    const bool tooHigh = height > room.height();
     const QSize size =
-        QSize(height > room.height() ? width + scrollBar : width, width > room.width() ? height + scrollBar : height)
-            .boundedTo(room);
+        QSize(tooHigh ? width + scrollBar : width, tooWide ? height + scrollBar : height).boundedTo(room);
+    // Only a side that does not fit scrolls: a sheet that fits shows whole, without bars.
+    scroller->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(tooHigh ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     pickWindow->resize(size);
     pickWindow->move(workArea.center() - QRect(QPoint(0, 0), size + frame).center());
     pickWindow->show();

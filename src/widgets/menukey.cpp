@@ -12,14 +12,20 @@ MenuKey::MenuKey(QWidget &control)
 
 bool MenuKey::eventFilter(QObject *watched, QEvent *event)
 {
-    // Qt turns an unused Menu key into a context-menu event of the keyboard;
-    // Shift+F10 arrives as the key itself.
-    const bool menuKey = event->type() == QEvent::ContextMenu
-        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard;
-    const auto *key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(event) : nullptr;
-    const bool shiftF10 = key && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    // Some window systems follow the Menu key with a context-menu event of the
+    // keyboard and some do not; the key itself opens the menu, so that it opens
+    // once on all, and the event is dropped.
+    if (event->type() == QEvent::ContextMenu
+        && static_cast<QContextMenuEvent *>(event)->reason() == QContextMenuEvent::Keyboard)
+        return true;
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
     if (!menuKey && !shiftF10)
         return QObject::eventFilter(watched, event);
-    Q_EMIT pressed();
+    if (!key->isAutoRepeat())
+        Q_EMIT pressed();
     return true;
 }

@@ -122,7 +122,8 @@ start_x_server() {
     rm -f "$fdfile"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
     export QT_QPA_PLATFORM=xcb
-    # Qt's own dialogs speak the session's language: the scripts expect Qt's English titles.
+    # The scripts run in the same language whatever the machine's; Qt's own
+    # dialogs follow the editor's language button, not the session's.
     unset LANGUAGE LC_ALL LC_MESSAGES
     export LANG=C.UTF-8
     start_session_bus

@@ -75,7 +75,7 @@ pick_transparent_colour() {
     local pick=$FOUND_WINDOW
     window_geometry "$pick"
     # The picture lies below the instruction, at the window's bottom.
-    click_at $((WIN_X + WIN_W / 2)) $((WIN_Y + WIN_H - 20))
+    click_at $((WIN_X + 20)) $((WIN_Y + WIN_H - 20))
     wait_for_dialog "$BOX" "no message with the chosen colour"
     close_box "$FOUND_WINDOW" "$2"
     "$XCLOSE" "$pick"

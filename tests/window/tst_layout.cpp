@@ -2,6 +2,9 @@
 #include "support/testmain.h"
 #include "window/layout.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +21,9 @@ private Q_SLOTS:
 
     void windowOnCommonScreens_data();
     void windowOnCommonScreens();
+    void largeFontFitsEveryCaption_data();
+    void largeFontFitsEveryCaption();
+    void newSystemFontLaysTheWindowOutAgain();
 };
 
 namespace {
@@ -135,6 +141,78 @@ void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, con
         layout.tvScrBox,
         QRect(in.windowWidth / 2 + 8, boxesTop, in.windowWidth - (in.windowWidth / 2 + 8), in.windowHeight - boxesTop));
     QCOMPARE(layout.terepVaszon, QRect(0, 0, 640, 480));
+}
+
+// The application's font at pointSize for as long as it lives.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(int pointSize)
+        : m_before(QApplication::font())
+    {
+        QFont font = m_before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+    ~ApplicationFont() { QApplication::setFont(m_before); }
+
+private:
+    QFont m_before;
+};
+
+const char *const buttonNames[] = {"gombKepAd", "nyelvGomb", "mentesGomb", "racsmutatoGomb", "htszinGomb"};
+const std::pair<const char *, const char *> labelledFields[] = {
+    {"csszelFelirat", "csszelErtek"}, {"csmagFelirat", "csmagErtek"}, {"kepszelFelirat", "kepszelErtek"},
+    {"kepmagFelirat", "kepmagErtek"}, {"racsmFelirat", "racsmErtek"}, {"racsszFelirat", "racsszErtek"},
+};
+
+/// Checks the window as shown: every button as large as its caption needs,
+/// every label as wide as its caption, every field tall enough for its font
+/// and wide enough for 65535, beside its label on one row; no control over
+/// another or outside the window; the controls where the layout's rules put
+/// them for those sizes.
+void checkCaptionsFit(const EditorWindow &editor)
+{
+    const QWidget &window = *editor.window;
+    for (const char *name : buttonNames) {
+        const QWidget *button = editor.control(name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        QVERIFY2(button->height() >= button->sizeHint().height(), name);
+    }
+    for (const auto &[labelName, fieldName] : labelledFields) {
+        const auto *label = editor.control<QLabel>(labelName);
+        const auto *field = editor.control<QLineEdit>(fieldName);
+        QCOMPARE(label->width(), label->sizeHint().width());
+        QVERIFY2(field->height() >= field->sizeHint().height(), fieldName);
+        QVERIFY2(field->width() > field->fontMetrics().horizontalAdvance(QStringLiteral("65535")), fieldName);
+        QVERIFY2(field->y() == label->y() && field->x() > label->x() + label->width(), fieldName);
+    }
+
+    LayoutInput in;
+    in.windowWidth = window.width();
+    in.windowHeight = window.height();
+    in.gombKepAd = editor.control("gombKepAd")->geometry();
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        in.*topRowSizes[i] = editor.control(topRowNames[i])->size();
+    const WindowLayout expected = fitWindowLayout(in);
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        QVERIFY2(editor.control(topRowNames[i])->geometry() == expected.*topRowControls[i], topRowNames[i]);
+    QCOMPARE(editor.control("forrascsempelista")->geometry(), expected.forrascsempelista);
+    QCOMPARE(editor.control("tvScrBox")->geometry(), expected.tvScrBox);
+    // The add button is the rows' pitch: no control is higher.
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        QVERIFY2((expected.*topRowControls[i]).height() <= in.gombKepAd.height(), topRowNames[i]);
+    QList<QRect> placed{in.gombKepAd, expected.forrascsempelista, expected.tvScrBox};
+    for (QRect WindowLayout::*control : topRowControls)
+        placed.append(expected.*control);
+    for (int i = 0; i < placed.size(); ++i) {
+        QVERIFY2(window.rect().contains(placed[i]), qPrintable(QStringLiteral("control %1 leaves the window").arg(i)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!placed[i].intersects(placed[j]),
+                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(j).arg(i)));
+    }
 }
 
 } // namespace
@@ -313,6 +391,55 @@ void TestLayout::windowOnCommonScreens()
     for (std::size_t i = 0; i < topRowControls.size(); ++i)
         sizes.*topRowSizes[i] = (shown.*topRowControls[i]).size();
     checkAgainstTheRules(shown, sizes, firstOfRow2);
+}
+
+void TestLayout::largeFontFitsEveryCaption_data()
+{
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<bool>("english");
+
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + " Hungarian") << size << false;
+        QTest::newRow(name + " English") << size << true;
+    }
+}
+
+void TestLayout::largeFontFitsEveryCaption()
+{
+    QFETCH(QSize, clientSize);
+    QFETCH(bool, english);
+
+    const ApplicationFont font(16);
+    EditorWindow editor;
+    QWidget &window = *editor.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(clientSize);
+    QTRY_COMPARE(window.size(), clientSize);
+    if (english)
+        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    checkCaptionsFit(editor);
+    // The font is larger than the form was made for: the add button grew with it.
+    QVERIFY(editor.control("gombKepAd")->width() > 115);
+}
+
+void TestLayout::newSystemFontLaysTheWindowOutAgain()
+{
+    EditorWindow editor;
+    QWidget &window = *editor.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1366, 768);
+    QTRY_COMPARE(window.size(), QSize(1366, 768));
+    QCOMPARE(editor.control("gombKepAd")->geometry(), QRect(5, 2, 115, 38));
+    {
+        const ApplicationFont font(16);
+        QTRY_VERIFY(editor.control("gombKepAd")->width() > 115);
+        checkCaptionsFit(editor);
+    }
+    // And back at the default font, the form's sizes again.
+    QTRY_COMPARE(editor.control("gombKepAd")->geometry(), QRect(5, 2, 115, 38));
+    checkCaptionsFit(editor);
 }
 
 PLATKO_TEST_MAIN(TestLayout)
