@@ -14,11 +14,11 @@
 #include "viewtomap.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
-#include "widgets/pointer.h"
 #include "widgets/popupmenu.h"
 #include "widgets/windowdialogs.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QPainter>
 
 #include <cmath>
@@ -218,7 +218,7 @@ void GridController::openCellMenuFromKeyboard()
     // The part of the view that its box shows; the pointer counts where it is over that part.
     const QWidget &viewport = *m_canvasBoxContents.parentWidget();
     const QRect shown = QRect(m_view.mapFrom(&viewport, QPoint(0, 0)), viewport.size()).intersected(m_view.rect());
-    const QPoint pointer = m_view.mapFromGlobal(pointerScreenPosition());
+    const QPoint pointer = m_view.mapFromGlobal(QCursor::pos());
     const QPoint position = shown.contains(pointer) ? pointer : shown.center();
     const std::optional<QPoint> cell = gridGeometry().cellAt(viewToMap(position, m_view.zoom()));
     popUpMenuAt(*m_grid.gridOverlay(), m_view.mapToGlobal(position), cellMenuItems(),
@@ -227,8 +227,6 @@ void GridController::openCellMenuFromKeyboard()
 
 void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
 {
-    if (!cell)
-        return;
     std::optional<std::uint8_t> value;
     switch (item.data().toInt()) {
     case SetEmpty:
@@ -247,8 +245,11 @@ void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
     // Cancel, and a text that is no value, change nothing.
     if (!value)
         return;
+    // Every choice becomes the value the drags set, also one made outside the
+    // whole cells, where it sets no cell.
     m_currentCellValue = *value;
-    setCells({QRect(*cell, QSize(1, 1))}, *value);
+    if (cell)
+        setCells({QRect(*cell, QSize(1, 1))}, *value);
 }
 
 void GridController::finishCellDrag(QPoint point)

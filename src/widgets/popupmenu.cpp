@@ -1,8 +1,8 @@
 #include "popupmenu.h"
 
 #include "handleredge.h"
-#include "pointer.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
@@ -24,7 +24,7 @@ void runMenu(QWidget &parent, std::optional<QPoint> at, const QList<MenuItem> &i
     const MenuRelease release{new QMenu(&parent)};
     for (const MenuItem &item : items)
         release.menu->addAction(item.caption)->setData(item.tag);
-    const QAction *chosen = release.menu->exec(at.value_or(pointerScreenPosition()));
+    const QAction *chosen = release.menu->exec(at.value_or(QCursor::pos()));
     if (chosen && release.menu)
         reportErrorsOf([&] { command(*chosen); });
 }
