@@ -32,7 +32,7 @@ editor_ticks() { awk '{ print $14 + $15 }' "/proc/$EDITOR_PID/stat"; }
 # moves the button by the client area's place.
 choose_sheet() {
     click_at $((WIN_X + 60)) $((WIN_Y + 20))
-    wait_for_dialog '^Open$' "the open dialog did not appear"
+    wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
 }
 
@@ -66,12 +66,12 @@ click_at $((WIN_X + 1500)) $((WIN_Y + 900))
 poll_until "the main window did not get the keyboard focus" has_keyboard_focus "$WINDOW"
 sync_with_editor
 xdotool key ctrl+o
-wait_for_dialog '^Open$' "Ctrl+O opened no dialog"
+wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
     "no question for the cell values"
 xdotool key Return
-wait_for_dialog '^Open$' "no open dialog for the cell values"
+wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/f.txt"
 message_closed "no message for the FIFO as cell values"
 colour_shown "$GREEN" && fail "the map was opened without its cell values"
