@@ -87,13 +87,16 @@ protected:
     }
 
 private:
+    // A shortcut or an action belongs to the window of the widget it lies in,
+    // as the dialog's own Escape does.
     bool reachesDialog(const QObject *watched) const
     {
-        if (watched->isWidgetType())
-            return static_cast<const QWidget *>(watched)->window() == &m_dialog;
-        if (watched->isWindowType())
-            return watched == m_dialog.windowHandle();
-        // A shortcut's or an action's event: the dialog has none.
+        for (const QObject *object = watched; object; object = object->parent()) {
+            if (object->isWidgetType())
+                return static_cast<const QWidget *>(object)->window() == &m_dialog;
+            if (object->isWindowType())
+                return object == m_dialog.windowHandle();
+        }
         return false;
     }
 
