@@ -1079,18 +1079,21 @@ void TestCanvasZoom::reductionsShowNoDialogAndNoBlankBeforeTheirTime()
     // What the window holds of the view's middle, as the window system is
     // given it, right after the view was asked to repaint at once.
     QWidget *window = rig.box.window();
-    const QImage *held = dynamic_cast<const QImage *>(window->backingStore()->paintDevice());
-    QVERIFY(held);
     const QPoint middle =
         rig.box.viewport()->mapTo(window, rig.box.viewport()->rect().center()) * window->devicePixelRatio();
+    // Asked anew at each look, since the window may take a new one as it paints.
+    const auto heldAtMiddle = [window, middle] {
+        const auto *held = dynamic_cast<const QImage *>(window->backingStore()->paintDevice());
+        return held ? held->pixel(middle) | 0xFF000000 : QRgb(0);
+    };
     const QRgb background = rig.canvas->palette().window().color().rgb();
-    QCOMPARE(held->pixel(middle) | 0xFF000000, QColor(Qt::green).rgb());
+    QCOMPARE(heldAtMiddle(), QColor(Qt::green).rgb());
     QList<QRgb> seen;
     QTimer look;
     look.setInterval(0);
     QObject::connect(&look, &QTimer::timeout, [&] {
         rig.canvas->repaint();
-        seen.append(held->pixel(middle) | 0xFF000000);
+        seen.append(heldAtMiddle());
     });
     rig.canvas->setLongWorkProgress(paintingAtEveryLook);
     look.start();
