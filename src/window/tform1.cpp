@@ -7,6 +7,7 @@
 #include "canvas/canvaszoomer.h"
 #include "canvas/gridcontroller.h"
 #include "core/busywork.h"
+#include "core/rowworkers.h"
 #include "core/texts.h"
 #include "layout.h"
 #include "platform/progress.h"
@@ -21,8 +22,10 @@
 #include "widgets/filedroptarget.h"
 #include "widgets/handleredge.h"
 #include "widgets/menukey.h"
+#include "widgets/progressdialog.h"
 #include "windowcaptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -179,7 +182,11 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     nameControls();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (m_closeAfterWork.isActive())
+        ProgressDialog::setAbandoning(false);
+}
 
 void TForm1::FormCreate()
 {
@@ -206,6 +213,9 @@ void TForm1::FormCreate()
     m_state.nudgeTimer->setInterval(25);
     connectHandler(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
     m_state.nudgeTimer->start();
+
+    m_closeAfterWork.setInterval(20);
+    connect(&m_closeAfterWork, &QTimer::timeout, this, &TForm1::closeAfterWork);
 }
 
 LayoutInput TForm1::layoutInput(QSize clientSize)
@@ -391,10 +401,30 @@ void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextI
     (m_history.*step)();
 }
 
+void TForm1::closeAfterWork()
+{
+    if (ProgressDialog::anyLives() || WhileWorkersRun::waitOnThisThread())
+        return;
+    // What follows the work, such as a question, runs as it would have.
+    ProgressDialog::setAbandoning(false);
+    if (QApplication::activeModalWidget())
+        return;
+    m_closeAfterWork.stop();
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
+    if (ProgressDialog::anyLives() || WhileWorkersRun::waitOnThisThread()) {
+        // Work waits for its end further down the stack: what can be stopped
+        // is stopped as Cancel stops it, what cannot (a resize, a file being
+        // put in place) runs to its end, and then the window closes as usual.
+        ProgressDialog::setAbandoning(true);
+        m_closeAfterWork.start();
+        return;
+    }
     bool closes = false;
     reportErrorsOf([&] { closes = m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing); });
     if (closes)

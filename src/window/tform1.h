@@ -10,6 +10,7 @@
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -73,6 +74,9 @@ private:
     // Takes one step of the history, back or again, showing a long one as
     // busy, titled title with label.
     void restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label);
+    // Closes the window once the work that a close came in the middle of has
+    // returned and no dialog waits for an answer; until then, again at the next tick.
+    void closeAfterWork();
 
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
@@ -91,6 +95,8 @@ private:
     SaveDialog kepMento;
     SaveDialog tmapMento;
     ColourDialog htszin;
+    // Ticks while a close waits for the work it came in the middle of.
+    QTimer m_closeAfterWork;
 
     // Made once the form's controls exist; they work on those controls.
     std::unique_ptr<SourceImageList> m_sourceImageList;

@@ -5,8 +5,9 @@
 # with a plain message, and the editor goes on answering. A picture whose
 # reading never ends (a sparse file of zeros after a picture's first line) shows
 # the progress dialog; after its Cancel, three times over, the editor takes no
-# processor time, and a real sheet then opens as usual. Closing the window ends
-# the process at once.
+# processor time, and a real sheet then opens as usual. Closing the window
+# through the window manager while the endless reading shows its progress
+# ends the reading and the process at once.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 start_test "$@"
@@ -96,9 +97,11 @@ STEP="a real sheet"
 choose_sheet "$WORK_DIR/sheet.png"
 wait_for_colour "$BRICK" "the sheet is not shown"
 
-STEP="close"
+STEP="closing during a reading without end"
+choose_sheet "$WORK_DIR/endless.xpm"
+wait_for_dialog '^Megnyitás$' "no progress dialog for the endless reading before closing"
 "$XCLOSE" "$WINDOW" || fail "could not ask the main window to close"
 wait_for_exit "$EDITOR_PID" 2
-[ "$EXIT_STATUS" != timeout ] || fail "the editor did not end within 2 s of its window closing"
+[ "$EXIT_STATUS" != timeout ] || fail "the editor did not end within 2 s of its window closing during a reading"
 expect_editor_end
 echo "1 passed, 0 failed"
