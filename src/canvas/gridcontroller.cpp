@@ -4,10 +4,12 @@
 #include "cellvaluetext.h"
 #include "core/maphistory.h"
 #include "core/texts.h"
+#include "viewtomap.h"
 #include "widgets/popupmenu.h"
 #include "widgets/windowdialogs.h"
 
 #include <QAction>
+#include <QCursor>
 
 namespace {
 
@@ -33,13 +35,31 @@ void GridController::openCellMenu(QPoint point)
 {
     // The item goes to the cell under this release, wherever the pointer is when it is chosen.
     const std::optional<QPoint> cell = m_view.gridGeometry().cellAt(point);
-    popUpMenuAtPointer(m_view,
-                       {
-                           {m_dialogs.text(TextId::CellEmpty), SetEmpty},
-                           {m_dialogs.text(TextId::CellObstacle), SetObstacle},
-                           {m_dialogs.text(TextId::CellOtherValue), AskValue},
-                       },
-                       [this, cell](const QAction &item) { atmenukatt(item, cell); });
+    popUpMenuAtPointer(m_view, cellMenuItems(), [this, cell](const QAction &item) { atmenukatt(item, cell); });
+}
+
+QList<MenuItem> GridController::cellMenuItems() const
+{
+    return {
+        {m_dialogs.text(TextId::CellEmpty), SetEmpty},
+        {m_dialogs.text(TextId::CellObstacle), SetObstacle},
+        {m_dialogs.text(TextId::CellOtherValue), AskValue},
+    };
+}
+
+void GridController::openCellMenuFromKeyboard()
+{
+    if (!m_view.gridVisible())
+        return;
+    // The part of the view that its box shows (the view lies in the box's
+    // contents, in the box's view); the pointer counts where it is over that part.
+    const QWidget &viewport = *m_view.parentWidget()->parentWidget();
+    const QRect shown = QRect(m_view.mapFrom(&viewport, QPoint(0, 0)), viewport.size()).intersected(m_view.rect());
+    const QPoint pointer = m_view.mapFromGlobal(QCursor::pos());
+    const QPoint position = shown.contains(pointer) ? pointer : shown.center();
+    const std::optional<QPoint> cell = m_view.gridGeometry().cellAt(viewToMap(position, m_view.zoom()));
+    popUpMenuAt(m_view, m_view.mapToGlobal(position), cellMenuItems(),
+                [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
 
 void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)

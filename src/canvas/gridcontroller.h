@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/popupmenu.h"
+
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -33,10 +35,15 @@ public:
     /// of the map; the item chosen goes to that cell wherever the pointer is
     /// then, and nowhere when point lies in no full cell.
     void openCellMenu(QPoint point);
+    /// The cell menu as the keyboard opens it with the grid shown: for the
+    /// cell under the pointer where it is over the shown canvas, else for the
+    /// cell at the middle of what the box shows.
+    void openCellMenuFromKeyboard();
     /// Sets every cell of areas (columns and rows) to value, as one step.
     void setCells(const QList<QRect> &areas, std::uint8_t value);
 
 private:
+    QList<MenuItem> cellMenuItems() const;
     // An item chosen in the menu opened over cell, or over no whole cell.
     void atmenukatt(const QAction &item, std::optional<QPoint> cell);
 

@@ -86,6 +86,19 @@ enum class TextId {
     FileKindBlockDevice,
     FileKindSocket,
     FileKindOther,
+    // The words of the file dialogs' filters.
+    FilterPictures,
+    FilterAllFiles,
+    FilterBitmaps,
+    FilterCursor,
+    FilterIcon,
+    FilterMacIcon,
+    // What screen readers call the column, the canvas box and the canvas, and
+    // how they describe the canvas (%1 x %2 its size, %3 the zoom).
+    SourceColumnName,
+    CanvasBoxName,
+    CanvasName,
+    CanvasDescription,
     // The line in the canvas box saying where the pointer is: its accessible
     // name, and the text (%1, %2 the map point, %3, %4 its cell, %5 the
     // cell's value, %6 the zoom level shown as ZoomLevelShown) or the text
