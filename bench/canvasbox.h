@@ -73,7 +73,7 @@ public:
     /// A release on the grid over the canvas, and the repaint it causes.
     void stampAndShow(QPoint at)
     {
-        m_rig.painting().copyTileStamp(at);
+        m_rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::LeftButton, at);
         QApplication::processEvents();
     }
 };

@@ -44,7 +44,7 @@ int memoryChild(const QString &picturePath)
         editor.addPicture(picturePath);
         QApplication::processEvents();
     }
-    if (!editor.state().grid.gridVisible() || editor.state().sources.imageCount() != work.pictures
+    if (!editor.gridShown() || editor.state().sources.imageCount() != work.pictures
         || editor.map().cellValues().columns() != work.canvas / 8)
         qFatal("the memory case was not set up");
     std::printf("%lld %lld\n", static_cast<long long>(atStart), static_cast<long long>(peakResidentBytes()));

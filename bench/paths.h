@@ -28,3 +28,5 @@ void measureHistoryStamps(std::vector<TableRow> &rows);
 void measureHistoryCanvas(std::vector<TableRow> &rows);
 void measurePainting(std::vector<TableRow> &rows);
 void measureStartup(std::vector<TableRow> &rows);
+// How often the idle editor wakes, against a minimal window (startup.cpp).
+void measureIdle(std::vector<TableRow> &rows);

@@ -3,7 +3,7 @@
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
 // names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
-// history, paint, startup) measure only those paths.
+// history, paint, startup, idle) measure only those paths.
 // Each path is measured in a file of its own (paths.h); harness.h times them
 // and prints the table.
 #include "paths.h"
@@ -81,6 +81,8 @@ int main(int argc, char *argv[])
         measurePainting(rows);
     if (picked("startup"))
         measureStartup(rows);
+    if (picked("idle"))
+        measureIdle(rows);
     printTable(rows);
     return 0;
 }

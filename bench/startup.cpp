@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QList>
 
 #include <X11/Xlib.h>
@@ -66,6 +68,50 @@ public:
     /// Seconds from starting program to its first top-level window being mapped.
     double timeToWindow(const QString &program)
     {
+        double seconds = 0;
+        const pid_t child = startShowingWindow(program, seconds);
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return seconds;
+    }
+
+    /// How often program's threads are woken over seconds while its window
+    /// stands idle, from a second after it is mapped: their context switches.
+    qint64 idleWakeups(const QString &program, int seconds)
+    {
+        double shown = 0;
+        const pid_t child = startShowingWindow(program, shown);
+        sleep(1);
+        const qint64 before = contextSwitches(child);
+        sleep(unsigned(seconds));
+        const qint64 after = contextSwitches(child);
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        return after - before;
+    }
+
+private:
+    // The context switches of every thread of process so far.
+    static qint64 contextSwitches(pid_t process)
+    {
+        qint64 total = 0;
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(process));
+        for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile status(tasks.filePath(task + QStringLiteral("/status")));
+            if (!status.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : status.readAll().split('\n')) {
+                if (line.startsWith("voluntary_ctxt_switches:") || line.startsWith("nonvoluntary_ctxt_switches:"))
+                    total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
+            }
+        }
+        return total;
+    }
+
+    // Starts program and waits for its first top-level window to be mapped,
+    // shownAfter seconds after its start; the caller ends it.
+    pid_t startShowingWindow(const QString &program, double &shownAfter)
+    {
         XSelectInput(m_connection, DefaultRootWindow(m_connection), SubstructureNotifyMask);
         XSync(m_connection, True);
 
@@ -108,13 +154,11 @@ public:
             if (event.type == MapNotify && !event.xmap.override_redirect)
                 seconds = std::chrono::duration<double>(Clock::now() - start).count();
         }
-        kill(child, SIGTERM);
-        waitpid(child, nullptr, 0);
         XSelectInput(m_connection, DefaultRootWindow(m_connection), NoEventMask);
-        return seconds;
+        shownAfter = seconds;
+        return child;
     }
 
-private:
     pid_t m_pid = 0;
     QByteArray m_display;
     Display *m_connection = nullptr;
@@ -170,4 +214,37 @@ void measureStartup(std::vector<TableRow> &rows)
     rows.push_back({QStringLiteral("start-up"), QStringLiteral("start to window mapped in Xvfb, with a session bus"),
                     milliseconds(editorTime), QStringLiteral("minimal Qt window program, with the same bus"),
                     milliseconds(minimalTime), ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+}
+
+void measureIdle(std::vector<TableRow> &rows)
+{
+    progress(QStringLiteral("idle wake-ups"));
+    const int seconds = smoke ? 1 : 10;
+    const auto notRun = [&](const QString &why) {
+        rows.push_back({QStringLiteral("idle"),
+                        QStringLiteral("not run: %1").arg(why),
+                        {},
+                        {},
+                        {},
+                        0,
+                        QStringLiteral("≤ minimal + 10"),
+                        false});
+    };
+    // With a session bus, as at start-up, so that neither program starts one of its own.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        notRun(QStringLiteral("no session bus (make bench gives one)"));
+        return;
+    }
+    XServer server;
+    if (!server.isRunning()) {
+        notRun(QStringLiteral("Xvfb cannot be started"));
+        return;
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    const qint64 editor = server.idleWakeups(folder + QStringLiteral("/platko"), seconds);
+    const qint64 minimal = server.idleWakeups(folder + QStringLiteral("/minimalwindow"), seconds);
+    rows.push_back({QStringLiteral("idle"), QStringLiteral("wake-ups over %1 s, window idle in Xvfb").arg(seconds),
+                    QString::number(editor), QStringLiteral("minimal Qt window program"), QString::number(minimal),
+                    minimal > 0 ? double(editor) / double(minimal) : double(editor), QStringLiteral("≤ minimal + 10"),
+                    editor <= minimal + 10});
 }

@@ -76,18 +76,18 @@ public:
     void beginStroke(QPoint at)
     {
         QTest::keyPress(&m_rig.box, Qt::Key_Shift);
-        m_rig.painting().terepVaszonMouseDown(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseButtonPress, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
     }
     /// The stroke's motion on to a point of the box's view, and the repaint it causes.
     void strokeTo(QPoint at)
     {
-        m_rig.painting().terepVaszonMouseMove(m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseMove, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
         QApplication::processEvents();
     }
     /// The release that makes the stroke.
     void endStroke(QPoint at)
     {
-        m_rig.painting().terepVaszonMouseUp(Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
+        m_rig.sendToCanvas(QEvent::MouseButtonRelease, Qt::LeftButton, m_rig.canvas->mapFrom(m_rig.box.viewport(), at));
         QTest::keyRelease(&m_rig.box, Qt::Key_Shift);
         QApplication::processEvents();
     }

@@ -2,17 +2,20 @@
 
 #include "canvasview.h"
 #include "core/maphistory.h"
+#include "positionlabel.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
 
 CanvasControllers::CanvasControllers(EditorState &state, MapHistory &history, CanvasView &view,
-                                     QWidget &canvasBoxContents, const KeyState &keys, ColourDialog &colourDialog,
-                                     WindowDialogs &dialogs)
-    : m_painting(dialogs, state.sizes, state.picked, history, keys, colourDialog, view)
-    , m_grid(dialogs, state.grid, history, canvasBoxContents, view, m_painting, keys)
+                                     QAbstractScrollArea &box, QWidget &keysScope, const KeyState &keys,
+                                     ColourDialog &colourDialog, WindowDialogs &dialogs)
+    : m_painting(dialogs, state.sizes, state.picked, history, keys, colourDialog)
+    , m_grid(dialogs, history, view)
+    , m_zoomer(dialogs, view, box, keysScope)
+    , m_gestures(dialogs, view, box, keysScope, keys, m_painting, m_grid, m_zoomer)
 {
     view.showMap(history.map());
-    connectHandler(&view, &CanvasView::mousePressed, &m_painting, &CanvasPainting::terepVaszonMouseDown);
-    connectHandler(&view, &CanvasView::mouseMoved, &m_painting, &CanvasPainting::terepVaszonMouseMove);
-    connectHandler(&view, &CanvasView::mouseReleased, &m_painting, &CanvasPainting::terepVaszonMouseUp);
+    auto *position = new PositionLabel(dialogs, view, box);
+    connectHandler(&m_gestures, &CanvasGestures::pointerMoved, position, &PositionLabel::showAt);
+    QObject::connect(&m_gestures, &CanvasGestures::pointerLeft, position, &QWidget::hide);
 }

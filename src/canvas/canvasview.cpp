@@ -8,13 +8,14 @@
 #include "widgets/handleredge.h"
 #include "zoomedpicture.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScopedValueRollback>
 #include <QScopeGuard>
 
 #include <optional>
+
+#include <cmath>
 
 namespace {
 
@@ -76,21 +77,56 @@ std::size_t CanvasView::zoomBytes() const
     return m_reduced.bytes() + m_tiles.bytes();
 }
 
-void CanvasView::setGridTints(std::function<bool()> tinted)
+void CanvasView::setGridVisible(bool visible)
 {
-    m_gridTints = std::move(tinted);
+    if (visible == m_gridVisible)
+        return;
+    m_gridVisible = visible;
     update();
+}
+
+int CanvasView::deviceScale() const
+{
+    // Lines one device pixel wide need a whole number of them to a screen
+    // pixel; on other screens the grid is drawn in screen pixels.
+    const qreal ratio = devicePixelRatioF();
+    const int whole = int(std::lround(ratio));
+    return whole >= 1 && std::abs(ratio - whole) < 0.01 ? whole : 1;
+}
+
+const NumberSprites &CanvasView::sprites() const
+{
+    const int scale = deviceScale();
+    if (!m_sprites || m_sprites->scale() != scale)
+        m_sprites = std::make_unique<NumberSprites>(QFont(), scale);
+    return *m_sprites;
+}
+
+GridGeometry CanvasView::gridGeometry() const
+{
+    if (!m_map)
+        return GridGeometry(QSize(), QSize(), 0, 0, m_zoom, deviceScale());
+    const CellGrid &cells = m_map->cellValues();
+    return GridGeometry(m_map->canvasSize(), m_map->gridSize(), cells.columns(), cells.rows(), m_zoom, deviceScale());
+}
+
+bool CanvasView::tintsCells() const
+{
+    if (!m_gridVisible || !m_map)
+        return false;
+    const NumberSprites &numbers = sprites();
+    return !gridGeometry().showsNumbers(QSize(numbers.maxWidth(), numbers.height()));
 }
 
 bool CanvasView::laysTints() const
 {
-    if (!m_map || !m_gridTints || m_zoom.reductionShift() == 0 || !m_pendingCorners.isEmpty())
+    if (!m_map || !m_gridVisible || m_zoom.reductionShift() == 0 || !m_pendingCorners.isEmpty())
         return false;
     if (needsReduced() && !m_reduced.isBuilt())
         return false;
     const std::size_t budget = tileBudget();
     const QSize view = m_zoom.viewSize(m_map->canvasSize());
-    return budget > 0 && ViewTiles::mostBytesMeeting(boxedSize(), view) <= budget && m_gridTints();
+    return budget > 0 && ViewTiles::mostBytesMeeting(boxedSize(), view) <= budget && tintsCells();
 }
 
 std::size_t CanvasView::tileBudget() const
@@ -192,13 +228,23 @@ void CanvasView::mapChanged(const MapChange &change)
             m_tiles.update(view, m_zoom.viewRect(change.pixels), tileWork());
         update(m_zoom.viewRect(change.pixels));
     }
-    if (!change.cells.isEmpty() && m_tinted) {
+    if (change.cells.isEmpty())
+        return;
+    if (m_tinted) {
         const QSize cell = m_map->gridSize();
         const QRect cells(change.cells.left() * cell.width(), change.cells.top() * cell.height(),
                           change.cells.width() * cell.width(), change.cells.height() * cell.height());
-        // Each screen pixel takes the tint of a map pixel it shows. The grid
-        // repaints the cells, and with them the view beneath.
+        // Each screen pixel takes the tint of a map pixel it shows.
         m_tiles.update(view, m_zoom.viewRect(cells), tileWork());
+    }
+    if (m_gridVisible) {
+        // Of the grid, only the number boxes of the cells set look different, or their tints.
+        const NumberSprites &numbers = sprites();
+        const QRect boxes = gridGeometry().numberBoxesOf(change.cells, QSize(numbers.maxWidth(), numbers.height()));
+        // The screen pixels holding those device pixels.
+        const int scale = deviceScale();
+        update(QRect(QPoint(boxes.left() / scale, boxes.top() / scale),
+                     QPoint(boxes.right() / scale, boxes.bottom() / scale)));
     }
 }
 
@@ -209,9 +255,21 @@ void CanvasView::paintEvent(QPaintEvent *event)
         return;
     QPainter painter(this);
     const QRect exposed = event->rect();
+    paintPicture(painter, exposed);
+    if (!m_map)
+        return;
+    const QRect shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(m_map->canvasSize()));
+    if (m_gridVisible && !shown.isEmpty())
+        paintGrid(painter, shown);
+    paintPendingTiles(painter, shown);
+    paintDragFrame(painter);
+}
+
+void CanvasView::paintPicture(QPainter &painter, const QRect &exposed)
+{
     QRect shown;
     if (m_map) {
-        // The grid leaves the tints to this paint exactly when laysTints says so.
+        // The grid leaves the tints to the picture exactly when laysTints says so.
         if (const bool tinted = laysTints(); tinted != m_tinted) {
             m_tiles.clear();
             m_tinted = tinted;
@@ -219,13 +277,10 @@ void CanvasView::paintEvent(QPaintEvent *event)
         const QImage &picture = m_map->picture();
         shown = exposed & QRect(QPoint(0, 0), m_zoom.viewSize(picture.size()));
         // Reductions that could not be had leave the background showing.
-        if (needsReduced() && !m_reduced.isBuilt()) {
+        if (needsReduced() && !m_reduced.isBuilt())
             shown = QRect();
-        } else if (needsReduced() && !m_tinted && paintFromMeans(painter, exposed)) {
-            // The background too.
-            paintPendingTiles(painter, shown);
-            return;
-        }
+        else if (needsReduced() && !m_tinted && paintFromMeans(painter, exposed))
+            return; // the background too
         if (shown.isEmpty()) {
             // Nothing of the picture to paint.
         } else if (m_zoom.isOne()) {
@@ -235,12 +290,70 @@ void CanvasView::paintEvent(QPaintEvent *event)
         } else {
             paintRows(painter, shown);
         }
-        paintPendingTiles(painter, shown);
     }
     // Background wherever the picture does not reach.
     const QRegion uncovered = QRegion(exposed) - QRegion(shown);
     for (const QRect &part : uncovered)
         painter.fillRect(part, palette().window());
+}
+
+void CanvasView::paintGrid(QPainter &painter, const QRect &shown)
+{
+    const int scale = deviceScale();
+    const GridGeometry geometry = gridGeometry();
+    const NumberSprites &numbers = sprites();
+    const QRect device(shown.topLeft() * scale, shown.size() * scale);
+    const CellTints tints = m_tinted ? CellTints::LaidBeneath : CellTints::Painted;
+    // With the tints in the picture, cells too small for lines leave nothing to draw: no numbers fit in them.
+    if (tints == CellTints::LaidBeneath && geometry.verticalLinesIn(device).isEmpty()
+        && geometry.horizontalLinesIn(device).isEmpty())
+        return;
+    // Where the grid is worked out for a screen of one device pixel a pixel,
+    // it goes straight onto the picture painted if the painter allows it.
+    if (scale == 1) {
+        if (const std::optional<DevicePixels> pixels = DevicePixels::of(painter)) {
+            for (const QRect &part : pixels->writable(shown))
+                paintGridOver(geometry, m_map->cellValues(), numbers, part, pixels->at(part.topLeft()), tints);
+            return;
+        }
+    }
+    QImage layer = paintGridLayer(geometry, m_map->cellValues(), numbers, device, tints);
+    layer.setDevicePixelRatio(scale);
+    // Painting from a nearby origin keeps the painter's coordinates small on huge canvases.
+    painter.save();
+    painter.translate(shown.topLeft());
+    painter.drawImage(QPoint(0, 0), layer);
+    painter.restore();
+}
+
+QRect CanvasView::frameRect(const QRect &area) const
+{
+    // One pixel beyond the area on each side, so that the frame hides none of it.
+    return m_zoom.viewRect(area).adjusted(-1, -1, 1, 1);
+}
+
+void CanvasView::paintDragFrame(QPainter &painter) const
+{
+    if (!m_dragFrame)
+        return;
+    // Dashes of two colours, which show over any picture.
+    const QRect around = frameRect(*m_dragFrame).adjusted(0, 0, -1, -1);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1));
+    painter.drawRect(around);
+    painter.setPen(QPen(Qt::yellow, 1, Qt::DashLine));
+    painter.drawRect(around);
+}
+
+void CanvasView::setDragFrame(std::optional<QRect> area)
+{
+    if (m_dragFrame == area)
+        return;
+    if (m_dragFrame)
+        update(frameRect(*m_dragFrame));
+    m_dragFrame = area;
+    if (m_dragFrame)
+        update(frameRect(*m_dragFrame));
 }
 
 bool CanvasView::paintFromMeans(QPainter &painter, const QRect &exposed) const
@@ -323,21 +436,4 @@ void CanvasView::clearPendingTiles()
         update(m_zoom.viewRect(QRect(corner, m_pendingTile.size())));
     m_pendingCorners.clear();
     m_pendingTile = QImage();
-}
-
-void CanvasView::mousePressEvent(QMouseEvent *event)
-{
-    // Taking the press keeps its motion and release coming here, wherever the pointer goes.
-    event->accept();
-    Q_EMIT mousePressed(event->button(), viewPixelAt(event->position()));
-}
-
-void CanvasView::mouseMoveEvent(QMouseEvent *event)
-{
-    Q_EMIT mouseMoved(viewPixelAt(event->position()));
-}
-
-void CanvasView::mouseReleaseEvent(QMouseEvent *event)
-{
-    Q_EMIT mouseReleased(event->button(), viewPixelAt(event->position()));
 }

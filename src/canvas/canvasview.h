@@ -2,6 +2,7 @@
 
 #include "core/terrainmap.h"
 #include "gridgeometry.h"
+#include "numbersprites.h"
 #include "reducedcanvas.h"
 #include "viewtiles.h"
 #include "zoomlevel.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Progress;
 
@@ -21,14 +23,16 @@ class Progress;
 /// magnified, or their means, from its top-left corner too; from 1/4 down it
 /// copies them from reductions of the picture, which it keeps current with
 /// every change once they are first needed. At 1/2 it keeps tiles of what it
-/// showed. While the grid over it tints the cells, it lays the tints in its
-/// own pixels from 1/2 down, in the tiles it keeps, where those fit in what the
-/// zoom may keep (see laysTints).
+/// showed. While the grid is shown it paints the grid over the picture: blue
+/// lines, each whole cell's value, or where the values do not fit in the cells
+/// their tints, which it lays in its own pixels from 1/2 down, in the tiles it
+/// keeps, where those fit in what the zoom may keep (see laysTints).
 /// It repaints what each change of the map names and takes the canvas size at
-/// its level when the map is resized. Presses, the motion of a pressed button
-/// and releases are reported at the view's screen pixel under the pointer.
-/// Over the map it can show tiles not stamped yet, as a stroke being drawn
-/// looks before it is made.
+/// its level when the map is resized. Over the map and the grid it shows tiles
+/// not stamped yet, as a stroke being drawn looks before it is made, and frames:
+/// a rectangle being dragged, a selection, the outline under the pointer. All
+/// of it is painted in one paint, in that order; the view takes no part in
+/// what the pointer does over it.
 class CanvasView : public QWidget
 {
     Q_OBJECT
@@ -41,6 +45,8 @@ public:
     /// before the view.
     void showMap(const TerrainMap &map);
 
+    /// The map shown, none before there is one.
+    const TerrainMap *map() const { return m_map; }
     /// The size of the map shown, none before there is one.
     QSize canvasSize() const { return m_map ? m_map->canvasSize() : QSize(); }
     ZoomLevel zoom() const { return m_zoom; }
@@ -54,36 +60,49 @@ public:
     /// The memory the zoom keeps besides the map.
     std::size_t zoomBytes() const;
 
-    /// Where the grid over the view tints its cells: tinted says whether it
-    /// does at the view's level now, and is asked at each paint; none when
-    /// there is no grid.
-    void setGridTints(std::function<bool()> tinted);
-    /// Whether the view lays the grid's tints in its own pixels, so that the
-    /// grid leaves them out: while the grid tints the cells, at 1/2 or below,
-    /// with no tiles of a stroke shown over the map, and where the tiles of as
-    /// much of the view as its box shows fit in what the zoom may keep beside
-    /// the means. Elsewhere the grid lays them over the view's pixels.
+    /// Whether the grid shows over the map; hidden at start. The cell values
+    /// stay as they are either way.
+    bool gridVisible() const { return m_gridVisible; }
+    void setGridVisible(bool visible);
+    /// Whether the grid tints the cells, their values not fitting in them at the view's level.
+    bool tintsCells() const;
+    /// Whether the view lays the grid's tints in the pixels it keeps, worked
+    /// out once with the picture's: while the grid tints the cells, at 1/2 or
+    /// below, with no tiles of a stroke shown over the map, and where the tiles
+    /// of as much of the view as its box shows fit in what the zoom may keep
+    /// beside the means. Elsewhere each paint lays them over the picture.
     bool laysTints() const;
+    /// The grid as it lies over the view at its level, in device pixels of its screen.
+    GridGeometry gridGeometry() const;
 
     /// Shows tile, which may be partly transparent, at each of corners (map
     /// points) too.
     void addPendingTiles(const QImage &tile, const QList<QPoint> &corners);
     void clearPendingTiles();
 
+    /// Shows a frame round area (map pixels), a rectangle being dragged, or
+    /// no frame with none.
+    void setDragFrame(std::optional<QRect> area);
+    std::optional<QRect> dragFrame() const { return m_dragFrame; }
+
 Q_SIGNALS:
-    void mousePressed(Qt::MouseButton button, QPoint position);
-    void mouseMoved(QPoint position);
-    void mouseReleased(Qt::MouseButton button, QPoint position);
     void zoomChanged(ZoomLevel zoom);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     void mapChanged(const MapChange &change);
+    // Paints exposed's part of the picture, the background wherever it does not reach.
+    void paintPicture(QPainter &painter, const QRect &exposed);
+    // Paints the grid's lines, numbers and the tints not laid in the picture over shown.
+    void paintGrid(QPainter &painter, const QRect &shown);
+    void paintDragFrame(QPainter &painter) const;
+    // The screen pixels a frame round area covers.
+    QRect frameRect(const QRect &area) const;
+    // Device pixels to a screen pixel where the grid is drawn in device pixels.
+    int deviceScale() const;
+    const NumberSprites &sprites() const;
     // Paints shown, of the view, at 1/2, zoomed in, or with the tints laid in.
     void paintRows(QPainter &painter, const QRect &shown);
     // Paints part, as paintRows does, onto target: from the kept tiles where
@@ -119,9 +138,13 @@ private:
     ViewTiles m_tiles;
     // Whether the kept tiles, and the view's paint, hold the grid's tints: laysTints at the last paint.
     bool m_tinted = false;
+    bool m_gridVisible = false;
+    // Drawn when the grid first needs them, which keeps 256 texts off the start,
+    // and again for a screen of another scale.
+    mutable std::unique_ptr<NumberSprites> m_sprites;
+    std::optional<QRect> m_dragFrame;
     // While the means of a resized map are made: the view's paint leaves what it showed.
     bool m_paintHeld = false;
-    std::function<bool()> m_gridTints;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
     QImage m_pendingTile;
     QList<QPoint> m_pendingCorners;

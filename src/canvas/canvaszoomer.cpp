@@ -6,15 +6,8 @@
 #include "widgets/windowdialogs.h"
 
 #include <QAbstractScrollArea>
-#include <QCoreApplication>
-#include <QCursor>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QLocale>
-#include <QMouseEvent>
 #include <QScrollBar>
 #include <QShortcut>
-#include <QWheelEvent>
 
 #include <cmath>
 
@@ -24,13 +17,6 @@ namespace {
 constexpr int notch = 120;
 
 } // namespace
-
-QString percentText(ZoomLevel level, const WindowDialogs &dialogs)
-{
-    QLocale locale(dialogs.languageIndex() == 0 ? QLocale::Hungarian : QLocale::English);
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return dialogs.text(TextId::ZoomLevelShown).arg(locale.toString(level.factor() * 100, 'g', 8));
-}
 
 CanvasZoomer::CanvasZoomer(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
                            QObject *parent)
@@ -58,15 +44,9 @@ CanvasZoomer::CanvasZoomer(const WindowDialogs &dialogs, CanvasView &view, QAbst
     bind({QKeySequence(Qt::CTRL | Qt::Key_Slash),
           QKeySequence(Qt::ControlModifier | Qt::KeypadModifier | Qt::Key_Slash)},
          &CanvasZoomer::fit);
-    QCoreApplication::instance()->installEventFilter(this);
 }
 
-CanvasZoomer::~CanvasZoomer()
-{
-    if (auto *application = QCoreApplication::instance())
-        application->removeEventFilter(this);
-    endHand();
-}
+CanvasZoomer::~CanvasZoomer() = default;
 
 void CanvasZoomer::zoomIn()
 {
@@ -103,125 +83,24 @@ void CanvasZoomer::zoomAbout(ZoomLevel level, QPointF viewportPoint)
     const QPointF scroll = mapPoint * level.factor() - viewportPoint;
     horizontal.setValue(int(std::lround(scroll.x())));
     vertical.setValue(int(std::lround(scroll.y())));
-    if (m_label)
-        m_label->flash(percentText(level, m_dialogs), m_box.viewport()->geometry());
+    flash(zoomLevelText(level, m_dialogs));
 }
 
-bool CanvasZoomer::isOverCanvasBox(const QObject *receiver) const
+void CanvasZoomer::turnWheel(int eighths, QPointF viewportPoint)
 {
-    const QWidget *viewport = m_box.viewport();
-    return receiver && receiver->isWidgetType()
-        && (receiver == viewport || viewport->isAncestorOf(static_cast<const QWidget *>(receiver)));
-}
-
-bool CanvasZoomer::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Wheel:
-        return wheelTurned(watched, *static_cast<QWheelEvent *>(event));
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-        return spaceKey(watched, *static_cast<QKeyEvent *>(event));
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease:
-        return pointerEvent(watched, *static_cast<QMouseEvent *>(event));
-    case QEvent::ApplicationDeactivate:
-        // The key's release and the button's would go to another program.
-        m_spaceDown = false;
-        m_panning = false;
-        endHand();
-        return false;
-    default:
-        return false;
-    }
-}
-
-bool CanvasZoomer::wheelTurned(const QObject *receiver, const QWheelEvent &event)
-{
-    if (!(event.modifiers() & Qt::ControlModifier) || !isOverCanvasBox(receiver))
-        return false;
-    const int turned = event.angleDelta().y();
     // A turn the other way starts counting afresh.
-    if ((turned > 0) != (m_wheelRest > 0))
+    if ((eighths > 0) != (m_wheelRest > 0))
         m_wheelRest = 0;
-    m_wheelRest += turned;
+    m_wheelRest += eighths;
     const int levels = m_wheelRest / notch;
     if (levels != 0) {
         m_wheelRest -= levels * notch;
-        const QPointF at = m_box.viewport()->mapFromGlobal(event.globalPosition());
-        zoomAbout(ZoomLevel::atIndex(m_view.zoom().index() + levels), at);
-    }
-    return true;
-}
-
-bool CanvasZoomer::spaceKey(const QObject *receiver, const QKeyEvent &event)
-{
-    if (event.key() != Qt::Key_Space || !receiver->isWidgetType()
-        || static_cast<const QWidget *>(receiver)->window() != m_box.window())
-        return false;
-    if (event.type() == QEvent::KeyRelease) {
-        if (!m_spaceDown)
-            return false;
-        if (!event.isAutoRepeat()) {
-            m_spaceDown = false;
-            if (!m_panning)
-                endHand();
-        }
-        return true;
-    }
-    if (m_spaceDown)
-        return true;
-    // Space held for panning only while the pointer is over the box's view.
-    const QWidget *viewport = m_box.viewport();
-    if (!viewport->isVisible() || !viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos())))
-        return false;
-    m_spaceDown = true;
-    showHand(Qt::OpenHandCursor);
-    return true;
-}
-
-bool CanvasZoomer::pointerEvent(const QObject *receiver, const QMouseEvent &event)
-{
-    if (m_panning) {
-        if (event.type() == QEvent::MouseMove) {
-            const QPoint moved = event.globalPosition().toPoint() - m_panStart;
-            m_box.horizontalScrollBar()->setValue(m_scrollStart.x() - moved.x());
-            m_box.verticalScrollBar()->setValue(m_scrollStart.y() - moved.y());
-        } else if (event.type() == QEvent::MouseButtonRelease && event.button() == Qt::LeftButton) {
-            m_panning = false;
-            if (m_spaceDown)
-                showHand(Qt::OpenHandCursor);
-            else
-                endHand();
-        }
-        return true;
-    }
-    if (!m_spaceDown || event.type() != QEvent::MouseButtonPress || event.button() != Qt::LeftButton
-        || !isOverCanvasBox(receiver))
-        return false;
-    m_panning = true;
-    m_panStart = event.globalPosition().toPoint();
-    m_scrollStart = QPoint(m_box.horizontalScrollBar()->value(), m_box.verticalScrollBar()->value());
-    showHand(Qt::ClosedHandCursor);
-    return true;
-}
-
-void CanvasZoomer::showHand(Qt::CursorShape shape)
-{
-    if (m_handShown) {
-        QGuiApplication::changeOverrideCursor(shape);
-    } else {
-        QGuiApplication::setOverrideCursor(shape);
-        m_handShown = true;
+        zoomAbout(ZoomLevel::atIndex(m_view.zoom().index() + levels), viewportPoint);
     }
 }
 
-void CanvasZoomer::endHand()
+void CanvasZoomer::flash(const QString &text)
 {
-    if (m_handShown) {
-        QGuiApplication::restoreOverrideCursor();
-        m_handShown = false;
-    }
+    if (m_label)
+        m_label->flash(text, m_box.viewport()->geometry());
 }

@@ -1,5 +1,9 @@
 #include "zoomlabel.h"
 
+#include "core/texts.h"
+#include "widgets/windowdialogs.h"
+
+#include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -11,6 +15,13 @@ constexpr int margin = 8;
 constexpr int padding = 6;
 
 } // namespace
+
+QString zoomLevelText(ZoomLevel level, const WindowDialogs &dialogs)
+{
+    QLocale locale(dialogs.languageIndex() == 0 ? QLocale::Hungarian : QLocale::English);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return dialogs.text(TextId::ZoomLevelShown).arg(locale.toString(level.factor() * 100, 'g', 8));
+}
 
 ZoomLabel::ZoomLabel(QWidget *parent)
     : QWidget(parent)

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "zoomlevel.h"
+
 #include <QVariantAnimation>
 #include <QWidget>
+
+class WindowDialogs;
+
+/// The level as the canvas box shows it, in the language of dialogs: "12,5 %" or "12.5 %".
+QString zoomLevelText(ZoomLevel level, const WindowDialogs &dialogs);
 
 /// The zoom level shown for about a second over a corner of the canvas box
 /// after each change, then faded out. It is no control: it takes neither the

@@ -120,6 +120,13 @@ constexpr Translation translations[] = {
     {TextId::CanvasBoxName, "Térkép", "Map"},
     {TextId::CanvasName, "Vászon", "Canvas"},
     {TextId::CanvasDescription, "%1 x %2 képpont, nagyítás: %3", "%1 x %2 pixels, zoom: %3"},
+    // Where the pointer is.
+    {TextId::PointerPositionName, "A mutató helye", "Pointer position"},
+    {TextId::PointerPosition, "%1, %2 · (%3, %4) = %5 · %6", "%1, %2 · (%3, %4) = %5 · %6"},
+    {TextId::PointerPositionOffCells, "%1, %2 · %3", "%1, %2 · %3"},
+    // The canvas's tools.
+    {TextId::StampTool, "Bélyegző (B)", "Stamp (B)"},
+    {TextId::EraserTool, "Radír (E)", "Eraser (E)"},
 };
 
 constexpr bool inEnumOrder()
@@ -128,7 +135,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::CanvasDescription) + 1;
+    return std::size(translations) == std::size_t(TextId::EraserTool) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

@@ -99,6 +99,16 @@ enum class TextId {
     CanvasBoxName,
     CanvasName,
     CanvasDescription,
+    // The line in the canvas box saying where the pointer is: its accessible
+    // name, and the text (%1, %2 the map point, %3, %4 its cell, %5 the
+    // cell's value, %6 the zoom level shown as ZoomLevelShown) or the text
+    // off the full cells (%1, %2 the map point, %3 the level).
+    PointerPositionName,
+    PointerPosition,
+    PointerPositionOffCells,
+    // The canvas's tools, shown for a moment when one is picked.
+    StampTool,
+    EraserTool,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -4,7 +4,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
-#include <algorithm>
+#include <utility>
 
 KeyState::KeyState(QObject *parent)
     : QObject(parent)
@@ -31,6 +31,8 @@ int KeyState::slotOf(int key)
         return 3;
     case Qt::Key_Shift:
         return 4;
+    case Qt::Key_Space:
+        return 5;
     default:
         return -1;
     }
@@ -59,11 +61,17 @@ bool KeyState::eventFilter(QObject *watched, QEvent *event)
             m_down[slot] = down;
             if (pressedNow)
                 Q_EMIT pressed(Qt::Key(keyEvent->key()));
+            else if (!down)
+                Q_EMIT released(Qt::Key(keyEvent->key()));
         }
         break;
     }
     case QEvent::ApplicationDeactivate:
-        std::ranges::fill(m_down, false);
+        for (const Qt::Key key :
+             {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Shift, Qt::Key_Space}) {
+            if (std::exchange(m_down[slotOf(key)], false))
+                Q_EMIT released(key);
+        }
         break;
     default:
         break;

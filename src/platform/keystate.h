@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-/// Whether Ctrl, Shift or an arrow key is held down right now. Ctrl is what
+/// Whether Ctrl, Shift, Space or an arrow key is held down right now. Ctrl is what
 /// the input event being handled says the keyboard holds, as a mouse handler
 /// asks it: a release that a dialog opening just then keeps from the window
 /// would leave a remembered press held for good. Qt cannot poll the other keys, so this watches every key
@@ -17,12 +17,14 @@ public:
     explicit KeyState(QObject *parent = nullptr);
     ~KeyState() override;
 
-    /// Qt::Key_Control, Qt::Key_Shift, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right or Qt::Key_Down.
+    /// Qt::Key_Control, Qt::Key_Shift, Qt::Key_Space, Qt::Key_Left, Qt::Key_Up, Qt::Key_Right or Qt::Key_Down.
     bool isDown(Qt::Key key) const;
 
 Q_SIGNALS:
-    /// Shift or an arrow has just gone down; a key held down repeats no press.
+    /// Shift, Space or an arrow has just gone down; a key held down repeats no press.
     void pressed(Qt::Key key);
+    /// Shift, Space or an arrow has just gone up, or was forgotten with the application's focus.
+    void released(Qt::Key key);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,5 +32,5 @@ protected:
 private:
     static int slotOf(int key);
 
-    bool m_down[5] = {};
+    bool m_down[6] = {};
 };

@@ -38,17 +38,3 @@ void PickedTile::dropTileSelection()
     m_selectionMarker = nullptr;
     m_tileSelected = false;
 }
-
-void GridDisplay::show(QWidget *overlay)
-{
-    hide();
-    m_gridOverlay = overlay;
-    m_gridVisible = true;
-}
-
-void GridDisplay::hide()
-{
-    delete m_gridOverlay;
-    m_gridOverlay = nullptr;
-    m_gridVisible = false;
-}

@@ -87,23 +87,6 @@ private:
     bool m_tileSelected = false;
 };
 
-/// The grid drawn over the canvas: gridVisible exactly when gridOverlay exists.
-/// The overlay belongs to the canvas box; hiding the grid frees it.
-class GridDisplay
-{
-public:
-    bool gridVisible() const { return m_gridVisible; }
-    QWidget *gridOverlay() const { return m_gridOverlay; }
-
-    /// Shows overlay as the grid, freeing the one shown before.
-    void show(QWidget *overlay);
-    void hide();
-
-private:
-    QWidget *m_gridOverlay = nullptr;
-    bool m_gridVisible = false;
-};
-
 /// The working state of the editor around the map being edited (which is the
 /// TerrainMap's), grouped by owner so that each handler is given only the
 /// groups it works with. Members hold zero until the window's creation sets
@@ -114,6 +97,5 @@ struct EditorState
     TileSizes sizes;
     SourcePictures sources;
     PickedTile picked;
-    GridDisplay grid;
     std::unique_ptr<QTimer> nudgeTimer;
 };

@@ -41,6 +41,11 @@
 
 namespace {
 
+bool isArrowKey(Qt::Key key)
+{
+    return key == Qt::Key_Left || key == Qt::Key_Up || key == Qt::Key_Right || key == Qt::Key_Down;
+}
+
 // The width of a size field that shows its longest value, 65535, whole.
 int widthForLongestValue(const QLineEdit &field)
 {
@@ -102,11 +107,9 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
     m_tileSelection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                                       *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
-    m_canvasControllers = std::make_unique<CanvasControllers>(
-        m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
-
-    // Zoom: the keys act wherever the focus is in the window.
-    m_canvasZoomer = std::make_unique<CanvasZoomer>(m_windowDialogs, *m_ui->terepVaszon, *m_ui->tvScrBox, *this);
+    // The canvas's keys act wherever the focus is in the window.
+    m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBox,
+                                                              *this, m_keyState, htszin, m_windowDialogs);
     m_ui->terepVaszon->setLongWorkProgress(
         [this] { return m_windowDialogs.progress(TextId::ZoomProgressTitle, TextId::ReducingCanvas); });
 
@@ -135,6 +138,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     connectHandler(m_ui->htszinGomb, &QPushButton::clicked, &m_canvasControllers->painting(),
                    &CanvasPainting::htszinGombClick);
     connectHandler(m_ui->racsmutatoGomb, &MouseUpButton::mouseReleased, &m_canvasControllers->grid(),
+                   &GridController::racsmutatoGombMouseUp);
+    // The key for the grid does what the grid button does.
+    auto *gridKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_G), this);
+    connectHandler(gridKey, &QShortcut::activated, &m_canvasControllers->grid(),
                    &GridController::racsmutatoGombMouseUp);
 
     m_sizeFields =
@@ -212,10 +219,27 @@ void TForm1::FormCreate()
     m_state.nudgeTimer = std::make_unique<QTimer>();
     m_state.nudgeTimer->setInterval(25);
     connectHandler(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
-    m_state.nudgeTimer->start();
 
     m_closeAfterWork.setInterval(20);
     connect(&m_closeAfterWork, &QTimer::timeout, this, &TForm1::closeAfterWork);
+    // The timer ticks only while an arrow is held, so that the idle editor sleeps.
+    connect(&m_keyState, &KeyState::pressed, this, &TForm1::startNudging);
+    connect(&m_keyState, &KeyState::released, this, &TForm1::stopNudgingWhenReleased);
+}
+
+void TForm1::startNudging(Qt::Key key)
+{
+    if (isArrowKey(key) && !m_state.nudgeTimer->isActive())
+        m_state.nudgeTimer->start();
+}
+
+void TForm1::stopNudgingWhenReleased()
+{
+    const bool held =
+        std::ranges::any_of(std::initializer_list<Qt::Key>{Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down},
+                            [this](Qt::Key arrow) { return m_keyState.isDown(arrow); });
+    if (!held)
+        m_state.nudgeTimer->stop();
 }
 
 LayoutInput TForm1::layoutInput(QSize clientSize)
@@ -361,7 +385,7 @@ void TForm1::describeCanvas()
     m_ui->terepVaszon->setAccessibleDescription(m_windowDialogs.text(TextId::CanvasDescription)
                                                     .arg(size.width())
                                                     .arg(size.height())
-                                                    .arg(percentText(m_ui->terepVaszon->zoom(), m_windowDialogs)));
+                                                    .arg(zoomLevelText(m_ui->terepVaszon->zoom(), m_windowDialogs)));
 }
 
 void TForm1::orderTabs()

@@ -16,7 +16,6 @@
 #include <memory>
 
 class CanvasControllers;
-class CanvasZoomer;
 class Dialogs;
 class MapOpener;
 class MapSaver;
@@ -35,8 +34,8 @@ class TForm1;
 /// the map. Ctrl+O, or a picture dropped onto the canvas, opens a saved map;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
-/// changes not saved asks first. The canvas zooms and pans with the keys and
-/// gestures of CanvasZoomer.
+/// changes not saved asks first. The canvas zooms, pans and is drawn on with
+/// the keys and gestures of its controllers.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -59,6 +58,10 @@ private:
     // The sizes the layout starts from, with the labels fitted to their captions.
     LayoutInput layoutInput(QSize clientSize);
     void placeControls(const WindowLayout &layout);
+
+    // The nudge timer runs from an arrow's press until no arrow is held.
+    void startNudging(Qt::Key key);
+    void stopNudgingWhenReleased();
 
     void nyelvGombClick();
     // The names and descriptions that screen readers give the column, the canvas box and the canvas.
@@ -103,7 +106,6 @@ private:
     std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
     std::unique_ptr<TileSelection> m_tileSelection;
     std::unique_ptr<CanvasControllers> m_canvasControllers;
-    std::unique_ptr<CanvasZoomer> m_canvasZoomer;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
     std::unique_ptr<MapOpener> m_mapOpener;

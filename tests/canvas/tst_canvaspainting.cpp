@@ -102,7 +102,7 @@ void TestCanvasPainting::dragWithShiftStampsTiles()
     rig.history.clear();
     if (grid)
         rig.showGrid();
-    QWidget *target = grid ? rig.state.grid.gridOverlay() : rig.canvas;
+    QWidget *target = rig.canvas;
     const QImage before = rig.map.picture().copy();
 
     sendKey(&rig.box, Qt::Key_Shift, true);
@@ -221,7 +221,7 @@ void TestCanvasPainting::nothingWithoutATile()
     const QImage before = rig.map.picture().copy();
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     rig.showGrid();
-    QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::LeftButton, heldModifiers(), QPoint(100, 130));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     QCOMPARE(rig.map.picture(), before);
 }
 
@@ -242,10 +242,10 @@ void TestCanvasPainting::transparentColourShowsCanvas()
     rig.pickTile(tile, true, magentaValue);
     if (gridShown) {
         rig.showGrid();
-        QCOMPARE(rig.contents->childAt(100, 130), rig.state.grid.gridOverlay());
+        QCOMPARE(rig.contents->childAt(100, 130), rig.canvas);
     }
 
-    // With the grid shown the release goes to the overlay lying over the canvas.
+    // Grid shown or not, the release goes to the canvas.
     rig.releaseOnCanvas(QPoint(100, 130));
 
     const QImage &picture = rig.map.picture();

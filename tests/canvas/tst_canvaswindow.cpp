@@ -1,5 +1,4 @@
 #include "canvas/canvasview.h"
-#include "canvas/gridoverlay.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
@@ -56,22 +55,24 @@ void TestCanvasWindow::gridButtonTogglesOnAnyRelease()
 
     for (const Qt::MouseButton mouseButton : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         QTest::mouseClick(button, mouseButton);
-        QVERIFY(state().grid.gridVisible());
-        QWidget *overlay = state().grid.gridOverlay();
-        QVERIFY(overlay);
-        QCOMPARE(overlay->parentWidget(), contents);
-        QCOMPARE(overlay->geometry(), canvas->geometry());
-        QCOMPARE(contents->childAt(100, 100), overlay);
+        QVERIFY(m_editor->gridShown());
+        // The grid is the canvas's own: the canvas takes the pointer either way.
+        QCOMPARE(contents->childAt(100, 100), canvas);
 
         QTest::mouseClick(button, mouseButton);
-        QVERIFY(!state().grid.gridVisible());
-        QVERIFY(!state().grid.gridOverlay());
+        QVERIFY(!m_editor->gridShown());
         QCOMPARE(contents->childAt(100, 100), canvas);
+    }
+    // Ctrl+G does what the button does, wherever the focus is.
+    m_editor->activate();
+    for (const bool shown : {true, false}) {
+        QTest::keyClick(m_editor->window.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(m_editor->gridShown(), shown);
     }
     // Activating it from the keyboard does nothing.
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Space);
-    QVERIFY(!state().grid.gridVisible());
+    QVERIFY(!m_editor->gridShown());
 }
 
 void TestCanvasWindow::fillShowsThroughTheGrid()
@@ -91,7 +92,7 @@ void TestCanvasWindow::releaseWithoutTileChangesNothing()
 {
     const QWidget *canvas = control("terepVaszon");
     const QImage before = m_editor->map().picture().copy();
-    // Clicks through the window go to whatever lies at the point: the overlay once the grid is shown.
+    // Clicks through the window go to whatever lies at the point, as a user's do.
     const auto clickCanvas = [&](Qt::MouseButton mouseButton) {
         QTest::mouseClick(m_editor->window->windowHandle(), mouseButton, {},
                           canvas->mapTo(m_editor->window.get(), QPoint(100, 130)));
@@ -106,7 +107,7 @@ void TestCanvasWindow::releaseWithoutTileChangesNothing()
 void TestCanvasWindow::cellMenuThroughTheWindow()
 {
     QTest::mouseClick(control("racsmutatoGomb"), Qt::LeftButton);
-    QWidget *overlay = state().grid.gridOverlay();
+    QWidget *overlay = control("terepVaszon");
     m_editor->dialogs.inputReplies.emplace_back(QStringLiteral("77"));
     QString caption;
     QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, QPoint(200, 130)); },

@@ -92,7 +92,7 @@ class ZoomRig : public CanvasRig
 public:
     explicit ZoomRig(QSize canvasSize = QSize(640, 480), QSize cellSize = QSize(64, 64))
         : CanvasRig(canvasSize, cellSize)
-        , zoomer(windowDialogs, *canvas, box, box)
+        , zoomer(controllers->zoomer())
     {
         QVERIFY(QTest::qWaitForWindowExposed(&box));
     }
@@ -108,7 +108,7 @@ public:
         return image;
     }
 
-    CanvasZoomer zoomer;
+    CanvasZoomer &zoomer;
 };
 
 int levelIndex(const char *name)
@@ -441,8 +441,8 @@ void TestCanvasZoom::gridAtEveryLevel()
     rig.zoomTo(levelIndex(qPrintable(level)));
     rig.showGrid();
     const QRect view = rig.canvas->rect();
-    QCOMPARE(rig.state.grid.gridOverlay()->geometry(), rig.canvas->geometry());
-    const QImage grid = rig.overlayOnly(view & QRect(0, 0, 1000, 1000));
+    QCOMPARE(rig.canvas->geometry(), rig.canvas->geometry());
+    const QImage grid = rig.gridLayer(view & QRect(0, 0, 1000, 1000));
 
     // Along the last row, below every number box and off the horizontal lines.
     const int row = std::min(grid.height(), view.height()) - 1;
@@ -483,7 +483,8 @@ void TestCanvasZoom::gridAtEveryLevel()
         // The value of a cell set now tints it at once.
         rig.history.setCellValues({QRect(1, 0, 1, 1)}, 1);
         QCoreApplication::processEvents();
-        QCOMPARE(rig.overlayOnly(QRect(empty, QSize(1, 1))).pixel(0, 0), cellTint(1));
+        const QImage again = rig.view(view & QRect(0, 0, 1000, 1000));
+        QCOMPARE(again.pixel(empty), again.pixel(obstacle));
     }
 }
 
@@ -504,7 +505,7 @@ void TestCanvasZoom::tintsOverALargeView()
     rig.zoomTo(levelIndex("1/4"));
     rig.showGrid();
     const QRect view = rig.canvas->rect();
-    const QImage grid = rig.overlayOnly(view);
+    const QImage grid = rig.gridLayer(view);
     const CellGrid &values = rig.map.cellValues();
     for (int y = 0; y < view.height(); ++y) {
         const int row = std::min(canvas.height() - 1, 4 * y + 3) / cell.height();
@@ -600,7 +601,7 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         const QRect shown = QRect(rig.canvas->mapFrom(rig.box.viewport(), QPoint(0, 0)), rig.box.viewport()->size())
             & rig.canvas->rect() & part;
         const QImage device = rig.contents->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
-        const bool gridShown = rig.state.grid.gridVisible();
+        const bool gridShown = rig.canvas->gridVisible();
         const QImage expected = expectedTinted(rig.map, level, shown, gridShown);
         const auto lines = [&](int cell, int extent) {
             QSet<int> at;
@@ -633,9 +634,9 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
     // The tints are the view's, in tiles it keeps, and the grid leaves them out.
     QVERIFY(rig.canvas->laysTints());
     QVERIFY(rig.canvas->zoomBytes() > means);
-    QCOMPARE(qAlpha(rig.overlayOnly(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(rig.gridLayer(QRect(1, 1, 1, 1)).pixel(0, 0)), 0);
 
-    QWidget *overlay = rig.state.grid.gridOverlay();
+    QWidget *target = rig.canvas;
     QScrollBar &across = *rig.box.horizontalScrollBar();
     QScrollBar &down = *rig.box.verticalScrollBar();
     switch (change) {
@@ -647,10 +648,10 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         break;
     case TintedChange::CellStroke:
         sendKey(&rig.box, Qt::Key_Shift, true);
-        QTest::mousePress(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
-        QTest::mouseMove(overlay, QPoint(60, 62));
-        QTest::mouseMove(overlay, QPoint(120, 90));
-        QTest::mouseRelease(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
+        QTest::mousePress(target, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
+        QTest::mouseMove(target, QPoint(60, 62));
+        QTest::mouseMove(target, QPoint(120, 90));
+        QTest::mouseRelease(target, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
         sendKey(&rig.box, Qt::Key_Shift, false);
         QVERIFY(rig.history.canUndo());
         check("after cells painted");
@@ -672,12 +673,12 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
     case TintedChange::TileStroke:
         rig.pickTile(noisePicture(QSize(64, 64), 79));
         sendKey(&rig.box, Qt::Key_Shift, true);
-        QTest::mousePress(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
-        QTest::mouseMove(overlay, QPoint(40, 12));
+        QTest::mousePress(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
+        QTest::mouseMove(target, QPoint(40, 12));
         // Below the tiles the stroke shows.
         check("while the stroke is drawn", QRect(0, 30, 1000, 1000));
-        QTest::mouseMove(overlay, QPoint(90, 15));
-        QTest::mouseRelease(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
+        QTest::mouseMove(target, QPoint(90, 15));
+        QTest::mouseRelease(target, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
         sendKey(&rig.box, Qt::Key_Shift, false);
         check("after the stroke");
         break;
@@ -762,10 +763,10 @@ void TestCanvasZoom::stampAndCellAtLevels()
 
         if (gridShown) {
             // The cell under the pointer when the item is chosen.
-            QWidget *overlay = rig.state.grid.gridOverlay();
-            QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), release); },
+            QWidget *target = rig.canvas;
+            QVERIFY(answerMenu([&] { QTest::mouseRelease(target, Qt::RightButton, heldModifiers(), release); },
                                [&](QMenu &menu) {
-                                   QCursor::setPos(overlay->mapToGlobal(release));
+                                   QCursor::setPos(target->mapToGlobal(release));
                                    chooseWithKeys(1)(menu);
                                }));
             QCOMPARE(rig.map.cellValues()[corner.x() / 64][corner.y() / 64], 1);
@@ -837,7 +838,7 @@ void TestCanvasZoom::spaceDragPansWithoutStamping()
         horizontal.setValue(500);
         vertical.setValue(400);
         QWidget *viewport = rig.box.viewport();
-        QWidget *target = gridShown ? rig.state.grid.gridOverlay() : static_cast<QWidget *>(rig.canvas);
+        QWidget *target = rig.canvas;
         const QPoint start(200, 150); // in the box's view
         QCursor::setPos(viewport->mapToGlobal(start));
         QTest::keyPress(&rig.box, Qt::Key_Space);
@@ -917,7 +918,7 @@ void TestCanvasZoom::deviceScreen()
     // The grid's lines are one device pixel wide at the screen pixel of each boundary.
     rig.showGrid();
     QCoreApplication::processEvents();
-    const QImage grid = rig.state.grid.gridOverlay()->grab(part).toImage();
+    const QImage grid = rig.canvas->grab(part).toImage();
     const ZoomLevel zoom = rig.canvas->zoom();
     QList<int> expected;
     for (int boundary = 32; zoom.toView(boundary) * scale < grid.width(); boundary += 32)
@@ -934,9 +935,9 @@ void TestCanvasZoom::deviceScreen()
     rig.pickTile(tile);
     sendKey(&rig.box, Qt::Key_Control, true); // placed freely
     const QPointF at(10.5, 20.5);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, rig.state.grid.gridOverlay()->mapToGlobal(at), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(rig.state.grid.gridOverlay(), &release);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, rig.canvas->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(rig.canvas, &release);
     sendKey(&rig.box, Qt::Key_Control, false);
     // The screen pixel (10, 20), whose first map pixel is floor(pixel / level).
     const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,

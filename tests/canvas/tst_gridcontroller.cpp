@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
 
 namespace {
@@ -25,7 +26,7 @@ class TestGridController : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void overlayLiesOverTheCanvas();
+    void gridIsPaintedByTheCanvas();
     void linesAndNumbers_data();
     void linesAndNumbers();
     void linesAndNumbersNearFarEdge_data();
@@ -52,32 +53,34 @@ private:
 
 void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint chooseAt, int tag)
 {
-    QWidget *overlay = rig.state.grid.gridOverlay();
+    QWidget *canvas = rig.canvas;
     const QObject *owner = nullptr;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), openAt); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(canvas, Qt::RightButton, heldModifiers(), openAt); },
                        [&](QMenu &menu) {
                            owner = menu.parent();
-                           QCursor::setPos(overlay->mapToGlobal(chooseAt));
+                           QCursor::setPos(canvas->mapToGlobal(chooseAt));
                            chooseWithKeys(tag)(menu);
                        }));
-    QCOMPARE(owner, overlay);
-    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // a menu goes once it has been used
+    QCOMPARE(owner, canvas);
+    QVERIFY(canvas->findChildren<QMenu *>().isEmpty()); // a menu goes once it has been used
 }
 
-void TestGridController::overlayLiesOverTheCanvas()
+void TestGridController::gridIsPaintedByTheCanvas()
 {
+    // The canvas paints the grid itself: no control lies over it, shown or not.
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
-    QVERIFY(!rig.state.grid.gridOverlay());
+    QVERIFY(!rig.canvas->gridVisible());
+    const QImage bare = rig.view(QRect(0, 0, 640, 480));
+    rig.map.setCellValues({QRect(2, 1, 1, 1)}, 5);
     rig.showGrid();
-    QWidget *overlay = rig.state.grid.gridOverlay();
-    QVERIFY(overlay);
-    QCOMPARE(overlay->parentWidget(), rig.contents);
-    QCOMPARE(overlay->geometry(), rig.canvas->geometry());
-    QCOMPARE(rig.contents->children().last(), overlay); // topmost
-    QVERIFY(overlay->isVisible());
+    // The picture, and the grid over it as its layer shows it.
+    QImage expected = bare.copy();
+    QPainter(&expected).drawImage(0, 0, rig.gridLayer(QRect(0, 0, 640, 480)));
+    QCOMPARE(rig.view(QRect(0, 0, 640, 480)), expected);
     for (const QPoint at : {QPoint(0, 0), QPoint(320, 240), QPoint(639, 479)})
-        QCOMPARE(rig.contents->childAt(at), overlay);
+        QCOMPARE(rig.contents->childAt(at), rig.canvas);
+    QCOMPARE(rig.contents->findChildren<QWidget *>(Qt::FindDirectChildrenOnly), QList<QWidget *>{rig.canvas});
     QCOMPARE(rig.contents->size(), QSize(640, 480));
 }
 
@@ -105,7 +108,7 @@ void TestGridController::linesAndNumbers()
 
     CanvasRig rig(canvasSize);
     rig.showGrid();
-    const QImage grid = rig.overlayOnly(QRect(QPoint(0, 0), canvasSize));
+    const QImage grid = rig.gridLayer(QRect(QPoint(0, 0), canvasSize));
 
     // Along a row and a column that no number box reaches.
     QList<int> vertical;
@@ -153,8 +156,8 @@ void TestGridController::linesAndNumbersNearFarEdge()
     rig.map.setCellValues({QRect(0, 0, 1, 1)}, 7);
     rig.showGrid();
 
-    const QImage nearOrigin = rig.overlayOnly(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
-    const QImage grid = rig.overlayOnly(QRect(along(39936 - 64, 0), QSize(along(128, 100).x(), along(128, 100).y())));
+    const QImage nearOrigin = rig.gridLayer(QRect(QPoint(0, 0), QSize(along(64, 100).x(), along(64, 100).y())));
+    const QImage grid = rig.gridLayer(QRect(along(39936 - 64, 0), QSize(along(128, 100).x(), along(128, 100).y())));
 
     for (const int far : {0, 64}) {
         const QPoint line = along(far, 40);
@@ -178,12 +181,12 @@ void TestGridController::numbersFollowTheCells()
 {
     CanvasRig rig;
     rig.showGrid();
-    const QImage zero = rig.overlayOnly(QRect(64, 64, 30, 20));
+    const QImage zero = rig.gridLayer(QRect(64, 64, 30, 20));
     rig.map.setCellValues({QRect(1, 1, 1, 1)}, 255);
-    const QImage other = rig.overlayOnly(QRect(64, 64, 30, 20));
+    const QImage other = rig.gridLayer(QRect(64, 64, 30, 20));
     QVERIFY(zero != other);
     rig.map.setCellValues({QRect(2, 1, 1, 1)}, 255);
-    QCOMPARE(rig.overlayOnly(QRect(128, 64, 30, 20)), other);
+    QCOMPARE(rig.gridLayer(QRect(128, 64, 30, 20)), other);
 }
 
 void TestGridController::cellValueRepaintsOnlyItsCell()
@@ -191,7 +194,7 @@ void TestGridController::cellValueRepaintsOnlyItsCell()
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.showGrid();
-    PaintSpy spy(rig.state.grid.gridOverlay());
+    PaintSpy spy(rig.canvas);
     QTRY_VERIFY(!spy.painted.isEmpty()); // the new grid's first paint
     spy.painted = QRegion();
     rig.map.setCellValues({QRect(3, 2, 1, 1)}, 255);
@@ -251,21 +254,21 @@ void TestGridController::shiftAndRightButtonSetCurrentValue()
     chooseFromMenu(rig, QPoint(10, 400), QPoint(10, 400), 2);
     QCOMPARE(rig.grid().currentCellValue(), 7);
     const CellGrid before = rig.map.cellValues();
-    QWidget *overlay = rig.state.grid.gridOverlay();
+    QWidget *canvas = rig.canvas;
 
     sendKey(&rig.box, Qt::Key_Shift, true);
     if (ctrl)
         sendKey(&rig.box, Qt::Key_Control, true);
-    QTest::mousePress(overlay, Qt::RightButton, heldModifiers(), pointer.first());
+    QTest::mousePress(canvas, Qt::RightButton, heldModifiers(), pointer.first());
     for (const QPoint point : pointer.mid(1))
-        QTest::mouseMove(overlay, point);
-    QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), pointer.last());
+        QTest::mouseMove(canvas, point);
+    QTest::mouseRelease(canvas, Qt::RightButton, heldModifiers(), pointer.last());
     sendKey(&rig.box, Qt::Key_Shift, false);
     if (ctrl)
         sendKey(&rig.box, Qt::Key_Control, false);
     QCoreApplication::processEvents();
 
-    QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // no menu
+    QVERIFY(canvas->findChildren<QMenu *>().isEmpty()); // no menu
     for (int column = 0; column < rig.map.cellValues().columns(); ++column) {
         for (int row = 0; row < rig.map.cellValues().rows(); ++row)
             QCOMPARE(rig.map.cellValues()[column][row], cells.contains(column, row) ? 7 : before[column][row]);
@@ -341,16 +344,15 @@ void TestGridController::menuInCurrentLanguage()
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
     QStringList shown;
     QList<int> tags;
-    QVERIFY(answerMenu(
-        [&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
-        [&](QMenu &menu) {
-            for (const QAction *item : menu.actions()) {
-                shown.append(item->text());
-                tags.append(item->data().toInt());
-            }
-            QCursor::setPos(rig.state.grid.gridOverlay()->mapToGlobal(QPoint(10, 10)));
-            chooseWithKeys(2)(menu);
-        }));
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.canvas, Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
+                       [&](QMenu &menu) {
+                           for (const QAction *item : menu.actions()) {
+                               shown.append(item->text());
+                               tags.append(item->data().toInt());
+                           }
+                           QCursor::setPos(rig.canvas->mapToGlobal(QPoint(10, 10)));
+                           chooseWithKeys(2)(menu);
+                       }));
     QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
     QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
@@ -392,34 +394,26 @@ void TestGridController::togglingKeepsCellValues()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.map.setCellValues({QRect(2, 3, 1, 1)}, 9);
     rig.showGrid();
-    QVERIFY(answerMenu(
-        [&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
-        dismissMenu()));
-    QPointer<QWidget> overlay = rig.state.grid.gridOverlay();
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.canvas, Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
+                       dismissMenu()));
 
     rig.grid().racsmutatoGombMouseUp();
-    QVERIFY(!rig.state.grid.gridVisible());
-    QVERIFY(!rig.state.grid.gridOverlay());
-    QVERIFY(!overlay);
-    QVERIFY(rig.contents->findChildren<GridOverlay *>().isEmpty());
+    QVERIFY(!rig.canvas->gridVisible());
+    QVERIFY(!isBluePixel(rig.view(QRect(0, 0, 640, 480)), 64, 40)); // no line left behind
 
     rig.showGrid();
     QCOMPARE(rig.map.cellValues()[2][3], 9);
-    QVERIFY(rig.state.grid.gridOverlay()->findChildren<QMenu *>().isEmpty());
+    QVERIFY(rig.canvas->findChildren<QMenu *>().isEmpty());
 }
 
 void TestGridController::rebuildTakesNewCanvasSize()
 {
     CanvasRig rig;
     rig.showGrid();
-    QPointer<QWidget> old = rig.state.grid.gridOverlay();
     rig.map.resizeCanvas(QSize(700, 500));
-    QVERIFY(!old);
-    QVERIFY(rig.state.grid.gridVisible());
-    QCOMPARE(rig.state.grid.gridOverlay()->geometry(), QRect(0, 0, 700, 500));
-    QCOMPARE(rig.contents->children().last(), rig.state.grid.gridOverlay());
-    QCOMPARE(rig.contents->findChildren<GridOverlay *>().size(), 1);
-    QVERIFY(isBluePixel(rig.overlayOnly(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
+    QVERIFY(rig.canvas->gridVisible());
+    QCOMPARE(rig.canvas->geometry(), QRect(0, 0, 700, 500));
+    QVERIFY(isBluePixel(rig.gridLayer(QRect(0, 0, 700, 500)), 640, 40)); // 700 wide: a line at 640
 }
 
 PLATKO_TEST_MAIN(TestGridController)

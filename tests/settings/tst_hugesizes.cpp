@@ -1,4 +1,3 @@
-#include "canvas/gridoverlay.h"
 #include "support/addressspacecap.h"
 #include "support/editorwindow.h"
 #include "support/testmain.h"
@@ -114,13 +113,10 @@ void TestHugeSizes::largestValuesInEveryOrder()
             QCOMPARE(canvas->width(), 65535);
         else if (name == QStringLiteral("kepmagErtek"))
             QCOMPARE(canvas->height(), 65535);
-        const EditorState &state = editor.state();
         QCOMPARE(map.picture().size(), canvas->size());
         QCOMPARE(map.cellValues().columns(), canvas->width() / map.gridWidth());
         QCOMPARE(map.cellValues().rows(), canvas->height() / map.gridHeight());
-        QCOMPARE(state.grid.gridVisible(), gridShown);
-        if (gridShown)
-            QCOMPARE(state.grid.gridOverlay()->geometry(), canvas->geometry());
+        QCOMPARE(editor.gridShown(), gridShown);
     }
 
     if (gigabytesRefused) {

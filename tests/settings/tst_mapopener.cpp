@@ -233,15 +233,15 @@ void TestMapOpener::fillCanvas(const QColor &colour)
 
 void TestMapOpener::setCell(QPoint at, int value)
 {
-    QWidget *overlay = m_editor->state().grid.gridOverlay();
-    QVERIFY(overlay);
+    QWidget *canvas = m_editor->canvas();
+    QVERIFY(m_editor->gridShown());
     const int item = value == 1 ? 1 : 2;
     if (item == 2)
         m_editor->dialogs.inputReplies.emplace_back(QString::number(value));
-    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, at); },
+    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(canvas, Qt::RightButton, at); },
                        [&](QMenu &menu) {
                            // The value goes to the cell under the pointer when it is chosen.
-                           QCursor::setPos(overlay->mapToGlobal(at));
+                           QCursor::setPos(canvas->mapToGlobal(at));
                            chooseWithKeys(item)(menu);
                        }));
 }
@@ -466,7 +466,7 @@ void TestMapOpener::openingDropsTheTileAndLaysTheGridAnew()
     EditorWindow::releaseAt(m_editor->state().sources.sourceImages().at(0), Qt::LeftButton, QPoint(3, 3));
     QVERIFY(m_editor->state().picked.tileSelected());
     EditorWindow::releaseAt(m_editor->control("racsmutatoGomb"), Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(m_editor->state().grid.gridVisible());
+    QVERIFY(m_editor->gridShown());
 
     // Cells of 10 x 20 pixels on a canvas of 300 x 100 (the grid size taken from the file).
     const QString picture = writeMapPicture(QStringLiteral("wide.bmp"), QSize(300, 100));
@@ -480,8 +480,7 @@ void TestMapOpener::openingDropsTheTileAndLaysTheGridAnew()
     const EditorState &state = m_editor->state();
     QVERIFY(!state.picked.tileSelected());
     QVERIFY(!state.picked.selectionMarker());
-    QVERIFY(state.grid.gridVisible());
-    QCOMPARE(state.grid.gridOverlay()->geometry(), QRect(0, 0, 300, 100));
+    QVERIFY(m_editor->gridShown());
     QCOMPARE(m_editor->control("terepVaszon")->geometry(), QRect(0, 0, 300, 100));
     QCOMPARE(m_editor->map().gridSize(), QSize(10, 20));
     QCOMPARE(m_editor->control<QLineEdit>("racsszErtek")->text(), QStringLiteral("10"));
@@ -793,13 +792,13 @@ void TestMapOpener::undoTakesTheOpeningBackWhole()
         compareSnapshots(MapSnapshot::of(*m_editor), before);
         QVERIFY(history.pictureUnsaved());
         QVERIFY(history.cellsUnsaved());
-        QCOMPARE(m_editor->state().grid.gridOverlay()->size(), before.canvas);
+        QCOMPARE(m_editor->canvas()->size(), before.canvas);
 
         pressKeys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         compareSnapshots(MapSnapshot::of(*m_editor), opened);
         QVERIFY(!history.pictureUnsaved());
         QVERIFY(!history.cellsUnsaved());
-        QCOMPARE(m_editor->state().grid.gridOverlay()->size(), opened.canvas);
+        QCOMPARE(m_editor->canvas()->size(), opened.canvas);
     }
     // The steps before the opening are there still.
     pressKeys(Qt::Key_Z, Qt::ControlModifier);

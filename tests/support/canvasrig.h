@@ -2,7 +2,8 @@
 
 #include "canvas/canvascontrollers.h"
 #include "canvas/canvasview.h"
-#include "canvas/gridoverlay.h"
+#include "canvas/gridlayer.h"
+#include "canvas/numbersprites.h"
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
@@ -14,13 +15,15 @@
 #include "widgets/scrollcontents.h"
 #include "widgets/windowdialogs.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QScrollArea>
 #include <QTest>
 
-/// The canvas in its scroll box with both canvas controllers, wired as the main
-/// window wires them, on an editor state and a map of its own so that a test
-/// can hand it a picked tile.
+/// The canvas in its scroll box with its controllers, wired as the main window
+/// wires them, on an editor state and a map of its own so that a test can hand
+/// it a picked tile.
 class CanvasRig
 {
 public:
@@ -35,7 +38,7 @@ public:
         box.setWidget(contents);
         canvas = new CanvasView(contents);
         controllers =
-            std::make_unique<CanvasControllers>(state, history, *canvas, *contents, keys, colourDialog, windowDialogs);
+            std::make_unique<CanvasControllers>(state, history, *canvas, box, box, keys, colourDialog, windowDialogs);
         box.show();
     }
 
@@ -47,6 +50,8 @@ public:
 
     CanvasPainting &painting() { return controllers->painting(); }
     GridController &grid() { return controllers->grid(); }
+    CanvasZoomer &zoomer() { return controllers->zoomer(); }
+    CanvasGestures &gestures() { return controllers->gestures(); }
 
     /// What picking a tile leaves in the state.
     void pickTile(const QImage &pixels, bool transparent = false, std::uint32_t transparentColor = 0)
@@ -60,16 +65,27 @@ public:
     void showGrid()
     {
         grid().racsmutatoGombMouseUp();
-        QVERIFY(state.grid.gridVisible());
+        QVERIFY(canvas->gridVisible());
     }
 
     /// A release at point of the canvas, delivered to the control that lies
-    /// there, as a user's would be: the grid overlay when the grid is shown.
+    /// there, as a user's would be.
     void releaseOnCanvas(QPoint point, Qt::MouseButton button = Qt::LeftButton)
     {
         const QPoint inContents = canvas->mapTo(contents, point);
         QWidget *target = contents->childAt(inContents);
         QTest::mouseRelease(target, button, heldModifiers(), target->mapFrom(contents, inContents));
+    }
+
+    /// A mouse event of type with button at point of the canvas, sent straight
+    /// to it as the window would deliver it, the button held during a move.
+    void sendToCanvas(QEvent::Type type, Qt::MouseButton button, QPoint point,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(point), QPointF(canvas->mapToGlobal(point)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button, held, modifiers);
+        QApplication::sendEvent(canvas, &event);
     }
 
     /// What the canvas box shows over rect of the canvas: the canvas with the grid on it.
@@ -81,13 +97,16 @@ public:
         return image;
     }
 
-    /// What the grid alone paints over rect of the canvas; transparent elsewhere.
-    QImage overlayOnly(const QRect &rect) const
+    /// What the view paints of the grid over rect of the canvas, worked out
+    /// as one picture of screen pixels, transparent where the picture shows
+    /// through: the lines, the numbers and the tints the view does not lay in
+    /// its own pixels.
+    QImage gridLayer(const QRect &rect) const
     {
-        QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        state.grid.gridOverlay()->render(&image, QPoint(), QRegion(rect), {});
-        return image;
+        const CellGrid &cells = map.cellValues();
+        const GridGeometry geometry(map.canvasSize(), map.gridSize(), cells.columns(), cells.rows(), canvas->zoom());
+        return paintGridLayer(geometry, cells, NumberSprites(), rect,
+                              canvas->laysTints() ? CellTints::LaidBeneath : CellTints::Painted);
     }
 
     ScriptedDialogs dialogs;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "applicationreports.h"
+#include "canvas/canvasview.h"
 #include "extrawindows.h"
 #include "pointerinput.h"
 #include "scripteddialogs.h"
@@ -48,6 +49,8 @@ public:
         QCOMPARE(errorsAtLastResort(), 0);
     }
     const TerrainMap &map() const { return window->map(); }
+    CanvasView *canvas() const { return control<CanvasView>("terepVaszon"); }
+    bool gridShown() const { return canvas()->gridVisible(); }
     const MapHistory &history() const { return window->history(); }
 
     template<typename T = QWidget>

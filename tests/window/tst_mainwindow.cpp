@@ -21,6 +21,8 @@ private Q_SLOTS:
     void cleanup();
 
     void startUpState();
+    void nudgeTimerRunsOnlyWhileAnArrowIsHeld();
+    void idleWindowSleeps();
     void windowTakesTheScreen();
     void controlsFollowTheLayoutRules();
     void canvasBoxScrollsALargerCanvas();
@@ -110,10 +112,9 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.picked.selectionY, 0);
     QCOMPARE(state.sources.transparentColor, 0u);
     QVERIFY(!state.picked.tileSelected());
-    QVERIFY(!state.grid.gridVisible());
+    QVERIFY(!m_editor->gridShown());
     QVERIFY(!state.picked.tileBitmap());
     QVERIFY(!state.picked.selectionMarker());
-    QVERIFY(!state.grid.gridOverlay());
     QVERIFY(!state.sources.loadingPicture);
     QVERIFY(state.sources.sourceImages().empty());
     QVERIFY(state.sources.transparencyFlags().empty());
@@ -126,7 +127,7 @@ void TestMainWindow::startUpState()
     }
 
     QVERIFY(state.nudgeTimer);
-    QVERIFY(state.nudgeTimer->isActive());
+    QVERIFY(!state.nudgeTimer->isActive()); // until an arrow is pressed
     QCOMPARE(state.nudgeTimer->interval(), 25);
 
     QCOMPARE(captions(), hungarianCaptions);
@@ -346,6 +347,57 @@ void TestMainWindow::saveButtonWritesBothFiles()
     QVERIFY(contents.endsWith(",\r\n(0,0,0,0,0,0,0,0,0,0)"));
     QCOMPARE(contents.count("\r\n"), 8);
     m_editor->dialogs.shown.clear();
+}
+
+void TestMainWindow::nudgeTimerRunsOnlyWhileAnArrowIsHeld()
+{
+    const QTimer &timer = *m_editor->state().nudgeTimer;
+    for (const Qt::Key arrow : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        const Qt::Key other = arrow == Qt::Key_Left ? Qt::Key_Up : Qt::Key_Left;
+        QVERIFY(!timer.isActive());
+        m_editor->pressKey(arrow);
+        QVERIFY(timer.isActive());
+        // A second arrow held keeps it running after the first goes up.
+        m_editor->pressKey(other);
+        m_editor->releaseKey(arrow);
+        QTest::qWait(3 * timer.interval());
+        QVERIFY(timer.isActive());
+        m_editor->releaseKey(other);
+        QTRY_VERIFY(!timer.isActive());
+    }
+}
+
+namespace {
+
+// Counts the timer events of the whole application.
+class TimerEventCounter : public QObject
+{
+public:
+    TimerEventCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TimerEventCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++count;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void TestMainWindow::idleWindowSleeps()
+{
+    // The window itself has the keyboard, so no text cursor blinks.
+    m_editor->activate();
+    m_editor->window->setFocus();
+    QTest::qWait(200);
+    const TimerEventCounter counter;
+    QTest::qWait(2000);
+    // Ticking every 25 ms the nudge timer alone would have woken the editor 80 times.
+    QVERIFY2(counter.count <= 4, qPrintable(QStringLiteral("%1 timer events").arg(counter.count)));
 }
 
 PLATKO_TEST_MAIN(TestMainWindow)

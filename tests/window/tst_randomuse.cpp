@@ -1,5 +1,4 @@
 #include "canvas/canvasview.h"
-#include "canvas/gridoverlay.h"
 #include "canvas/stamppoint.h"
 #include "canvas/viewtomap.h"
 #include "settings/cellvaluereader.h"
@@ -138,7 +137,7 @@ struct OutsideHistory
     bool operator==(const OutsideHistory &) const = default;
 };
 
-OutsideHistory outsideHistory(const EditorState &state)
+OutsideHistory outsideHistory(const EditorState &state, const CanvasView &canvas)
 {
     return {.tileWidth = state.sizes.tileWidth,
             .tileHeight = state.sizes.tileHeight,
@@ -149,7 +148,7 @@ OutsideHistory outsideHistory(const EditorState &state)
             .transparency = state.sources.transparencyFlags(),
             .transparentColour = state.sources.transparentColor,
             .language = state.window.languageIndex,
-            .gridVisible = state.grid.gridVisible()};
+            .gridVisible = canvas.gridVisible()};
 }
 
 /// How large the user makes the canvas: as large as the run's memory allows,
@@ -210,6 +209,8 @@ private:
     QString nudge();
     QString stamp();
     QString drag();
+    QString escapedDrag();
+    QString canvasKey();
     QString toggleGrid();
     QString enterSize();
     QString fill();
@@ -246,6 +247,7 @@ private:
     Canvases m_canvases;
     const MapContent m_start; // what taking every step back gives
     int m_files = 0;
+    bool m_erasing = false; // whether the eraser, not the stamp, is the canvas's tool
     QString m_fault; // what an action found wrong itself
     // What was last written or opened, or the map as the editor started when
     // nothing was; the flags tell whether something was.
@@ -370,6 +372,12 @@ QString RandomUser::nudge()
     // milliseconds, so that a seed nudges as far on a loaded machine as on an
     // idle one and replays exactly.
     const int ticks = number(1, 3);
+    // With no arrow held the timer sleeps: there is nothing to wait for.
+    if (held.isEmpty()) {
+        if (m_editor.state().nudgeTimer->isActive())
+            fail(QStringLiteral("the nudge timer runs with no arrow held"));
+        return QStringLiteral("hold no arrows");
+    }
     int ticked = 0;
     const QMetaObject::Connection counting =
         QObject::connect(m_editor.state().nudgeTimer.get(), &QTimer::timeout, [&ticked] { ++ticked; });
@@ -391,8 +399,7 @@ QString RandomUser::stamp()
     // A huge tile on a huge canvas would touch gigabytes; the point here is the rules.
     if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no stamp on a huge canvas");
-    QWidget *target =
-        state.grid.gridVisible() ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
+    QWidget *target = m_editor.canvas();
     const QPoint at = pointAround(target->size(), 80);
     const Qt::MouseButton pressed = button();
     const bool ctrl = chance(0.3);
@@ -401,7 +408,7 @@ QString RandomUser::stamp()
                                     .arg(int(pressed))
                                     .arg(at.x())
                                     .arg(at.y())
-                                    .arg(state.grid.gridVisible() ? QStringLiteral("grid") : QStringLiteral("canvas"))
+                                    .arg(m_editor.gridShown() ? QStringLiteral("grid") : QStringLiteral("canvas"))
                                     .arg(ctrl ? QStringLiteral(" with Ctrl") : QString()));
 }
 
@@ -415,8 +422,8 @@ QString RandomUser::drag()
     const EditorState &state = m_editor.state();
     if (qint64(state.sizes.tileWidth) * state.sizes.tileHeight * canvasArea() > qint64(1) << 40)
         return QStringLiteral("no drag on a huge canvas");
-    const bool grid = state.grid.gridVisible();
-    QWidget *target = grid ? static_cast<QWidget *>(state.grid.gridOverlay()) : m_editor.control("terepVaszon");
+    const bool grid = m_editor.gridShown();
+    QWidget *target = m_editor.canvas();
     const bool cells = chance(0.4);
     const bool ctrl = chance(0.4);
     const Qt::MouseButton pressed = cells ? Qt::RightButton : Qt::LeftButton;
@@ -472,6 +479,78 @@ QString RandomUser::drag()
     if (const QString differs = differenceBetween(contentOf(m_editor.map()), after); !differs.isEmpty())
         fail(QStringLiteral("%1 after taking the drag back left %2").arg(QLatin1StringView(redo.name), differs));
     return done;
+}
+
+// A drag of any button with any of Shift and Ctrl held, ended by Escape
+// before its release: nothing of the map or its history changes.
+QString RandomUser::escapedDrag()
+{
+    QWidget *target = m_editor.canvas();
+    const Qt::MouseButton pressed = button();
+    const bool shift = chance(0.6);
+    const bool ctrl = chance(0.3);
+    const QPoint press = pointAround(target->size(), 20);
+    const QPoint to = pointAround(target->size(), 60);
+    const MapContent before = contentOf(m_editor.map());
+    const bool couldUndo = m_editor.history().canUndo();
+    const bool menu = answerMenu(
+        [&] {
+            m_editor.activate();
+            if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                field->clearFocus();
+            if (shift)
+                m_editor.pressKey(Qt::Key_Shift);
+            if (ctrl)
+                m_editor.pressKey(Qt::Key_Control);
+            QTest::mousePress(target, pressed, {}, press);
+            QTest::mouseMove(target, to);
+            QTest::keyClick(m_editor.window.get(), Qt::Key_Escape);
+            QTest::mouseRelease(target, pressed, {}, to);
+            if (ctrl)
+                m_editor.releaseKey(Qt::Key_Control);
+            if (shift)
+                m_editor.releaseKey(Qt::Key_Shift);
+        },
+        dismissMenu());
+    const QString done =
+        QStringLiteral("%1%2drag %3 from %4,%5 to %6,%7, Escape before the release")
+            .arg(shift ? QStringLiteral("Shift+") : QString(), ctrl ? QStringLiteral("Ctrl+") : QString())
+            .arg(int(pressed))
+            .arg(press.x())
+            .arg(press.y())
+            .arg(to.x())
+            .arg(to.y());
+    if (menu)
+        fail(QStringLiteral("a drag ended by Escape opened the cell menu"));
+    if (const QString differs = differenceBetween(contentOf(m_editor.map()), before); !differs.isEmpty())
+        fail(QStringLiteral("a drag ended by Escape left %1").arg(differs));
+    if (m_editor.history().canUndo() != couldUndo)
+        fail(QStringLiteral("a drag ended by Escape changed the history"));
+    return done;
+}
+
+// A key of the canvas: the stamp, the eraser or the grid.
+QString RandomUser::canvasKey()
+{
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    const bool grid = m_editor.gridShown();
+    switch (number(0, 2)) {
+    case 0:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_B);
+        m_erasing = false;
+        return QStringLiteral("B for the stamp");
+    case 1:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_E);
+        m_erasing = true;
+        return QStringLiteral("E for the eraser");
+    default:
+        QTest::keyClick(m_editor.window.get(), Qt::Key_G, Qt::ControlModifier);
+        if (m_editor.gridShown() == grid)
+            fail(QStringLiteral("Ctrl+G did not toggle the grid"));
+        return QStringLiteral("Ctrl+G");
+    }
 }
 
 QString RandomUser::toggleGrid()
@@ -651,7 +730,7 @@ QString RandomUser::tapShortcutThenStamp()
     auto *canvas = static_cast<CanvasView *>(m_editor.control("terepVaszon"));
     const QPoint at = pointAround(canvas->size(), 0);
     QTest::mouseMove(window, canvas->mapTo(m_editor.window.get(), at));
-    if (!state.picked.tileSelected() || state.grid.gridVisible()
+    if (!state.picked.tileSelected() || m_editor.gridShown() || m_erasing
         || qint64(state.sizes.tileWidth) * state.sizes.tileHeight > 1'000'000)
         return done;
     TerrainMap expected;
@@ -1021,7 +1100,7 @@ QString RandomUser::pressHistoryKey(const HistoryKey &key)
     const MapHistory &history = m_editor.history();
     const bool hasStep = key.undoes ? history.canUndo() : history.canRedo();
     const MapContent before = contentOf(m_editor.map());
-    const OutsideHistory outside = outsideHistory(m_editor.state());
+    const OutsideHistory outside = outsideHistory(m_editor.state(), *m_editor.canvas());
     QStringList expectedFields = sizeFieldTexts();
     m_editor.typeKey(key.key, key.modifiers);
 
@@ -1031,7 +1110,7 @@ QString RandomUser::pressHistoryKey(const HistoryKey &key)
         return QStringLiteral("%1 with no step to take changed the map").arg(name);
     if (hasStep && !(key.undoes ? history.canRedo() : history.canUndo()))
         return QStringLiteral("%1 took no step").arg(name);
-    if (outsideHistory(m_editor.state()) != outside)
+    if (outsideHistory(m_editor.state(), *m_editor.canvas()) != outside)
         return QStringLiteral("%1 changed the tile, the pictures, the language or the grid's display").arg(name);
     // The fields of a size the step changed show the map's size; the others keep their text.
     if (after.canvas != before.canvas) {
@@ -1163,7 +1242,7 @@ QString RandomUser::act()
     // A picked tile moves only by the arrows of a nudge.
     const QPointer<QWidget> marker = m_editor.state().picked.selectionMarker();
     const QPoint corner(m_editor.state().picked.selectionX, m_editor.state().picked.selectionY);
-    const int roll = number(0, 35);
+    const int roll = number(0, 37);
     switch (roll) {
     case 0:
     case 1:
@@ -1233,6 +1312,12 @@ QString RandomUser::act()
         break;
     case 35:
         done = tapShortcutThenStamp();
+        break;
+    case 36:
+        done = canvasKey();
+        break;
+    case 37:
+        done = escapedDrag();
         break;
     default:
         done = drag();
@@ -1334,8 +1419,6 @@ QString RandomUser::brokenInvariant() const
 
     if (state.picked.tileSelected() != (state.picked.tileBitmap() && state.picked.selectionMarker()))
         return QStringLiteral("tileSelected does not match the tile and the marker");
-    if (state.grid.gridVisible() != (state.grid.gridOverlay() != nullptr))
-        return QStringLiteral("gridVisible does not match the overlay");
     if (state.sources.sourceImages().size() != state.sources.imageCount()
         || state.sources.transparencyFlags().size() != state.sources.imageCount())
         return QStringLiteral("the picture lists are not imageCount long");
@@ -1370,12 +1453,10 @@ QString RandomUser::brokenInvariant() const
     if (markers.size() != (state.picked.tileSelected() ? 1 : 0)
         || (state.picked.tileSelected() && markers[0] != state.picked.selectionMarker()))
         return QStringLiteral("the marker in the column is not the state's");
-    const QList<GridOverlay *> overlays = canvasBox->findChildren<GridOverlay *>(Qt::FindDirectChildrenOnly);
-    if (overlays.size() != (state.grid.gridVisible() ? 1 : 0)
-        || (state.grid.gridVisible() && overlays[0] != state.grid.gridOverlay()))
-        return QStringLiteral("the overlay in the canvas box is not the state's");
-    if (state.grid.gridVisible() && state.grid.gridOverlay()->geometry() != canvas->geometry())
-        return QStringLiteral("the overlay does not cover the canvas exactly");
+    // The grid is painted by the canvas itself: nothing else lies over it.
+    const QList<QWidget *> inBox = canvasBox->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    if (inBox.size() != 1 || inBox[0] != canvas)
+        return QStringLiteral("the canvas box holds another control than the canvas");
 
     // What counts as saved is what was last written.
     if (!history.pictureUnsaved() && (picture != m_savedPicture || map.canvasSize() != m_savedCanvas))

@@ -139,19 +139,14 @@ void TestUndoAndClose::addSheetAndPick(QPoint inSheet)
 
 void TestUndoAndClose::stampAt(QPoint onCanvas)
 {
-    // The release goes where a user's would: to the grid when it covers the canvas.
-    QWidget *canvas = m_editor->control("terepVaszon");
-    QWidget *overlay = m_editor->state().grid.gridOverlay();
-    QWidget *target = overlay ? overlay : canvas;
-    EditorWindow::releaseAt(target, Qt::LeftButton,
-                            target->mapFrom(canvas->parentWidget(), canvas->mapToParent(onCanvas)));
+    EditorWindow::releaseAt(m_editor->canvas(), Qt::LeftButton, onCanvas);
 }
 
 void TestUndoAndClose::setCell(QPoint onCanvas, int menuItem)
 {
-    QWidget *overlay = m_editor->state().grid.gridOverlay();
-    QVERIFY(overlay);
-    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(overlay, Qt::RightButton, onCanvas); }, chooseWithKeys(menuItem)));
+    QVERIFY(m_editor->gridShown());
+    QVERIFY(answerMenu([&] { EditorWindow::releaseAt(m_editor->canvas(), Qt::RightButton, onCanvas); },
+                       chooseWithKeys(menuItem)));
 }
 
 void TestUndoAndClose::enterInField(const char *name, const QString &typed, bool answerYes)
@@ -266,8 +261,7 @@ void TestUndoAndClose::keysTakeBackAndRedoEachChange()
     QCOMPARE((QStringList{fieldText("kepszelErtek"), fieldText("kepmagErtek"), fieldText("racsszErtek"),
                           fieldText("racsmErtek")}),
              expectedFields);
-    if (m_editor->state().grid.gridVisible())
-        QCOMPARE(m_editor->state().grid.gridOverlay()->size(), before.canvas);
+    QCOMPARE(m_editor->canvas()->size(), before.canvas);
 
     pressRedo(redoKeys);
     QCOMPARE(snapshotOf(m_editor->map()), after);

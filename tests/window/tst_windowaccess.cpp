@@ -232,7 +232,7 @@ void TestWindowAccess::menuKeysOpenTheCellMenu()
     QVERIFY(!answerMenu([&] { editor.typeKey(key, modifiers); }, dismissMenu()));
 
     EditorWindow::releaseAt(editor.control("racsmutatoGomb"), Qt::LeftButton, QPoint(5, 5));
-    QVERIFY(editor.state().grid.gridVisible());
+    QVERIFY(editor.gridShown());
     QCursor::setPos(pointerOverCanvas ? canvas->mapToGlobal(QPoint(2 * 64 + 10, 64 + 10))
                                       : editor.control("gombKepAd")->mapToGlobal(QPoint(5, 5)));
     editor.activate();
