@@ -13,7 +13,7 @@ packages=(
   libzstd-dev
   libx11-dev
   fonts-dejavu-core
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev libxml2-utils
   xvfb xauth xdotool imagemagick
   # Pictures: libpng and libtiff read PNG and TIFF; the picture test compares
   # Go's image test data and other programs' files with Pillow's readings.

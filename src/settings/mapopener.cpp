@@ -14,6 +14,7 @@
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
+#include "workrecord.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,6 +27,14 @@ QString cellValueFileBeside(const QString &path)
 {
     const QFileInfo cells(cellValueFileNameFor(path));
     return cells.isFile() ? cells.filePath() : QString();
+}
+
+// The BMP of the name of the record at path, beside it, if there is one.
+QString bmpBeside(const QString &path)
+{
+    const QFileInfo record(path);
+    const QFileInfo picture(record.dir().filePath(record.completeBaseName() + QStringLiteral(".bmp")));
+    return picture.isFile() ? picture.filePath() : QString();
 }
 
 // Whether saving to path writes the editor's own BMP: no extension, or ".bmp".
@@ -53,25 +62,62 @@ void MapOpener::openMap()
     if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
-    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(), start);
+    QStringList filters = mapPictureNameFilters();
+    // After BMP, the format the editor saves, the record saved beside it.
+    filters.insert(1, QStringLiteral("Platko (*.platko)"));
+    const std::optional<QString> path = m_dialogs.openFile(filters, start);
     if (!path || path->isEmpty())
         return;
     m_lastOpened = *path;
     open(*path);
 }
 
+void MapOpener::openFile(const QString &path)
+{
+    m_lastOpened = path;
+    open(path);
+}
+
 void MapOpener::open(const QString &path)
 {
-    std::optional<QImage> picture = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs);
+    std::optional<WorkRecord> record;
+    QString picturePath = path;
+    if (isWorkRecordFileName(path)) {
+        WorkRecordText::Result read = WorkRecordText::load(path);
+        if (const auto *refused = std::get_if<WorkRecordError>(&read)) {
+            const QString message = m_dialogs.text(TextId::RecordRefused)
+                                        .arg(QFileInfo(path).fileName(), refused->message(m_dialogs.languageIndex()));
+            // The picture the editor would have saved beside it opens alone, if it is there.
+            picturePath = bmpBeside(path);
+            if (picturePath.isEmpty())
+                throw RequestRefused(message);
+            m_dialogs.inform(message);
+        } else {
+            record = std::get<WorkRecord>(std::move(read));
+            picturePath = record->picture;
+        }
+    } else {
+        record = recordBeside(path);
+    }
+
+    std::optional<QImage> picture = openPictureFile(picturePath, m_dialogs.languageIndex(), m_dialogs);
     // A cancelled reading leaves the map as it was.
     if (!picture)
         return;
     const QSize canvas = picture->size();
+    const QSize grid = record ? record->gridSize : m_map.gridSize();
     // Refused before the question about the cell values, which could not help.
-    MapMemory::check(m_map, canvas, m_map.gridSize(), MapMemory::Renewed::PictureAndCells, m_memoryLimit);
+    MapMemory::check(m_map, canvas, grid, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
     QString cellFile;
-    ReadCellValues read = chooseCellValues(path, canvas, cellFile);
+    ReadCellValues read = [&] {
+        // The record's cell-value file needs no question; without one it is asked for.
+        if (record && !record->cellFile.isEmpty() && QFileInfo(record->cellFile).isFile()) {
+            cellFile = record->cellFile;
+            return readCellValues(cellFile, canvas, grid);
+        }
+        return chooseCellValues(picturePath, canvas, grid, cellFile);
+    }();
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
     {
@@ -82,8 +128,28 @@ void MapOpener::open(const QString &path)
     m_history.markPictureSaved();
     m_history.markCellsSaved();
     // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.
-    m_saver.setPictureFile(savesAsBmp(path) ? path : QString());
+    m_saver.setPictureFile(savesAsBmp(picturePath) ? picturePath : QString());
     m_saver.setCellFile(cellFile);
+    if (record)
+        Q_EMIT workOpened(*record);
+}
+
+std::optional<WorkRecord> MapOpener::recordBeside(const QString &picturePath) const
+{
+    const QString path = workRecordFileNameFor(picturePath);
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    WorkRecordText::Result read = WorkRecordText::load(path);
+    if (const auto *refused = std::get_if<WorkRecordError>(&read)) {
+        m_dialogs.inform(m_dialogs.text(TextId::RecordRefused)
+                             .arg(QFileInfo(path).fileName(), refused->message(m_dialogs.languageIndex())));
+        return std::nullopt;
+    }
+    WorkRecord record = std::get<WorkRecord>(std::move(read));
+    // A record of another picture of the same name, such as a PNG beside the BMP, is not this map's.
+    if (QDir::cleanPath(QFileInfo(picturePath).absoluteFilePath()) != record.picture)
+        return std::nullopt;
+    return record;
 }
 
 void MapOpener::openDroppedFiles(const QStringList &paths)
@@ -102,31 +168,30 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    ReadCellValues read = readCellValues(path, canvas);
+    ReadCellValues read = readCellValues(path, canvas, m_map.gridSize());
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
     m_history.replaceCells(read.cellSize, std::move(read.cells));
     m_history.markCellsSaved();
     m_saver.setCellFile(path);
 }
 
-ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
+ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QSize grid, QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
         const std::optional<QString> path = m_dialogs.openFile(
             {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
-            ReadCellValues read = readCellValues(*path, canvas);
+            ReadCellValues read = readCellValues(*path, canvas, grid);
             cellFile = *path;
             return read;
         }
     }
-    const QSize grid = m_map.gridSize();
     return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
-ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
+ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas, QSize grid) const
 {
-    CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
+    CellValueReader::Result read = CellValueReader::load(path, canvas, grid);
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
         throw RequestRefused(refused->message(m_dialogs.languageIndex()));
     return std::get<ReadCellValues>(std::move(read));

@@ -22,6 +22,7 @@ class SizeFields;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
+struct WorkRecord;
 enum class TextId;
 namespace Ui {
 class TForm1;
@@ -47,6 +48,13 @@ public:
     const TerrainMap &map() const { return m_terrainMap; }
     const MapHistory &history() const { return m_history; }
 
+    /// Opens the file at path, a map's picture or its work record, as Ctrl+O
+    /// opens the file chosen; an error is reported as a handler's is.
+    void openFile(const QString &path);
+    /// Before the program ends on the user's choice in the error report: with
+    /// changes not saved, the closing question. True when the program may end.
+    bool mayEnd();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -58,6 +66,11 @@ private:
     void placeControls(const WindowLayout &layout);
 
     void nyelvGombClick();
+    // "level.bmp – PLATKO - Glendrum v.3.0" once the map has a file, with the
+    // mark of unsaved changes after the name.
+    void showTitle();
+    WorkRecord workAroundMap() const;
+    void restoreWork(const WorkRecord &record);
     void undoMapChange();
     void redoMapChange();
     // Takes one step of the history, back or again, showing a long one as
