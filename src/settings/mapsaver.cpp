@@ -45,7 +45,7 @@ std::optional<QString> MapSaver::chooseFile(SaveDialog &dialog, QString start)
     for (;;) {
         if (!dialog.execute(m_dialogs.window(), start) || dialog.fileName().isEmpty())
             return std::nullopt;
-        const QString path = dialog.fileName();
+        QString path = dialog.fileName();
         const QFileInfo chosen(path);
         if (!chosen.exists()
             || m_dialogs.askYesNo(m_dialogs.text(TextId::ReplaceFileQuestion).arg(chosen.fileName()),

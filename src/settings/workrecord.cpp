@@ -109,7 +109,7 @@ QString textValue(const QString &value)
 // folder below the root, so that a map moved with its sheets finds them.
 QString recordedPath(const QString &path, const QString &folder)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     const QString base = QDir::cleanPath(QDir(folder).absolutePath());
     const QString first = absolute.section(u'/', 1, 1);
     if (first.isEmpty() || first != base.section(u'/', 1, 1))
@@ -135,7 +135,7 @@ bool isHexDigit(QChar c)
 bool isDecimal(const QString &text, qsizetype longest)
 {
     return !text.isEmpty() && text.size() <= longest
-        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+        && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 // A value's text: plain as it stands, or quoted with escapes.

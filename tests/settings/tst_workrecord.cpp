@@ -150,7 +150,7 @@ void TestWorkRecord::goodRecords()
     const WorkRecordText::Result read = WorkRecordText::read(text, folder);
     if (const auto *error = std::get_if<WorkRecordError>(&read))
         QFAIL(qPrintable(error->message(1)));
-    const WorkRecord &record = std::get<WorkRecord>(read);
+    const auto &record = std::get<WorkRecord>(read);
     QCOMPARE(record.picture, picture);
     QCOMPARE(record.sheets.empty() ? QString() : record.sheets.front().file, firstSheet);
 }
@@ -231,7 +231,7 @@ void TestWorkRecord::badRecords()
     QFETCH(QString, detail);
     const WorkRecordText::Result read = WorkRecordText::read(text, folder);
     QVERIFY(std::holds_alternative<WorkRecordError>(read));
-    const WorkRecordError &error = std::get<WorkRecordError>(read);
+    const auto &error = std::get<WorkRecordError>(read);
     QCOMPARE(error.kind, kind);
     QCOMPARE(error.line, line);
     QCOMPARE(error.detail, detail);
