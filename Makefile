@@ -79,8 +79,9 @@ bench: build
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture, the cell-value reader
-# and the work record's reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
-# belongs in tests/data/bad-pictures (or a test of the cell-value reader).
+# and the work record's reader. What crashes or hangs lands in
+# $(FUZZ_DIR)/artifacts-TARGET and belongs in tests/data/bad-pictures (or a
+# test of the cell-value reader or of the work record).
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
