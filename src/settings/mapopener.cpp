@@ -130,6 +130,7 @@ void MapOpener::open(const QString &path)
     // Saving again writes a BMP, so only a BMP file can take the picture back unchanged.
     m_saver.setPictureFile(savesAsBmp(picturePath) ? picturePath : QString());
     m_saver.setCellFile(cellFile);
+    Q_EMIT pictureOpened(picturePath);
     if (record)
         Q_EMIT workOpened(*record);
 }

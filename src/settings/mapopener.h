@@ -45,6 +45,8 @@ public:
     void openFile(const QString &path);
 
 Q_SIGNALS:
+    /// The map's picture has been opened from the file at path.
+    void pictureOpened(const QString &path);
     /// The map has opened with the work record, whose sheets, colours, tile
     /// size and language are still to be restored.
     void workOpened(const WorkRecord &record);

@@ -121,8 +121,10 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver);
     m_mapSaver->setWorkAround([this] { return workAroundMap(); });
     connectHandler(m_mapOpener.get(), &MapOpener::workOpened, this, &TForm1::restoreWork);
+    // A picture opened from a file the editor does not write back, such as a PNG, is still named.
     connect(m_mapSaver.get(), &MapSaver::pictureFileChanged, this, &TForm1::showTitle);
-    connect(&m_history, &MapHistory::stateChanged, this, &TForm1::showTitle);
+    connect(m_mapOpener.get(), &MapOpener::pictureOpened, this, &TForm1::showTitle);
+    connect(&m_history, &MapHistory::stateChanged, this, [this] { showTitle(); });
     showTitle();
     auto *quickSave = new QShortcut(QKeySequence::Save, this);
     connectHandler(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
@@ -262,12 +264,13 @@ void TForm1::nyelvGombClick()
     placeControls(layoutForNewCaptions(m_layout, layoutInput(size())));
 }
 
-void TForm1::showTitle()
+void TForm1::showTitle(const QString &mapFile)
 {
+    if (!mapFile.isEmpty())
+        m_mapFile = mapFile;
     const QString caption = QStringLiteral("PLATKO - Glendrum v.3.0");
-    const QString &file = m_mapSaver->pictureFile();
-    setWindowTitle(file.isEmpty() ? caption + QStringLiteral("[*]")
-                                  : QFileInfo(file).fileName() + QStringLiteral("[*] – ") + caption);
+    setWindowTitle(m_mapFile.isEmpty() ? caption + QStringLiteral("[*]")
+                                       : QFileInfo(m_mapFile).fileName() + QStringLiteral("[*] – ") + caption);
     setWindowModified(m_history.pictureUnsaved() || m_history.cellsUnsaved());
 }
 

@@ -67,8 +67,9 @@ private:
 
     void nyelvGombClick();
     // "level.bmp – PLATKO - Glendrum v.3.0" once the map has a file, with the
-    // mark of unsaved changes after the name.
-    void showTitle();
+    // mark of unsaved changes after the name; mapFile becomes the file when
+    // one is given.
+    void showTitle(const QString &mapFile = {});
     WorkRecord workAroundMap() const;
     void restoreWork(const WorkRecord &record);
     void undoMapChange();
@@ -102,4 +103,6 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
     std::unique_ptr<MapOpener> m_mapOpener;
+    // The file the map was last saved to or opened from, which the title names.
+    QString m_mapFile;
 };

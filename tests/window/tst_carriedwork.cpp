@@ -263,6 +263,11 @@ void TestCarriedWork::titleTellsTheFileAndUnsavedChanges()
     m_editor->typeKey(Qt::Key_Y, Qt::ControlModifier);
     m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(window->title(), QStringLiteral("level.bmp – ") + caption);
+    // A picture the editor does not write back is named all the same.
+    writePicture(*m_dir, QStringLiteral("other.png"), QSize(20, 20));
+    m_editor->dialogs.questionAnswers = {false};
+    m_editor->window->openFile(path(QStringLiteral("other.png")));
+    QCOMPARE(window->title(), QStringLiteral("other.png – ") + caption);
     m_editor->dialogs.shown.clear();
 }
 
