@@ -64,15 +64,15 @@ void MapSaver::quickSave()
     const bool pictureUnsaved = m_history.pictureUnsaved();
     if (pictureUnsaved && !writePicture(m_pictureFile))
         return;
-    const bool cellsUnsaved = m_history.cellsUnsaved();
-    if (cellsUnsaved) {
+    if (m_history.cellsUnsaved()) {
         if (m_cellFile.isEmpty())
             askAndSaveCells();
         else
             writeCells(m_cellFile);
     }
-    // Without changes to the map, the work around it may still have changed.
-    if (!pictureUnsaved && !cellsUnsaved)
+    // The picture written took its record with it; without that, the work
+    // around the map may still have changed.
+    if (!pictureUnsaved)
         writeRecord();
 }
 
