@@ -47,7 +47,8 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameF
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without asking, and a name is kept as typed.
+    // Replacing an existing file is asked by the caller, in the interface's
+    // language rather than the session's, which Qt's own question speaks.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(nameFilter);
     dialog.setDefaultSuffix(defaultSuffix);
