@@ -12,7 +12,8 @@
 # Saving over level.bmp through the dialog asks first, and No keeps its bytes.
 # "End program" in the error report, with changes not saved, asks the closing
 # question: Cancel goes on, No ends the program. On weston, "platko
-# level.platko" shows the map and its sheets again.
+# level.platko" shows the map and its sheets again, and Ctrl+S leaves the
+# files as they were.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/sessions.sh"
@@ -268,10 +269,18 @@ stop_openbox
 STEP="on weston, started with the record"
 EDITOR_ENV=()
 start_weston
+# An old time on the record shows when Ctrl+S has written it again.
+touch -d 2000-01-01 "$MAP.platko"
 env "${EDITOR_ENV[@]}" "$EDITOR_BINARY" "$MAP.platko" >"$WORK_DIR/editor.log" 2>&1 &
 EDITOR_PID=$!
 WAIT_SECONDS=90 wait_for_colour "$BRICK" "the brick sheet is not shown on weston"
 wait_for_colour "$MAGENTA" "the green sheet is not shown on weston"
+record_rewritten() { [ "$(stat -c %Y "$MAP.platko")" -gt 946771200 ]; }
+xdotool key ctrl+s
+poll_until "Ctrl+S did not write the record on weston" record_rewritten
+for file in level.bmp level.txt level.platko; do
+    cmp "$WORK_DIR/saved/$file" "$WORK_DIR/$file" || fail "$file differs after Ctrl+S on weston"
+done
 grep -qiE 'protocol error|wayland connection' "$WORK_DIR/editor.log" && fail "the Wayland connection broke"
 editor_running || fail "the editor ended on weston"
 echo "1 passed, 0 failed"
