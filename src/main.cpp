@@ -1,3 +1,4 @@
+#include "platform/backgroundwork.h"
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
 #include "platform/qttranslations.h"
@@ -11,7 +12,9 @@
 #include <QLocale>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -69,5 +72,13 @@ int main(int argc, char *argv[])
     // The file given opens once the window is up, as Ctrl+O would open it.
     if (!commandLine.file.isEmpty())
         QTimer::singleShot(0, &window, [&window, file = commandLine.file] { window.openFile(file); });
-    return application.exec();
+    const int exitCode = application.exec();
+    // Every read still running was cancelled, and ends at its next row; one
+    // that the system holds in a call is left behind, with the process. A
+    // save never runs here: it ends before the window can close.
+    if (!waitForBackgroundWork(std::chrono::milliseconds(500))) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

@@ -99,6 +99,14 @@ constexpr Translation translations[] = {
     {TextId::ZoomLevelShown, "%1 %", "%1 %"},
     {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
     {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
+    // A file to read that is not a regular one.
+    {TextId::NotRegularFile, "„%1” nem szabályos fájl (%2).", "\"%1\" is not a regular file (%2)."},
+    {TextId::FileKindDirectory, "könyvtár", "a directory"},
+    {TextId::FileKindFifo, "FIFO", "a FIFO"},
+    {TextId::FileKindCharacterDevice, "karakteres eszköz", "a character device"},
+    {TextId::FileKindBlockDevice, "blokkos eszköz", "a block device"},
+    {TextId::FileKindSocket, "socket", "a socket"},
+    {TextId::FileKindOther, "különleges fájl", "a special file"},
     // The work record saved beside a map.
     {TextId::RecordRefused, "A(z) „%1” munkafájl hibás, ezért a térkép csak képként nyílik meg. %2",
      "The work record \"%1\" is malformed, so the map opens as a plain picture. %2"},

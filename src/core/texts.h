@@ -76,6 +76,15 @@ enum class TextId {
     ZoomLevelShown,
     ZoomProgressTitle,
     ReducingCanvas,
+    // A file to read that is not a regular one: %1 the file, %2 what it is,
+    // one of the kinds after it.
+    NotRegularFile,
+    FileKindDirectory,
+    FileKindFifo,
+    FileKindCharacterDevice,
+    FileKindBlockDevice,
+    FileKindSocket,
+    FileKindOther,
     // The work record saved beside a map: why one is refused (RecordRefused
     // %1 the file, %2 the line, which RecordLine gives (%1 its number), and
     // the reason), and the sheets it names that could not be loaded.

@@ -3,12 +3,14 @@
 #include "cellvaluefile.h"
 #include "cellvaluereader.h"
 #include "core/busywork.h"
+#include "core/fileopening.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "mapsaver.h"
+#include "platform/inputfile.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "widgets/dialogcomponents.h"
@@ -83,7 +85,7 @@ void MapOpener::open(const QString &path)
     std::optional<WorkRecord> record;
     QString picturePath = path;
     if (isWorkRecordFileName(path)) {
-        WorkRecordText::Result read = WorkRecordText::load(path);
+        WorkRecordText::Result read = loadRecord(path);
         if (const auto *refused = std::get_if<WorkRecordError>(&read)) {
             const QString message = m_dialogs.text(TextId::RecordRefused)
                                         .arg(QFileInfo(path).fileName(), refused->message(m_dialogs.languageIndex()));
@@ -140,7 +142,14 @@ std::optional<WorkRecord> MapOpener::recordBeside(const QString &picturePath) co
     const QString path = workRecordFileNameFor(picturePath);
     if (!QFileInfo(path).isFile())
         return std::nullopt;
-    WorkRecordText::Result read = WorkRecordText::load(path);
+    WorkRecordText::Result read;
+    try {
+        read = loadRecord(path);
+    } catch (const std::runtime_error &error) {
+        // A record that cannot be read is left aside as a malformed one is.
+        m_dialogs.inform(QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
     if (const auto *refused = std::get_if<WorkRecordError>(&read)) {
         m_dialogs.inform(m_dialogs.text(TextId::RecordRefused)
                              .arg(QFileInfo(path).fileName(), refused->message(m_dialogs.languageIndex())));
@@ -190,9 +199,29 @@ ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize can
     return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
+WorkRecordText::Result MapOpener::loadRecord(const QString &path) const
+{
+    try {
+        return WorkRecordText::load(path);
+    } catch (const FileOpeningError &error) {
+        const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
+        if (error.notRegularKind())
+            throw RequestRefused(message);
+        throw PlatformError(message);
+    }
+}
+
 ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas, QSize grid) const
 {
-    CellValueReader::Result read = CellValueReader::load(path, canvas, grid);
+    CellValueReader::Result read;
+    try {
+        read = CellValueReader::load(path, canvas, grid);
+    } catch (const FileOpeningError &error) {
+        const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
+        if (error.notRegularKind())
+            throw RequestRefused(message);
+        throw PlatformError(message);
+    }
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
         throw RequestRefused(refused->message(m_dialogs.languageIndex()));
     return std::get<ReadCellValues>(std::move(read));

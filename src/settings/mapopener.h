@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 class MapHistory;
 class MapSaver;
@@ -15,6 +16,7 @@ class TerrainMap;
 class WindowDialogs;
 struct ReadCellValues;
 struct WorkRecord;
+struct WorkRecordError;
 
 /// Opens a saved map (Ctrl+O): its picture becomes the canvas and, after a
 /// Yes, its cell values are read for it; a map with unsaved changes is offered
@@ -63,6 +65,10 @@ private:
     // The work record beside the picture at picturePath when there is one
     // that names it; a malformed one is refused with a message.
     std::optional<WorkRecord> recordBeside(const QString &picturePath) const;
+    // The record at path, or its fault; a file that is no regular one is
+    // refused, one that cannot be opened raises a PlatformError, each with the
+    // editor's words for why.
+    std::variant<WorkRecord, WorkRecordError> loadRecord(const QString &path) const;
     // The cells for a canvas of size canvas: read from the file the user
     // chooses, or all 0 at grid.
     // cellFile becomes the file read, if one is.

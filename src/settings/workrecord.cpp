@@ -3,10 +3,10 @@
 #include "core/texts.h"
 #include "devicewriting.h"
 #include "filereplacement.h"
+#include "platform/inputfile.h"
 #include "platform/platformerror.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -482,10 +482,8 @@ void WorkRecordText::save(const WorkRecord &record, const QString &path)
 
 WorkRecordText::Result WorkRecordText::load(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PlatformError(
-            QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    InputFile file(path);
+    file.openForReading();
     const QByteArray text = file.read(largestRecord + 1);
     if (file.error() != QFileDevice::NoError)
         throw PlatformError(

@@ -97,7 +97,8 @@ public:
     /// so that the file is complete or as it was. Raises a PlatformError when it
     /// cannot be written.
     static void save(const WorkRecord &record, const QString &path);
-    /// Reads the record at path; raises a PlatformError when it cannot be read.
+    /// Reads the record at path; raises a FileOpeningError when it is no
+    /// regular file or cannot be opened, a PlatformError when it cannot be read.
     static Result load(const QString &path);
 };
 

@@ -12,6 +12,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <sys/stat.h>
+
 // The work around a map carried from one sitting to the next: the record saved
 // beside the picture, opening it again, the title and ending from the error
 // report.
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void openingBringsTheWorkBack();
     void unreadableSheetsAreNamedOnce();
     void malformedRecordOpensThePictureAlone();
+    void recordThatIsNoRegularFileIsRefused();
     void titleTellsTheFileAndUnsavedChanges();
     void endingFromTheErrorReportAsksFirst_data();
     void endingFromTheErrorReportAsksFirst();
@@ -238,6 +241,26 @@ void TestCarriedWork::malformedRecordOpensThePictureAlone()
     QCOMPARE(m_editor->state().sizes.tileHeight, 64);
     QCOMPARE(m_editor->state().sources.imageCount(), 0);
     QCOMPARE(m_editor->state().window.languageIndex, 0);
+    m_editor->dialogs.shown.clear();
+}
+
+void TestCarriedWork::recordThatIsNoRegularFileIsRefused()
+{
+    writeSavedWork();
+    QVERIFY(QFile::remove(path(QStringLiteral("level.platko"))));
+    QVERIFY(::mkfifo(QFile::encodeName(path(QStringLiteral("level.platko"))).constData(), 0600) == 0);
+    // Chosen itself, it is refused at once, without waiting for a writer, and nothing opens.
+    m_editor->window->openFile(path(QStringLiteral("level.platko")));
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("inform")});
+    QVERIFY2(m_editor->dialogs.messages().constFirst().contains(QStringLiteral("FIFO")),
+             qPrintable(m_editor->dialogs.messages().constFirst()));
+    QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
+    // Beside the picture it is no record: the picture opens as one without a record does.
+    m_editor->dialogs.shown.clear();
+    m_editor->dialogs.questionAnswers = {false};
+    m_editor->window->openFile(path(QStringLiteral("level.bmp")));
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("question")});
+    QCOMPARE(m_editor->map().canvasSize(), QSize(128, 96));
     m_editor->dialogs.shown.clear();
 }
 
