@@ -13,6 +13,7 @@
 #include "platform/inputfile.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
+#include "platform/progress.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
@@ -112,14 +113,18 @@ void MapOpener::open(const QString &path)
     MapMemory::check(m_map, canvas, grid, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
     QString cellFile;
-    ReadCellValues read = [&] {
-        // The record's cell-value file needs no question; without one it is asked for.
-        if (record && !record->cellFile.isEmpty() && QFileInfo(record->cellFile).isFile()) {
+    // The record's cell-value file needs no question; without one it is asked for.
+    std::optional<ReadCellValues> chosen;
+    if (record && !record->cellFile.isEmpty() && QFileInfo(record->cellFile).isFile()) {
+        chosen = readCellValues(record->cellFile, canvas, grid);
+        if (chosen)
             cellFile = record->cellFile;
-            return readCellValues(cellFile, canvas, grid);
-        }
-        return chooseCellValues(picturePath, canvas, grid, cellFile);
-    }();
+    } else {
+        chosen = chooseCellValues(picturePath, canvas, grid, cellFile);
+    }
+    if (!chosen)
+        return;
+    ReadCellValues &read = *chosen;
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
     {
@@ -178,25 +183,29 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    ReadCellValues read = readCellValues(path, canvas, m_map.gridSize());
-    MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
-    m_history.replaceCells(read.cellSize, std::move(read.cells));
+    std::optional<ReadCellValues> read = readCellValues(path, canvas, m_map.gridSize());
+    if (!read)
+        return;
+    MapMemory::makeRoom(m_history, canvas, read->cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
+    m_history.replaceCells(read->cellSize, std::move(read->cells));
     m_history.markCellsSaved();
     m_saver.setCellFile(path);
 }
 
-ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QSize grid, QString &cellFile)
+std::optional<ReadCellValues> MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QSize grid,
+                                                          QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
         const std::optional<QString> path = m_dialogs.openFile(
             {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
-            ReadCellValues read = readCellValues(*path, canvas, grid);
-            cellFile = *path;
+            std::optional<ReadCellValues> read = readCellValues(*path, canvas, grid);
+            if (read)
+                cellFile = *path;
             return read;
         }
     }
-    return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
+    return ReadCellValues{CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
 WorkRecordText::Result MapOpener::loadRecord(const QString &path) const
@@ -211,18 +220,22 @@ WorkRecordText::Result MapOpener::loadRecord(const QString &path) const
     }
 }
 
-ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas, QSize grid) const
+std::optional<ReadCellValues> MapOpener::readCellValues(const QString &path, QSize canvas, QSize grid) const
 {
-    CellValueReader::Result read;
+    // A large file takes seconds to read; the window paints on meanwhile.
+    const std::unique_ptr<Progress> progress = m_dialogs.progress(TextId::OpenProgressTitle, TextId::OpeningCellValues);
+    std::optional<CellValueReader::Result> read;
     try {
-        read = CellValueReader::load(path, canvas, grid);
+        read = CellValueReader::loadInBackground(path, canvas, grid, *progress);
     } catch (const FileOpeningError &error) {
         const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
         if (error.notRegularKind())
             throw RequestRefused(message);
         throw PlatformError(message);
     }
-    if (const auto *refused = std::get_if<CellValueFileError>(&read))
+    if (!read)
+        return std::nullopt;
+    if (const auto *refused = std::get_if<CellValueFileError>(&*read))
         throw RequestRefused(refused->message(m_dialogs.languageIndex()));
-    return std::get<ReadCellValues>(std::move(read));
+    return std::get<ReadCellValues>(std::move(*read));
 }

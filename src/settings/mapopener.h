@@ -70,10 +70,13 @@ private:
     // editor's words for why.
     std::variant<WorkRecord, WorkRecordError> loadRecord(const QString &path) const;
     // The cells for a canvas of size canvas: read from the file the user
-    // chooses, or all 0 at grid.
+    // chooses, or all 0 at grid; none when the reading was cancelled.
     // cellFile becomes the file read, if one is.
-    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas, QSize grid, QString &cellFile);
-    ReadCellValues readCellValues(const QString &path, QSize canvas, QSize grid) const;
+    std::optional<ReadCellValues> chooseCellValues(const QString &picturePath, QSize canvas, QSize grid,
+                                                   QString &cellFile);
+    // The file read on a worker while a progress shows it, each side of the
+    // grid keeping grid's size where it can; none when cancelled.
+    std::optional<ReadCellValues> readCellValues(const QString &path, QSize canvas, QSize grid) const;
     void loadCellValues(const QString &path);
 
     WindowDialogs &m_dialogs;
