@@ -135,7 +135,8 @@ enter_in_field_at "${FIELDS[4]}" 32
 answer_question "$GRID_QUESTION" y
 enter_in_field_at "${FIELDS[5]}" 32
 answer_question "$GRID_QUESTION" y
-wait_for_title "$MAIN_TITLE"
+# Cells of another size are a change of the cell values, not saved yet.
+wait_for_title "$MAIN_TITLE*"
 
 STEP="a tile of the transparent sheet stamped, a cell set"
 # The tile at the sheet's top left holds magenta and green: stamped, the magenta is left out.
