@@ -65,7 +65,7 @@ void MapOpener::openMap()
     if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
-    QStringList filters = mapPictureNameFilters();
+    QStringList filters = mapPictureNameFilters(m_dialogs.filterWords());
     // After BMP, the format the editor saves, the record saved beside it.
     filters.insert(1, QStringLiteral("Platko (*.platko)"));
     const std::optional<QString> path = m_dialogs.openFile(filters, start);
@@ -196,8 +196,9 @@ std::optional<ReadCellValues> MapOpener::chooseCellValues(const QString &picture
                                                           QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
-        const std::optional<QString> path = m_dialogs.openFile(
-            {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
+        const std::optional<QString> path =
+            m_dialogs.openFile({QStringLiteral(".txt (*.txt)"), allFilesFilter(m_dialogs.filterWords())},
+                               cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
             std::optional<ReadCellValues> read = readCellValues(*path, canvas, grid);
             if (read)

@@ -78,7 +78,7 @@ start_editor_with() {
 }
 add_sheet_file() {
     at 60 20
-    wait_for_dialog '^Open$' "the open dialog did not appear"
+    wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
     wait_for_colour "$2" "the sheet $1 is not shown"
 }
@@ -111,11 +111,23 @@ poll_until "no menu opened" new_window_since "$before"
 xdotool key Down Return
 wait_for_window '^Kattints a képben az átlátszó színe kiválasztásához!$' "no colour-pick window"
 pick=$FOUND_WINDOW
-# Well inside the pick window's picture, which shows the sheet from its top-left corner.
+# The magenta square of the sheet as the pick window shows it, below its instruction.
 xwininfo_pick=$(xwininfo -id "$pick")
 pick_x=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$xwininfo_pick")
 pick_y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$xwininfo_pick")
-click_at $((pick_x + 8)) $((pick_y + 8))
+pick_w=$(sed -n 's/^ *Width: *//p' <<<"$xwininfo_pick")
+pick_h=$(sed -n 's/^ *Height: *//p' <<<"$xwininfo_pick")
+magenta_in_pick() {
+    screenshot pick
+    local found
+    found=$(convert "$WORK_DIR/pick.ppm" -crop "${pick_w}x${pick_h}+$pick_x+$pick_y" +repage -fill black \
+        +opaque "$MAGENTA" -trim -format '%X %Y' info: 2>/dev/null | tr -d '+')
+    [ -n "$found" ] || return 1
+    read -r square_x square_y <<<"$found"
+    [ "$(pixel_at pick $((pick_x + square_x)) $((pick_y + square_y)))" = "$MAGENTA" ]
+}
+poll_until "the pick window does not show the sheet" magenta_in_pick
+click_at $((pick_x + square_x + 8)) $((pick_y + square_y + 8))
 wait_for_dialog "$BOX" "no message with the chosen colour"
 xdotool key Return
 wait_for_window_gone "$FOUND_WINDOW" "the message did not close"
@@ -132,9 +144,9 @@ enter_in_field_at() {
 enter_in_field_at "${FIELDS[0]}" 32
 enter_in_field_at "${FIELDS[1]}" 32
 enter_in_field_at "${FIELDS[4]}" 32
-answer_question "$GRID_QUESTION" y
+answer_question "$GRID_QUESTION" Return
 enter_in_field_at "${FIELDS[5]}" 32
-answer_question "$GRID_QUESTION" y
+answer_question "$GRID_QUESTION" Return
 # Cells of another size are a change of the cell values, not saved yet.
 wait_for_title "$MAIN_TITLE*"
 
@@ -154,11 +166,11 @@ sync_with_editor
 
 STEP="saved under a name without an extension"
 at "$SAVE_BUTTON_X" "$BUTTON_Y"
-wait_for_dialog '^Save As$' "the save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$MAP"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
-xdotool key y
-wait_for_dialog '^Save As$' "the save dialog for the cell values did not appear"
+xdotool key Return
+wait_for_dialog "$SAVE_DIALOG" "the save dialog for the cell values did not appear"
 enter_file_name "$FOUND_WINDOW" "$MAP.txt"
 poll_until "no cell-value file was written" test -s "$MAP.txt"
 [ -s "$MAP.bmp" ] && [ ! -e "$MAP" ] || fail "the picture was not saved as level.bmp"
@@ -197,10 +209,10 @@ done
 
 STEP="the replace question, answered No"
 at "$SAVE_BUTTON_X" "$BUTTON_Y"
-wait_for_dialog '^Save As$' "the save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$MAP.bmp"
 answer_question "$REPLACE_QUESTION" n
-wait_for_dialog '^Save As$' "No did not go back to the save dialog"
+wait_for_dialog "$SAVE_DIALOG" "No did not go back to the save dialog"
 xdotool key Escape
 wait_for_window_gone "$FOUND_WINDOW" "the save dialog did not close"
 cmp "$WORK_DIR/saved/level.bmp" "$MAP.bmp" || fail "No did not keep the picture's bytes"
@@ -243,7 +255,7 @@ wait_for_title "level.bmp* – $MAIN_TITLE"
 # A picture saved into a folder that does not exist ends in the error report.
 report_error() {
     at "$SAVE_BUTTON_X" "$BUTTON_Y"
-    wait_for_dialog '^Save As$' "the save dialog did not appear"
+    wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$WORK_DIR/nowhere/x.bmp"
     wait_for_dialog "$BOX" "no error report"
     REPORT=$FOUND_WINDOW
