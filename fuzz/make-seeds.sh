@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes a seed corpus for one fuzz target: small valid files, each prefixed by
 # the bytes that the target reads first.
-# Usage: make-seeds.sh pictureloader|mapopening|cellvaluereader OUT
+# Usage: make-seeds.sh pictureloader|mapopening|cellvaluereader|workrecord OUT
 set -euo pipefail
 target=$1
 out=$2
@@ -46,5 +46,10 @@ cellvaluereader)
     for name in a b c; do
         { printf '\xc0\x80\x17\x17'; cat "$work/$name.txt"; } >"$out/$name"
     done
+    ;;
+workrecord)
+    # A record with two sheets as the editor writes it, and one made by hand.
+    printf '# Platko work record\nformat = 1\npicture = level.bmp\ncells = level.txt\nlanguage = en\ntile-width = 32\ntile-height = 32\ngrid-width = 16\ngrid-height = 16\nbackground = #102030\ntransparent-colour = #FF00FF\n\n[sheet]\nfile = sheets/a.png\ntransparent = yes\ntop = 0\n\n[sheet]\nfile = /usr/share/b.png\ntransparent = no\ntop = 130\n' >"$out/two-sheets"
+    printf '\xef\xbb\xbfformat=1\r\npicture = "a \\"b\\" \\x41.bmp "\r\nlanguage=hu\r\ntile-width=1\r\ntile-height=65535\r\ngrid-width=64\r\ngrid-height=64\r\nbackground=#ffffff\r\ntransparent-colour=#000000\r\n' >"$out/by-hand"
     ;;
 esac

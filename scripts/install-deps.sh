@@ -27,7 +27,7 @@ testing=(
   clang-tidy-22
   # The benchmark and the end-to-end tests' own X clients.
   libx11-dev
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev libxml2-utils
   xvfb xauth xdotool imagemagick
   # The picture test compares its pictures and other programs' files with Pillow's readings.
   python3-pil netpbm

@@ -127,6 +127,67 @@ constexpr Translation translations[] = {
     // The canvas's tools.
     {TextId::StampTool, "Bélyegző (B)", "Stamp (B)"},
     {TextId::EraserTool, "Radír (E)", "Eraser (E)"},
+    // The work record saved beside a map.
+    {TextId::RecordRefused, "A(z) „%1” munkafájl hibás, ezért a térkép csak képként nyílik meg. %2",
+     "The work record \"%1\" is malformed, so the map opens as a plain picture. %2"},
+    {TextId::RecordLine, "%1. sor: ", "Line %1: "},
+    {TextId::RecordTooLarge, "munkafájlnak túlságosan nagy.", "it is far too large for a work record."},
+    {TextId::RecordNotText, "nem UTF-8 szöveg, vagy vezérlőkaraktert tartalmaz.",
+     "it is no UTF-8 text, or holds a control character."},
+    {TextId::RecordNoEquals, "„kulcs = érték” sort, „[sheet]” sort vagy #-tel kezdődő megjegyzést vártam.",
+     R"(expected "key = value", "[sheet]" or a comment starting with #.)"},
+    {TextId::RecordUnknownSection, "ismeretlen szakasz: „%1”.", "unknown section \"%1\"."},
+    {TextId::RecordUnknownKey, "ismeretlen kulcs: „%1”.", "unknown key \"%1\"."},
+    {TextId::RecordRepeatedKey, "a(z) „%1” másodszor szerepel.", "\"%1\" is given twice."},
+    {TextId::RecordMissingKey, "hiányzik a(z) „%1”.", "\"%1\" is missing."},
+    {TextId::RecordFormatFirst, "az első kulcs a „format” kell legyen.", "the first key must be \"format\"."},
+    {TextId::RecordBadFormat, "a „format” értéke 1 vagy nagyobb egész szám kell legyen.",
+     "\"format\" must be a whole number from 1."},
+    {TextId::RecordNewerFormat, "a munkafájl %1. formátumú, de ez a program legfeljebb a(z) %2. formátumot olvassa.",
+     "the record is of format %1, and this editor reads format %2 and older."},
+    {TextId::RecordBadNumber, "a(z) „%1” értéke 1 és 65535 közötti egész szám kell legyen.",
+     "\"%1\" must be a whole number from 1 to 65535."},
+    {TextId::RecordBadPlace, "a(z) „%1” értéke 0 vagy nagyobb egész szám kell legyen.",
+     "\"%1\" must be a whole number from 0."},
+    {TextId::RecordBadColour, "a(z) „%1” értéke #RRGGBB alakú szín kell legyen.",
+     "\"%1\" must be a colour written as #RRGGBB."},
+    {TextId::RecordBadFlag, "a(z) „%1” értéke „yes” vagy „no” kell legyen.", R"("%1" must be "yes" or "no".)"},
+    {TextId::RecordBadLanguage, "a „language” értéke „hu” vagy „en” kell legyen.",
+     R"("language" must be "hu" or "en".)"},
+    {TextId::RecordBadPath,
+     "a(z) „%1” üres, vagy idézőjeles szövege nincs lezárva, vagy ismeretlen \\-jelölés van benne.",
+     R"("%1" is empty, or its quoted text is not closed or holds an unknown \ escape.)"},
+    {TextId::RecordTooManySheets, "legfeljebb %1 csempelapot sorolhat fel.", "it may name at most %1 sheets."},
+    {TextId::SheetsLeftOut, "Ezek a csempelapok nem tölthetők be, kimaradtak:\n%1",
+     "These tile sheets could not be loaded and were left out:\n%1"},
+    // Saving over an existing file through a dialog.
+    {TextId::ReplaceFileQuestion, "„%1” már létezik. Lecseréled?", "\"%1\" already exists. Do you want to replace it?"},
+    {TextId::ReplaceFileTitle, "A fájl cseréje", "Replace the file"},
+    // The report of an error that ended a handler.
+    {TextId::ErrorReportAdvice,
+     "Folytatással tovább dolgozhatsz. Kilépéskor, ha van nem mentett változás, a program előbb megkérdezi, mented-e.",
+     "Continue to go on working, or end the program; with changes not saved it asks first whether to save them."},
+    {TextId::ErrorReportContinue, "Folytatás", "Continue"},
+    {TextId::ErrorReportEnd, "Kilépés a programból", "End program"},
+    // The command line.
+    {TextId::CommandLineUsage,
+     "Használat: %1 [KAPCSOLÓ] [FÁJL]\n"
+     "Csempékből épített terepek szerkesztője.\n\n"
+     "A FÁJL egy térkép képe (például level.bmp) vagy munkafájlja (level.platko); úgy nyílik meg,\n"
+     "ahogy a Ctrl+O nyitja meg, a munkafájlban felsorolt csempelapokkal és beállításokkal együtt.\n\n"
+     "  -h, --help     kiírja ezt a súgót, és kilép\n"
+     "  -v, --version  kiírja a program változatát, és kilép\n",
+     "Usage: %1 [OPTION] [FILE]\n"
+     "An editor of terrain maps built from tiles.\n\n"
+     "FILE is a map's picture (such as level.bmp) or its work record (level.platko); it opens as\n"
+     "Ctrl+O opens it, with the sheets and settings its work record names.\n\n"
+     "  -h, --help     print this help and exit\n"
+     "  -v, --version  print the program's version and exit\n"},
+    {TextId::CommandLineVersion, "platko %1\n", "platko %1\n"},
+    {TextId::CommandLineUnknownOption, "%1: ismeretlen kapcsoló: „%2”\n", "%1: unknown option \"%2\"\n"},
+    {TextId::CommandLineSecondFile, "%1: egyszerre egy fájl nyitható meg; ez már a második: „%2”\n",
+     "%1: opens one file at a time; this is a second one: \"%2\"\n"},
+    {TextId::CommandLineTryHelp, "A „%1 --help” kiírja a használatát.\n", "Try \"%1 --help\" for its usage.\n"},
 };
 
 constexpr bool inEnumOrder()
@@ -135,7 +196,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::EraserTool) + 1;
+    return std::size(translations) == std::size_t(TextId::CommandLineTryHelp) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

@@ -109,6 +109,43 @@ enum class TextId {
     // The canvas's tools, shown for a moment when one is picked.
     StampTool,
     EraserTool,
+    // The work record saved beside a map: why one is refused (RecordRefused
+    // %1 the file, %2 the line, which RecordLine gives (%1 its number), and
+    // the reason), and the sheets it names that could not be loaded.
+    RecordRefused,
+    RecordLine,
+    RecordTooLarge,
+    RecordNotText,
+    RecordNoEquals,
+    RecordUnknownSection, // %1 the section
+    RecordUnknownKey, // %1 the key
+    RecordRepeatedKey, // %1 the key
+    RecordMissingKey, // %1 the key
+    RecordFormatFirst,
+    RecordBadFormat,
+    RecordNewerFormat, // %1 the record's format, %2 the newest read
+    RecordBadNumber, // %1 the key
+    RecordBadPlace, // %1 the key
+    RecordBadColour, // %1 the key
+    RecordBadFlag, // %1 the key
+    RecordBadLanguage,
+    RecordBadPath, // %1 the key
+    RecordTooManySheets, // %1 the most sheets
+    SheetsLeftOut, // %1 the reasons, one a line
+    // Saving over an existing file through a dialog (%1 the file's name).
+    ReplaceFileQuestion,
+    ReplaceFileTitle,
+    // The report of an error that ended a handler.
+    ErrorReportAdvice,
+    ErrorReportContinue,
+    ErrorReportEnd,
+    // The command line: the usage (%1 the program's name), the version line
+    // (%1 the version) and what is wrong with the arguments.
+    CommandLineUsage,
+    CommandLineVersion,
+    CommandLineUnknownOption, // %1 the program's name, %2 the option
+    CommandLineSecondFile, // %1 the program's name, %2 the second file
+    CommandLineTryHelp, // %1 the program's name
 };
 
 /// The text in the given language, chosen at the moment it is shown.

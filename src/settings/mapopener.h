@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <variant>
 
 class MapHistory;
 class MapSaver;
@@ -14,10 +15,16 @@ class QSize;
 class TerrainMap;
 class WindowDialogs;
 struct ReadCellValues;
+struct WorkRecord;
+struct WorkRecordError;
 
 /// Opens a saved map (Ctrl+O): its picture becomes the canvas and, after a
 /// Yes, its cell values are read for it; a map with unsaved changes is offered
-/// to be saved first. The picture and the cells are taken together or not at
+/// to be saved first. A map saved with its work record (chosen itself, or
+/// found beside the picture) takes its grid size and its cell values from the
+/// record's cell-value file without asking, and the rest of the record goes to
+/// workOpened once the map is open; a malformed record is refused with a
+/// message, and the picture opens without it. The picture and the cells are taken together or not at
 /// all: a file that cannot be read, or a map too large for the memory, raises
 /// a PlatformError and nothing has changed. Opening drops the picked tile, is
 /// one step of the map's history and counts as saved.
@@ -35,7 +42,18 @@ public:
     /// one step of the history, which counts them as saved). More than one
     /// file is refused.
     void openDroppedFiles(const QStringList &paths);
+    /// The file at path, a map's picture or its work record, opened as the
+    /// open dialog's choice is: the file given on the command line.
+    void openFile(const QString &path);
 
+Q_SIGNALS:
+    /// The map's picture has been opened from the file at path.
+    void pictureOpened(const QString &path);
+    /// The map has opened with the work record, whose sheets, colours, tile
+    /// size and language are still to be restored.
+    void workOpened(const WorkRecord &record);
+
+public:
     /// The most memory the old and new maps, with the history, may take
     /// together while a map opens, as for a size typed in a field.
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
@@ -43,12 +61,21 @@ public:
 private:
     // The road from the picture file at path on.
     void open(const QString &path);
+    // The work record beside the picture at picturePath when there is one
+    // that names it; a malformed one is refused with a message.
+    std::optional<WorkRecord> recordBeside(const QString &picturePath) const;
+    // The record at path, or its fault; a file that is no regular one is
+    // refused, one that cannot be opened raises a PlatformError, each with the
+    // editor's words for why.
+    std::variant<WorkRecord, WorkRecordError> loadRecord(const QString &path) const;
     // The cells for a canvas of size canvas: read from the file the user
-    // chooses, or all 0 at the current grid size; none when the reading was
-    // cancelled. cellFile becomes the file read, if one is.
-    std::optional<ReadCellValues> chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
-    // The file read on a worker while a progress shows it; none when cancelled.
-    std::optional<ReadCellValues> readCellValues(const QString &path, QSize canvas) const;
+    // chooses, or all 0 at grid; none when the reading was cancelled.
+    // cellFile becomes the file read, if one is.
+    std::optional<ReadCellValues> chooseCellValues(const QString &picturePath, QSize canvas, QSize grid,
+                                                   QString &cellFile);
+    // The file read on a worker while a progress shows it, each side of the
+    // grid keeping grid's size where it can; none when cancelled.
+    std::optional<ReadCellValues> readCellValues(const QString &path, QSize canvas, QSize grid) const;
     void loadCellValues(const QString &path);
 
     WindowDialogs &m_dialogs;

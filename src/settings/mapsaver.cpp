@@ -9,6 +9,8 @@
 #include "widgets/dialogcomponents.h"
 #include "widgets/windowdialogs.h"
 
+#include <QFileInfo>
+
 MapSaver::MapSaver(WindowDialogs &dialogs, MapHistory &history, SaveDialog &pictureDialog, SaveDialog &cellValueDialog)
     : QObject()
     , m_dialogs(dialogs)
@@ -24,11 +26,33 @@ void MapSaver::mentesGombClick()
     saveMap();
 }
 
+void MapSaver::setPictureFile(const QString &path)
+{
+    if (path == m_pictureFile)
+        return;
+    m_pictureFile = path;
+    Q_EMIT pictureFileChanged(path);
+}
+
 bool MapSaver::saveMap()
 {
-    if (!m_pictureDialog.execute(m_dialogs.window(), folderOf(m_pictureFile)) || m_pictureDialog.fileName().isEmpty())
-        return false;
-    return writePicture(m_pictureDialog.fileName()) && askAndSaveCells();
+    const std::optional<QString> path = chooseFile(m_pictureDialog, folderOf(m_pictureFile));
+    return path && writePicture(*path) && askAndSaveCells();
+}
+
+std::optional<QString> MapSaver::chooseFile(SaveDialog &dialog, QString start)
+{
+    for (;;) {
+        if (!dialog.execute(m_dialogs.window(), start) || dialog.fileName().isEmpty())
+            return std::nullopt;
+        QString path = dialog.fileName();
+        const QFileInfo chosen(path);
+        if (!chosen.exists()
+            || m_dialogs.askYesNo(m_dialogs.text(TextId::ReplaceFileQuestion).arg(chosen.fileName()),
+                                  TextId::ReplaceFileTitle))
+            return path;
+        start = path;
+    }
 }
 
 void MapSaver::quickSave()
@@ -37,14 +61,19 @@ void MapSaver::quickSave()
         saveMap();
         return;
     }
-    if (m_history.pictureUnsaved() && !writePicture(m_pictureFile))
+    const bool pictureUnsaved = m_history.pictureUnsaved();
+    if (pictureUnsaved && !writePicture(m_pictureFile))
         return;
-    if (!m_history.cellsUnsaved())
-        return;
-    if (m_cellFile.isEmpty())
-        askAndSaveCells();
-    else
-        writeCells(m_cellFile);
+    if (m_history.cellsUnsaved()) {
+        if (m_cellFile.isEmpty())
+            askAndSaveCells();
+        else
+            writeCells(m_cellFile);
+    }
+    // The picture written took its record with it; without that, the work
+    // around the map may still have changed.
+    if (!pictureUnsaved)
+        writeRecord();
 }
 
 bool MapSaver::writePicture(const QString &path)
@@ -52,8 +81,21 @@ bool MapSaver::writePicture(const QString &path)
     if (!PictureSaver::save(m_map.picture(), path, progress(TextId::SavingPicture).get()))
         return false;
     m_history.markPictureSaved();
-    m_pictureFile = path;
+    setPictureFile(path);
+    // Written with the picture, so that the picture never goes without it.
+    writeRecord();
     return true;
+}
+
+void MapSaver::writeRecord()
+{
+    WorkRecord record = m_workAround ? m_workAround() : WorkRecord{};
+    if (!m_workAround)
+        record.languageIndex = m_dialogs.languageIndex();
+    record.picture = m_pictureFile;
+    record.cellFile = m_cellFile;
+    record.gridSize = m_map.gridSize();
+    WorkRecordText::save(record, workRecordFileNameFor(m_pictureFile));
 }
 
 bool MapSaver::askAndSaveCells()
@@ -61,10 +103,8 @@ bool MapSaver::askAndSaveCells()
     if (!m_dialogs.askYesNo(TextId::SaveCellValuesQuestion, TextId::SaveCellValuesTitle))
         return true;
     // Beside the picture, where opening looks for them.
-    if (!m_cellValueDialog.execute(m_dialogs.window(), cellValueFileNameFor(m_pictureFile))
-        || m_cellValueDialog.fileName().isEmpty())
-        return false;
-    return writeCells(m_cellValueDialog.fileName());
+    const std::optional<QString> path = chooseFile(m_cellValueDialog, cellValueFileNameFor(m_pictureFile));
+    return path && writeCells(*path);
 }
 
 bool MapSaver::writeCells(const QString &path)
@@ -73,6 +113,9 @@ bool MapSaver::writeCells(const QString &path)
         return false;
     m_history.markCellsSaved();
     m_cellFile = path;
+    // The record of a map saved before names its new cell-value file.
+    if (!m_pictureFile.isEmpty())
+        writeRecord();
     return true;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "workrecord.h"
+
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class SaveDialog;
 class MapHistory;
@@ -19,7 +23,10 @@ enum class TextId;
 ///
 /// It keeps the files the picture and the cell values were last saved to or
 /// opened from, for saving again without dialogs (Ctrl+S); the cell-value
-/// dialog proposes the picture's name with ".txt".
+/// dialog proposes the picture's name with ".txt". A name chosen in a dialog
+/// that names an existing file is taken only after a Yes to replacing it; No
+/// shows the dialog again. Every save that writes the picture also writes the
+/// work record beside it, which names the files and the work around the map.
 class MapSaver : public QObject
 {
     Q_OBJECT
@@ -33,9 +40,16 @@ public:
     void quickSave();
     /// The map's picture, or its cell values, now come from the file at path
     /// (none for no file), as when a map is opened.
-    void setPictureFile(const QString &path) { m_pictureFile = path; }
+    void setPictureFile(const QString &path);
     void setCellFile(const QString &path) { m_cellFile = path; }
     const QString &pictureFile() const { return m_pictureFile; }
+    const QString &cellFile() const { return m_cellFile; }
+
+    /// What the work record holds besides the map's own files and grid: the
+    /// sheets, the colours, the tile size and the language, as they are at the
+    /// moment of saving. Without it the record holds the language alone.
+    using WorkAround = std::function<WorkRecord()>;
+    void setWorkAround(WorkAround workAround) { m_workAround = std::move(workAround); }
     /// The same road; true when the picture was written and the cell values
     /// were written too or not wanted, false when a dialog or a writing was
     /// cancelled.
@@ -48,8 +62,16 @@ public:
     /// the answer was No, or it was Yes and saveMap completed.
     bool askToSaveChanges(Leaving leaving);
 
+Q_SIGNALS:
+    /// The file of the picture has changed: saved or opened under another name.
+    void pictureFileChanged(const QString &path);
+
 private:
+    // A name from dialog, asking before one that exists is replaced; none when
+    // the dialog was cancelled or gave no name.
+    std::optional<QString> chooseFile(SaveDialog &dialog, QString start);
     bool writePicture(const QString &path);
+    void writeRecord();
     // The question whether to save the cell values too, then their dialog; true
     // when they were written or not wanted.
     bool askAndSaveCells();
@@ -64,4 +86,5 @@ private:
     SaveDialog &m_cellValueDialog;
     QString m_pictureFile;
     QString m_cellFile;
+    WorkAround m_workAround;
 };

@@ -199,6 +199,15 @@ void SizeFields::checkMemory(const Row &row, const Sizes &sizes)
         m_memoryLimit);
 }
 
+void SizeFields::setTileSize(QSize size)
+{
+    m_sizes.tileWidth = std::uint16_t(size.width());
+    m_sizes.tileHeight = std::uint16_t(size.height());
+    m_picked.dropTileSelection();
+    m_fields.csszelErtek->setText(QString::number(size.width()));
+    m_fields.csmagErtek->setText(QString::number(size.height()));
+}
+
 void SizeFields::mapChanged(const MapChange &change)
 {
     if (!change.resized)

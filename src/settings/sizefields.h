@@ -48,6 +48,10 @@ public:
     void racsszErtekKeyDown(int key);
     void racsmErtekKeyDown(int key);
 
+    /// The tile size from a saved work: set as the tile fields set it, and
+    /// shown in them, without a question.
+    void setTileSize(QSize size);
+
     /// The most memory that the old and new canvas pictures and cell grids,
     /// with the map's history, may take together while a size changes; at
     /// start the machine's physical memory, since pages beyond it could not

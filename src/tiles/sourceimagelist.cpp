@@ -32,6 +32,29 @@ void SourceImageList::gombKepAdClick()
     addPictureFile(m_openDialog.fileName());
 }
 
+QStringList SourceImageList::replacePictures(const std::vector<PlacedPicture> &pictures, std::uint32_t transparentColor)
+{
+    m_picked.dropTileSelection();
+    while (m_sources.imageCount() > 0)
+        delete m_sources.remove(m_sources.imageCount() - 1U);
+    m_sources.transparentColor = transparentColor;
+    QStringList leftOut;
+    for (const PlacedPicture &picture : pictures) {
+        if (m_sources.imageCount() == maximumCount)
+            break;
+        try {
+            Tcsempek *added = addPictureFile(picture.file);
+            if (!added)
+                continue;
+            added->move(0, picture.top);
+            m_sources.setTransparencyFlag(m_sources.imageCount() - 1U, picture.transparent ? 1 : 0);
+        } catch (const std::exception &error) {
+            leftOut.append(QString::fromUtf8(error.what()));
+        }
+    }
+    return leftOut;
+}
+
 void SourceImageList::addPictureFiles(const QStringList &paths)
 {
     m_picked.dropTileSelection();
@@ -47,13 +70,13 @@ void SourceImageList::addPictureFiles(const QStringList &paths)
             m_dialogs.text(TextId::ColumnFull).arg(QString::number(maximumCount), refused.join(QStringLiteral(", "))));
 }
 
-void SourceImageList::addPictureFile(const QString &path)
+Tcsempek *SourceImageList::addPictureFile(const QString &path)
 {
     // Read and convert the file before anything changes, so a failure or a
     // cancel leaves the list as it was.
     std::optional<QImage> read = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs);
     if (!read)
-        return;
+        return nullptr;
     // The pixels are held here until the new picture has them, and not after.
     m_sources.loadingPicture = std::make_unique<QImage>(std::move(*read));
     const auto done = qScopeGuard([this] { m_sources.loadingPicture.reset(); });
@@ -70,10 +93,12 @@ void SourceImageList::addPictureFile(const QString &path)
     // Screen readers tell the sheets apart by their files' names.
     image->setAccessibleName(QFileInfo(path).fileName());
     image->setPicture(std::move(*m_sources.loadingPicture));
-    m_sources.add(image.get());
+    m_sources.add(image.get(), path);
     image->show();
 
-    Q_EMIT sourceImageAdded(image.release());
+    Tcsempek *added = image.release();
+    Q_EMIT sourceImageAdded(added);
+    return added;
 }
 
 void SourceImageList::removeSourceImage()

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QStringList>
 
+#include <cstdint>
+#include <vector>
+
 class OpenPictureDialog;
 class Tcsempek;
 class QWidget;
@@ -33,11 +36,26 @@ public:
     void addPictureFiles(const QStringList &paths);
     void removeSourceImage();
 
+    /// A picture of the column as a saved work names it.
+    struct PlacedPicture
+    {
+        QString file;
+        bool transparent = false;
+        int top = 0; // from the column's top
+    };
+    /// Takes every picture out of the column, then adds pictures in their
+    /// order, each at its place and with its flag; transparentColor becomes
+    /// the colour left out. The picked tile is dropped first. What cannot be
+    /// read is left out, and the reasons come back, one for each such file; a
+    /// reading the user cancels leaves its file out without one.
+    QStringList replacePictures(const std::vector<PlacedPicture> &pictures, std::uint32_t transparentColor);
+
 Q_SIGNALS:
     void sourceImageAdded(Tcsempek *image);
 
 private:
-    void addPictureFile(const QString &path);
+    // The new picture, or none when its reading was cancelled.
+    Tcsempek *addPictureFile(const QString &path);
 
     WindowDialogs &m_dialogs;
     SourcePictures &m_sources;

@@ -50,6 +50,8 @@ public:
 
     bool execute(QWidget *parent);
     const QColor &colour() const { return m_colour; }
+    /// The colour the dialog opens on next, as if it had been chosen.
+    void setColour(const QColor &colour) { m_colour = colour; }
 
 private:
     Dialogs &m_dialogs;

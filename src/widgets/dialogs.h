@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,7 @@ public:
     virtual std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
                                                const QString &cancelText) = 0;
 
-    /// Shows an error that ended a handler and asks whether to go on.
-    virtual ErrorChoice reportError(const QString &text) = 0;
+    /// Shows an error that ended a handler and asks whether to go on, in the
+    /// language of languageIndex (0 Hungarian, 1 English) around text.
+    virtual ErrorChoice reportError(const QString &text, std::uint8_t languageIndex) = 0;
 };

@@ -1,16 +1,20 @@
 #include "editorstate.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 #include <utility>
 
-void SourcePictures::add(ImageControl *picture)
+void SourcePictures::add(ImageControl *picture, const QString &file)
 {
-    // Both lists grow before the count, so a failed allocation leaves them alike.
+    // The lists grow before the count, so a failed allocation leaves them alike.
     m_transparencyFlags.reserve(m_transparencyFlags.size() + 1);
     m_sourceImages.reserve(m_sourceImages.size() + 1);
+    m_sourceFiles.reserve(m_sourceFiles.size() + 1);
+    QString absolute = QFileInfo(file).absoluteFilePath();
     m_transparencyFlags.push_back(0);
     m_sourceImages.push_back(picture);
+    m_sourceFiles.push_back(std::move(absolute));
     ++m_imageCount;
 }
 
@@ -19,6 +23,7 @@ ImageControl *SourcePictures::remove(std::size_t index)
     ImageControl *picture = m_sourceImages.at(index);
     m_sourceImages.erase(m_sourceImages.begin() + std::ptrdiff_t(index));
     m_transparencyFlags.erase(m_transparencyFlags.begin() + std::ptrdiff_t(index));
+    m_sourceFiles.erase(m_sourceFiles.begin() + std::ptrdiff_t(index));
     --m_imageCount;
     return picture;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QTimer>
 
 #include <cstdint>
@@ -34,17 +35,20 @@ struct TileSizes
 };
 
 /// The pictures of the source column, top to bottom, each with its
-/// transparency flag: the two lists are always imageCount long (at most 255)
-/// and alike indexed.
+/// transparency flag and the file it was read from: the three lists are always
+/// imageCount long (at most 255) and alike indexed.
 class SourcePictures
 {
 public:
     const std::vector<ImageControl *> &sourceImages() const { return m_sourceImages; }
     const std::vector<std::uint8_t> &transparencyFlags() const { return m_transparencyFlags; }
+    /// The absolute path of each picture's file.
+    const std::vector<QString> &sourceFiles() const { return m_sourceFiles; }
     std::uint8_t imageCount() const { return m_imageCount; }
 
-    /// Puts picture below the others, not transparent. The column owns it.
-    void add(ImageControl *picture);
+    /// Puts picture, read from file, below the others, not transparent. The
+    /// column owns it.
+    void add(ImageControl *picture, const QString &file);
     /// Takes the picture at index out of the lists, with its flag, and hands it
     /// back for the caller to free.
     ImageControl *remove(std::size_t index);
@@ -56,6 +60,7 @@ public:
 private:
     std::vector<ImageControl *> m_sourceImages;
     std::vector<std::uint8_t> m_transparencyFlags;
+    std::vector<QString> m_sourceFiles;
     std::uint8_t m_imageCount = 0;
 };
 

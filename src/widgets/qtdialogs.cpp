@@ -1,5 +1,6 @@
 #include "qtdialogs.h"
 
+#include "core/texts.h"
 #include "progressdialog.h"
 
 #include <QApplication>
@@ -46,7 +47,8 @@ std::optional<QString> QtDialogs::saveFile(QWidget *parent, const QString &nameF
     QFileDialog dialog(parent);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    // An existing file is replaced without asking, and a name is kept as typed.
+    // Replacing an existing file is asked by the caller, in the interface's
+    // language rather than the session's, which Qt's own question speaks.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setNameFilter(nameFilter);
     dialog.setDefaultSuffix(defaultSuffix);
@@ -121,13 +123,13 @@ std::unique_ptr<Progress> QtDialogs::progress(QWidget *parent, const QString &ti
     return std::make_unique<ProgressDialog>(parent, title, label, cancelText);
 }
 
-ErrorChoice QtDialogs::reportError(const QString &text)
+ErrorChoice QtDialogs::reportError(const QString &text, std::uint8_t languageIndex)
 {
     QMessageBox box(QMessageBox::Critical, QApplication::applicationDisplayName(), text);
-    box.setInformativeText(QStringLiteral("Continue to go on working, or end the program at once; "
-                                          "what is not saved is then lost."));
-    QPushButton *continueButton = box.addButton(QStringLiteral("Continue"), QMessageBox::AcceptRole);
-    box.addButton(QStringLiteral("End program"), QMessageBox::DestructiveRole);
+    box.setInformativeText(::text(TextId::ErrorReportAdvice, languageIndex));
+    QPushButton *continueButton =
+        box.addButton(::text(TextId::ErrorReportContinue, languageIndex), QMessageBox::AcceptRole);
+    box.addButton(::text(TextId::ErrorReportEnd, languageIndex), QMessageBox::DestructiveRole);
     box.setDefaultButton(continueButton);
     box.setEscapeButton(continueButton);
     box.exec();

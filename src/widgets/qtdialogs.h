@@ -18,5 +18,5 @@ public:
                       const QString &defaultText) override;
     std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
                                        const QString &cancelText) override;
-    ErrorChoice reportError(const QString &text) override;
+    ErrorChoice reportError(const QString &text, std::uint8_t languageIndex) override;
 };

@@ -21,6 +21,11 @@ void ReportingApplication::setRefusalReporter(RefusalReporter reporter)
     m_refusalReporter = std::move(reporter);
 }
 
+void ReportingApplication::setEndCheck(EndCheck check)
+{
+    m_endCheck = std::move(check);
+}
+
 bool ReportingApplication::notify(QObject *receiver, QEvent *event)
 {
     try {
@@ -51,6 +56,6 @@ void ReportingApplication::reportCaught()
 void ReportingApplication::report(const QString &text)
 {
     const ErrorChoice choice = m_reporter ? m_reporter(text) : ErrorChoice::EndProgram;
-    if (choice == ErrorChoice::EndProgram)
+    if (choice == ErrorChoice::EndProgram && (!m_endCheck || m_endCheck()))
         std::_Exit(EXIT_FAILURE);
 }

@@ -7,7 +7,8 @@
 #include <functional>
 
 /// The application object, which reports the errors that end handlers: the
-/// user then goes on or ends the program at once. A RequestRefused is shown as
+/// user then goes on or ends the program, after the end check agrees (which
+/// asks about unsaved changes). A RequestRefused is shown as
 /// a plain message instead, after which the program goes on. Handlers report
 /// their errors at their own edge (reportErrorsOf); one that escapes a handler
 /// all the same is caught and reported here, at the one place every event
@@ -19,12 +20,16 @@ class ReportingApplication : public QApplication
 public:
     using ErrorReporter = std::function<ErrorChoice(const QString &text)>;
     using RefusalReporter = std::function<void(const QString &text)>;
+    using EndCheck = std::function<bool()>;
 
     ReportingApplication(int &argc, char **argv);
 
     void setErrorReporter(ErrorReporter reporter);
     /// Without one, a refusal is reported as an error.
     void setRefusalReporter(RefusalReporter reporter);
+    /// Asked when the user chooses to end the program in the error report:
+    /// false keeps it running. Without one, the program ends at once.
+    void setEndCheck(EndCheck check);
 
     bool notify(QObject *receiver, QEvent *event) override;
 
@@ -39,5 +44,6 @@ private:
 
     ErrorReporter m_reporter;
     RefusalReporter m_refusalReporter;
+    EndCheck m_endCheck;
     int m_errorsAtLastResort = 0;
 };

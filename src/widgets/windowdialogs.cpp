@@ -36,6 +36,11 @@ bool WindowDialogs::askYesNo(TextId body, TextId title) const
     return m_dialogs.askYesNo(m_window.Form1, text(body), text(title));
 }
 
+bool WindowDialogs::askYesNo(const QString &body, TextId title) const
+{
+    return m_dialogs.askYesNo(m_window.Form1, body, text(title));
+}
+
 Answer WindowDialogs::askYesNoCancel(TextId body, TextId title) const
 {
     return m_dialogs.askYesNoCancel(m_window.Form1, text(body), text(title));

@@ -34,6 +34,8 @@ public:
 
     /// The Yes/No question body under title; true for Yes.
     bool askYesNo(TextId body, TextId title) const;
+    /// The same question with a body of its own, such as one that names a file.
+    bool askYesNo(const QString &body, TextId title) const;
     Answer askYesNoCancel(TextId body, TextId title) const;
     void inform(const QString &text) const;
     std::optional<QString> openFile(const QStringList &nameFilters, const QString &startFile) const;

@@ -10,10 +10,12 @@
 #include "core/rowworkers.h"
 #include "core/texts.h"
 #include "layout.h"
+#include "platform/bitmap.h"
 #include "platform/progress.h"
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
+#include "settings/workrecord.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -75,8 +78,8 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     , m_ui(std::make_unique<Ui::TForm1>())
     , m_dialogs(dialogs)
     , kepMegnyito(dialogs)
-    , kepMento(dialogs, QStringLiteral(".bmp (.bmp)"))
-    , tmapMento(dialogs, QStringLiteral(".txt (.txt)"))
+    , kepMento(dialogs, QStringLiteral(".bmp (*.bmp)"), QStringLiteral("bmp"))
+    , tmapMento(dialogs, QStringLiteral(".txt (*.txt)"), QStringLiteral("txt"))
     , htszin(dialogs, Qt::black, presetCustomColours())
 {
     // The window is known to the state before its creation handler runs.
@@ -152,6 +155,13 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     m_mapSaver = std::make_unique<MapSaver>(m_windowDialogs, m_history, kepMento, tmapMento);
     connectHandler(m_ui->mentesGomb, &QPushButton::clicked, m_mapSaver.get(), &MapSaver::mentesGombClick);
     m_mapOpener = std::make_unique<MapOpener>(m_windowDialogs, m_state.picked, m_history, *m_mapSaver);
+    m_mapSaver->setWorkAround([this] { return workAroundMap(); });
+    connectHandler(m_mapOpener.get(), &MapOpener::workOpened, this, &TForm1::restoreWork);
+    // A picture opened from a file the editor does not write back, such as a PNG, is still named.
+    connect(m_mapSaver.get(), &MapSaver::pictureFileChanged, this, &TForm1::showTitle);
+    connect(m_mapOpener.get(), &MapOpener::pictureOpened, this, &TForm1::showTitle);
+    connect(&m_history, &MapHistory::stateChanged, this, [this] { showTitle(); });
+    showTitle();
     auto *quickSave = new QShortcut(QKeySequence::Save, this);
     connectHandler(quickSave, &QShortcut::activated, m_mapSaver.get(), &MapSaver::quickSave);
     auto *open = new QShortcut(QKeySequence::Open, this);
@@ -357,6 +367,58 @@ void TForm1::nyelvGombClick()
     // The labels fit their new captions; their neighbours stay in place unless
     // something would then overlap or leave the window.
     placeControls(layoutForNewCaptions(m_layout, layoutInput(size())));
+}
+
+void TForm1::showTitle(const QString &mapFile)
+{
+    if (!mapFile.isEmpty())
+        m_mapFile = mapFile;
+    const QString caption = QStringLiteral("PLATKO - Glendrum v.3.0");
+    setWindowTitle(m_mapFile.isEmpty() ? caption + QStringLiteral("[*]")
+                                       : QFileInfo(m_mapFile).fileName() + QStringLiteral("[*] – ") + caption);
+    setWindowModified(m_history.pictureUnsaved() || m_history.cellsUnsaved());
+}
+
+WorkRecord TForm1::workAroundMap() const
+{
+    WorkRecord record;
+    record.languageIndex = m_state.window.languageIndex;
+    record.tileSize = QSize(m_state.sizes.tileWidth, m_state.sizes.tileHeight);
+    record.background = htszin.colour().rgb() & 0xFFFFFFU;
+    record.transparentColour = colourFromValue(m_state.sources.transparentColor).rgb() & 0xFFFFFFU;
+    const SourcePictures &sources = m_state.sources;
+    for (std::size_t i = 0; i < sources.imageCount(); ++i)
+        record.sheets.push_back(
+            {sources.sourceFiles()[i], sources.transparencyFlags()[i] != 0, sources.sourceImages()[i]->y()});
+    return record;
+}
+
+void TForm1::restoreWork(const WorkRecord &record)
+{
+    if (record.languageIndex != m_state.window.languageIndex)
+        nyelvGombClick();
+    m_sizeFields->setTileSize(record.tileSize);
+    htszin.setColour(QColor::fromRgb(record.background));
+    std::vector<SourceImageList::PlacedPicture> pictures;
+    pictures.reserve(record.sheets.size());
+    for (const RecordedSheet &sheet : record.sheets)
+        pictures.push_back({sheet.file, sheet.transparent, sheet.top});
+    const QStringList leftOut =
+        m_sourceImageList->replacePictures(pictures, colourValue(QColor::fromRgb(record.transparentColour)));
+    if (!leftOut.isEmpty())
+        m_windowDialogs.inform(m_windowDialogs.text(TextId::SheetsLeftOut).arg(leftOut.join(u'\n')));
+}
+
+void TForm1::openFile(const QString &path)
+{
+    reportErrorsOf([&] { m_mapOpener->openFile(path); });
+}
+
+bool TForm1::mayEnd()
+{
+    bool ends = false;
+    reportErrorsOf([&] { ends = m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing); });
+    return ends;
 }
 
 void TForm1::nameControls()

@@ -23,6 +23,7 @@ class SizeFields;
 class SourceImageList;
 class SourceImageMenu;
 class TileSelection;
+struct WorkRecord;
 enum class TextId;
 namespace Ui {
 class TForm1;
@@ -48,6 +49,13 @@ public:
     const TerrainMap &map() const { return m_terrainMap; }
     const MapHistory &history() const { return m_history; }
 
+    /// Opens the file at path, a map's picture or its work record, as Ctrl+O
+    /// opens the file chosen; an error is reported as a handler's is.
+    void openFile(const QString &path);
+    /// Before the program ends on the user's choice in the error report: with
+    /// changes not saved, the closing question. True when the program may end.
+    bool mayEnd();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -64,6 +72,12 @@ private:
     void stopNudgingWhenReleased();
 
     void nyelvGombClick();
+    // "level.bmp – PLATKO - Glendrum v.3.0" once the map has a file, with the
+    // mark of unsaved changes after the name; mapFile becomes the file when
+    // one is given.
+    void showTitle(const QString &mapFile = {});
+    WorkRecord workAroundMap() const;
+    void restoreWork(const WorkRecord &record);
     // The names and descriptions that screen readers give the column, the canvas box and the canvas.
     void nameControls();
     void describeCanvas();
@@ -109,4 +123,6 @@ private:
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;
     std::unique_ptr<MapOpener> m_mapOpener;
+    // The file the map was last saved to or opened from, which the title names.
+    QString m_mapFile;
 };

@@ -274,7 +274,8 @@ expect_editor_end() {
 # the main window answers a ping, as a window manager asks it.
 check_editor_answers() {
     editor_running || fail "the editor has ended"
-    [ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" = "$MAIN_TITLE" ] || fail "the main window is gone"
+    # The title may name the map's file and mark its unsaved changes before the caption.
+    [[ "$(xdotool getwindowname "$WINDOW" 2>/dev/null)" == *"$MAIN_TITLE"* ]] || fail "the main window is gone"
     sync_with_editor
 }
 

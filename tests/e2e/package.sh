@@ -28,6 +28,7 @@ fi
 trap 'stop_x_server; apt-get remove -y -qq -o DPkg::Lock::Timeout=300 platko >/dev/null 2>&1; rm -rf "$WORK_DIR"' EXIT
 
 desktop-file-validate "$SOURCE_DIR/data/net.platko.Platko.desktop" || fail "the desktop entry is not valid"
+xmllint --noout "$SOURCE_DIR/data/net.platko.Platko.mime.xml" || fail "the type of the work record is no valid XML"
 appstreamcli validate --no-net "$SOURCE_DIR/data/net.platko.Platko.metainfo.xml" >/dev/null || fail "the AppStream metadata is not valid"
 
 (cd "$WORK_DIR" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK_DIR" >/dev/null) || fail "cpack failed"
@@ -41,6 +42,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300
 [ -x /usr/bin/platko ] || fail "no /usr/bin/platko after installing"
 [ -f /usr/share/applications/net.platko.Platko.desktop ] || fail "no desktop entry installed"
 [ -f /usr/share/icons/hicolor/256x256/apps/net.platko.Platko.png ] || fail "no icon installed"
+[ -f /usr/share/mime/packages/net.platko.Platko.xml ] || fail "no type of the work record installed"
+[ -f /usr/share/man/man1/platko.1.gz ] || fail "no manual page installed"
 
 EDITOR_BINARY=/usr/bin/platko
 start_x_server 1024x768

@@ -126,7 +126,7 @@ void TestDialogSettings::runTheDialogs()
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     answerDialog(
         [&] {
-            return dialogs.saveFile(nullptr, QStringLiteral(".txt (.txt)"), QString(),
+            return dialogs.saveFile(nullptr, QStringLiteral(".txt (*.txt)"), QString(),
                                     folder.filePath(QStringLiteral("map.txt")));
         },
         look);

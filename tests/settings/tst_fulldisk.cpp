@@ -106,7 +106,8 @@ void TestFullDisk::fullDiskKeepsTheOldFiles()
         }
     }
     editor.dialogs.saveAnswers = {picturePath, cellPath};
-    editor.dialogs.questionAnswers = {true};
+    // Yes to replacing the older picture, to saving the cell values and to replacing the older ones.
+    editor.dialogs.questionAnswers = {true, true, true};
     QTest::mouseClick(editor.control("mentesGomb"), Qt::LeftButton);
 
     // The report names the file that could not be written and the system's reason.
@@ -117,7 +118,8 @@ void TestFullDisk::fullDiskKeepsTheOldFiles()
     QCOMPARE(contentOf(cellPath), oldCells);
     if (pictureOnFullDisk) {
         QCOMPARE(contentOf(picturePath), oldPicture);
-        QCOMPARE(editor.dialogs.kinds(), (QStringList{QStringLiteral("save"), QStringLiteral("error")}));
+        QCOMPARE(editor.dialogs.kinds(),
+                 (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("error")}));
     } else {
         QCOMPARE(contentOf(picturePath).size(), 54 + 640 * 480 * 3); // the picture went to the healthy disk
     }

@@ -52,6 +52,7 @@ QStringList mapPictureFilters(int language)
     const bool hungarian = language == 0;
     return {
         hungarian ? QStringLiteral("Bitképek (*.bmp)") : QStringLiteral("Bitmaps (*.bmp)"),
+        QStringLiteral("Platko (*.platko)"),
         (hungarian ? QStringLiteral("Képek") : QStringLiteral("Graphic"))
             + QStringLiteral(" (*.png *.xpm *.bmp *.cur *.ico *.icns *.jpeg *.jpg *.jpe *.jfif *.tif *.tiff *.gif "
                              "*.pbm *.pgm *.ppm *.webp *.tga)"),
@@ -320,7 +321,9 @@ void TestMapOpener::savedMapOpensAndSavesAlike()
     saveMap(picture, cells);
     QVERIFY(!contentsOf(cells).isEmpty());
 
-    // A fresh window, as after starting the editor again.
+    // A fresh window, as after starting the editor again, on a map saved
+    // without its work record, as an older one or another program's.
+    QVERIFY(QFile::remove(path(QStringLiteral("map.platko"))));
     m_editor.reset();
     m_editor = std::make_unique<EditorWindow>();
     openMap(picture, cells);
@@ -629,8 +632,8 @@ void TestMapOpener::mapTooLargeForTheMemoryChangesNothing()
     map.resizeCanvas(QSize(640, 480));
     map.setCellValues({QRect(2, 3, 1, 1)}, 4);
     MapHistory history(map);
-    SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (.bmp)"));
-    SaveDialog cellDialog(dialogs, QStringLiteral(".txt (.txt)"));
+    SaveDialog pictureDialog(dialogs, QStringLiteral(".bmp (*.bmp)"), QStringLiteral("bmp"));
+    SaveDialog cellDialog(dialogs, QStringLiteral(".txt (*.txt)"), QStringLiteral("txt"));
     WindowDialogs windowDialogs(dialogs, state.window);
     MapSaver saver(windowDialogs, history, pictureDialog, cellDialog);
     QWidget fieldParent;

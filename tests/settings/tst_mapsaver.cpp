@@ -1,4 +1,5 @@
 #include "platform/bitmap.h"
+#include "settings/workrecord.h"
 #include "support/applicationreports.h"
 #include "support/failingdisksync.h"
 #include "support/saverrig.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void flow();
     void questionFollowsTheLanguage();
     void cellValuesFollowTheGridAlone();
+    void replacingAsksFirst_data();
+    void replacingAsksFirst();
     void failedWriteKeepsTheExistingFile_data();
     void failedWriteKeepsTheExistingFile();
 
@@ -167,10 +170,11 @@ void TestMapSaver::flow()
 
     QCOMPARE(m_rig->dialogs.kinds(), shown);
     // The first save starts anywhere; the cell values are proposed beside the picture, under its name.
-    QCOMPARE(m_rig->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
+    QCOMPARE(m_rig->dialogs.shown[0].texts,
+             (QStringList{QStringLiteral(".bmp (*.bmp)"), QStringLiteral("bmp"), QString()}));
     if (shown.size() > 2)
         QCOMPARE(m_rig->dialogs.shown[2].texts,
-                 (QStringList{QStringLiteral(".txt (.txt)"), QString(),
+                 (QStringList{QStringLiteral(".txt (*.txt)"), QStringLiteral("txt"),
                               QFileInfo(pathOf(pictureAnswer))
                                   .dir()
                                   .filePath(QFileInfo(pictureAnswer).completeBaseName() + QStringLiteral(".txt"))}));
@@ -188,6 +192,16 @@ void TestMapSaver::flow()
     if (cellsWritten) {
         expectedFiles.append(cellAnswer);
         QCOMPARE(contentsOf(pathOf(cellAnswer)), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
+    }
+    // The work record goes beside every picture written and names the cell values once they are.
+    if (!pictureFormat.isEmpty()) {
+        const QString record = QFileInfo(pictureAnswer).completeBaseName() + QStringLiteral(".platko");
+        expectedFiles.append(record);
+        const WorkRecordText::Result read = WorkRecordText::load(pathOf(record));
+        QVERIFY(std::holds_alternative<WorkRecord>(read));
+        QCOMPARE(std::get<WorkRecord>(read).picture, pathOf(pictureAnswer));
+        QCOMPARE(std::get<WorkRecord>(read).cellFile, cellsWritten ? pathOf(cellAnswer) : QString());
+        QCOMPARE(std::get<WorkRecord>(read).gridSize, QSize(64, 64));
     }
     expectedFiles.sort();
     QCOMPARE(filesInFolder(), expectedFiles);
@@ -212,6 +226,7 @@ void TestMapSaver::questionFollowsTheLanguage()
     };
     for (const std::uint8_t language : {std::uint8_t(0), std::uint8_t(1)}) {
         m_rig->dialogs = ScriptedDialogs();
+        QFile::remove(pathOf(QStringLiteral("map.bmp")));
         m_rig->window.languageIndex = language;
         m_rig->dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp"))};
         m_rig->dialogs.questionAnswers = {false};
@@ -223,20 +238,71 @@ void TestMapSaver::questionFollowsTheLanguage()
 
 void TestMapSaver::cellValuesFollowTheGridAlone()
 {
-    // The saver knows no tiles, only the grid; an existing file is replaced
-    // without a question.
-    const QString cells = pathOf(QStringLiteral("map.txt"));
-    QFile existing(cells);
-    QVERIFY(existing.open(QIODevice::WriteOnly));
-    existing.write("an older, longer file that is replaced whole");
-    existing.close();
-
-    m_rig->dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), cells};
+    // The saver knows no tiles, only the grid.
+    m_rig->dialogs.saveAnswers = {pathOf(QStringLiteral("map.bmp")), pathOf(QStringLiteral("map.txt"))};
     m_rig->dialogs.questionAnswers = {true};
     clickSave();
     QCOMPARE(m_rig->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
-    QCOMPARE(contentsOf(cells), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
+    QCOMPARE(contentsOf(pathOf(QStringLiteral("map.txt"))), QByteArray("2\r\n1\r\n(0,1,0),\r\n(0,0,255)"));
+}
+
+void TestMapSaver::replacingAsksFirst_data()
+{
+    QTest::addColumn<QString>("existing"); // "picture" or "cells"
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("picture, Hungarian") << "picture" << 0 << "„map.bmp” már létezik. Lecseréled?"
+                                        << "A fájl cseréje";
+    QTest::newRow("cells, English") << "cells" << 1 << "\"map.txt\" already exists. Do you want to replace it?"
+                                    << "Replace the file";
+}
+
+void TestMapSaver::replacingAsksFirst()
+{
+    QFETCH(QString, existing);
+    QFETCH(int, language);
+    QFETCH(QString, question);
+    QFETCH(QString, title);
+    m_rig->window.languageIndex = std::uint8_t(language);
+    const bool picture = existing == QLatin1StringView("picture");
+    const QString target = pathOf(picture ? QStringLiteral("map.bmp") : QStringLiteral("map.txt"));
+    const QByteArray oldBytes("the file saved last time");
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(oldBytes);
+    file.close();
+
+    // No goes back to the dialog, which starts on the name chosen; a cancel there keeps the old bytes.
+    const QStringList replaceNo = picture
+        ? QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}
+        : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save"),
+                      QStringLiteral("question"), QStringLiteral("save")};
+    m_rig->dialogs.saveAnswers = picture
+        ? std::deque<std::optional<QString>>{target, std::nullopt}
+        : std::deque<std::optional<QString>>{pathOf(QStringLiteral("map.bmp")), target, std::nullopt};
+    m_rig->dialogs.questionAnswers = picture ? std::deque<bool>{false} : std::deque<bool>{true, false};
+    clickSave();
+    QCOMPARE(m_rig->dialogs.kinds(), replaceNo);
+    const ScriptedDialogs::Shown &asked = m_rig->dialogs.shown[std::size_t(replaceNo.size() - 2)];
+    QCOMPARE(asked.texts, (QStringList{question, title}));
+    QCOMPARE(m_rig->dialogs.shown.back().texts.back(), target);
+    QCOMPARE(contentsOf(target), oldBytes);
+    QCOMPARE(m_rig->dialogs.unexpected, QStringList());
+
+    // Yes replaces it.
+    m_rig->dialogs = ScriptedDialogs();
+    if (!picture)
+        QFile::remove(pathOf(QStringLiteral("map.bmp")));
+    m_rig->dialogs.saveAnswers = picture
+        ? std::deque<std::optional<QString>>{target}
+        : std::deque<std::optional<QString>>{pathOf(QStringLiteral("map.bmp")), target};
+    m_rig->dialogs.questionAnswers = picture ? std::deque<bool>{true, false} : std::deque<bool>{true, true};
+    clickSave();
+    QVERIFY(contentsOf(target) != oldBytes);
+    QCOMPARE(m_rig->dialogs.unexpected, QStringList());
 }
 
 void TestMapSaver::failedWriteKeepsTheExistingFile_data()
@@ -277,7 +343,8 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     const QString picture = failing == QLatin1StringView("picture") ? target : pathOf(QStringLiteral("map.bmp"));
     const QString cells = failing == QLatin1StringView("cells") ? target : pathOf(QStringLiteral("map.txt"));
     m_rig->dialogs.saveAnswers = {picture, cells};
-    m_rig->dialogs.questionAnswers = {true};
+    // Yes to replacing the existing file, and to saving the cell values.
+    m_rig->dialogs.questionAnswers = {true, true};
 
     std::unique_ptr<FileSizeLimit> limit;
     std::optional<FailingDiskSync> failingSync;
@@ -302,8 +369,8 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
             QSKIP("folder rights do not stop this user (root); the half-way rows cover a failed write");
         }
     } else if (how == QLatin1StringView("sync fails")) {
-        // The picture is synced first, so the cell row lets that one through.
-        failingSync.emplace(failing == QLatin1StringView("cells") ? 1 : 0);
+        // The picture and its work record are synced first, so the cell row lets those two through.
+        failingSync.emplace(failing == QLatin1StringView("cells") ? 2 : 0);
     }
 
     clickSave();
@@ -311,10 +378,13 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     failingSync.reset();
     QFile::setPermissions(QFileInfo(target).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
+    // An existing file is replaced after a question.
+    const QStringList replace =
+        how == QLatin1StringView("folder missing") ? QStringList() : QStringList{QStringLiteral("question")};
     const QStringList expected = failing == QLatin1StringView("picture")
-        ? QStringList{QStringLiteral("save"), QStringLiteral("error")}
-        : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save"),
-                      QStringLiteral("error")};
+        ? QStringList{QStringLiteral("save")} + replace + QStringList{QStringLiteral("error")}
+        : QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")} + replace
+            + QStringList{QStringLiteral("error")};
     QCOMPARE(m_rig->dialogs.kinds(), expected);
     QVERIFY2(m_rig->dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
              qPrintable(m_rig->dialogs.errors().constFirst()));
@@ -331,6 +401,7 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
         QStringList left = targetFolder.entryList(QDir::Files | QDir::Hidden);
         left.removeOne(QStringLiteral("map.bmp"));
         left.removeOne(QStringLiteral("map.txt"));
+        left.removeOne(QStringLiteral("map.platko"));
         QCOMPARE(left, QStringList());
     }
     if (failing == QLatin1StringView("cells"))

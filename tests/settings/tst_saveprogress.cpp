@@ -120,8 +120,10 @@ void TestSaveProgress::cancelKeepsTheOldFile_data()
     QTest::addColumn<int>("cancelled"); // which dialog's Cancel is clicked: 0 the picture's, 1 the cell values'
     QTest::addColumn<QStringList>("shown");
 
-    const QStringList pictureOnly{QStringLiteral("save")};
-    const QStringList both{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")};
+    // Each file is there already, and replaced after a question.
+    const QStringList pictureOnly{QStringLiteral("save"), QStringLiteral("question")};
+    const QStringList both{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("question"),
+                           QStringLiteral("save"), QStringLiteral("question")};
     QTest::newRow("BMP picture") << QStringLiteral("map.bmp") << 0 << pictureOnly;
     QTest::newRow("picture without extension") << QStringLiteral("map") << 0 << pictureOnly;
     QTest::newRow("cell values") << QStringLiteral("map.bmp") << 1 << both;
@@ -138,7 +140,8 @@ void TestSaveProgress::cancelKeepsTheOldFile()
     writeFile(picture, oldPicture);
     writeFile(cells, oldCells);
     m_rig->dialogs.saveAnswers = {picture, cells};
-    if (cancelled == 1)
+    m_rig->dialogs.questionAnswers = {true, true, true};
+    if (cancelled == 0)
         m_rig->dialogs.questionAnswers = {true};
 
     int dialogsShown = 0;
@@ -161,6 +164,9 @@ void TestSaveProgress::cancelKeepsTheOldFile()
     }
     QVERIFY(m_rig->history->cellsUnsaved());
     QStringList expected{pictureName, QStringLiteral("map.txt")};
+    // The picture written has its work record beside it.
+    if (cancelled == 1)
+        expected.append(QStringLiteral("map.platko"));
     expected.sort();
     QCOMPARE(filesInFolder(), expected);
     // The cancelled dialog is gone, not waiting to come back.
@@ -197,7 +203,8 @@ void TestSaveProgress::fullSaveShowsProgressInTheLanguage()
     const QString cells = pathOf(QStringLiteral("map.txt"));
     writeFile(picture, oldPicture);
     m_rig->dialogs.saveAnswers = {picture, cells};
-    m_rig->dialogs.questionAnswers = {true};
+    // Yes to replacing the old picture and to saving the cell values.
+    m_rig->dialogs.questionAnswers = {true, true};
 
     ProgressWatcher watcher(*m_window);
     QVERIFY(m_rig->saver->saveMap());
@@ -210,7 +217,8 @@ void TestSaveProgress::fullSaveShowsProgressInTheLanguage()
     QCOMPARE(contentsOf(picture), bmpWithoutProgress(m_rig->map.picture()));
     QCOMPARE(contentsOf(cells), cellFileWithoutProgress(m_rig->map.cellValues()));
     QVERIFY(!m_rig->history->pictureUnsaved() && !m_rig->history->cellsUnsaved());
-    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.txt")}));
+    QCOMPARE(filesInFolder(),
+             (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.platko"), QStringLiteral("map.txt")}));
 }
 
 void TestSaveProgress::writersGiveTheSameBytesWithProgress_data()

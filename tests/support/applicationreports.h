@@ -15,7 +15,7 @@ public:
     explicit ApplicationReports(Dialogs &dialogs)
         : m_errorsAtLastResortBefore(application().errorsAtLastResort())
     {
-        application().setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text); });
+        application().setErrorReporter([&dialogs](const QString &text) { return dialogs.reportError(text, 0); });
         application().setRefusalReporter([this, &dialogs](const QString &text) { dialogs.inform(refusalsOver, text); });
     }
     ~ApplicationReports()

@@ -35,8 +35,8 @@ public:
     WindowContext window;
     WindowDialogs windowDialogs{dialogs, window};
     TerrainMap map;
-    SaveDialog kepMento{dialogs, QStringLiteral(".bmp (.bmp)")};
-    SaveDialog tmapMento{dialogs, QStringLiteral(".txt (.txt)")};
+    SaveDialog kepMento{dialogs, QStringLiteral(".bmp (*.bmp)"), QStringLiteral("bmp")};
+    SaveDialog tmapMento{dialogs, QStringLiteral(".txt (*.txt)"), QStringLiteral("txt")};
     std::unique_ptr<MapHistory> history;
     std::unique_ptr<MapSaver> saver;
 };

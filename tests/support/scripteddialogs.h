@@ -86,7 +86,7 @@ public:
     {
         return std::make_unique<ProgressDialog>(parent, title, label, cancelText, progressMinimumDuration);
     }
-    ErrorChoice reportError(const QString &text) override
+    ErrorChoice reportError(const QString &text, std::uint8_t) override
     {
         record(QStringLiteral("error"), {text});
         return takeErrorAnswer();

@@ -3,7 +3,9 @@
 #include "support/scripteddialogs.h"
 #include "support/testmain.h"
 #include "widgets/handleredge.h"
+#include "widgets/qtdialogs.h"
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -69,6 +71,9 @@ private Q_SLOTS:
     void errorEndingAHandlerIsReportedAtItsEdge_data();
     void errorEndingAHandlerIsReportedAtItsEdge();
     void errorInATimerTickIsReported();
+    void endingIsAskedFirst();
+    void reportSpeaksTheLanguage_data();
+    void reportSpeaksTheLanguage();
     void errorEscapingAnEventHandlerIsReportedAsALastResort();
 
 private:
@@ -135,6 +140,57 @@ void TestErrorReport::errorInATimerTickIsReported()
     timer.start(0);
     QTRY_COMPARE(m_dialogs.errors().size(), 1);
     QVERIFY(m_dialogs.errors().constFirst().contains(QStringLiteral("memory")));
+}
+
+void TestErrorReport::endingIsAskedFirst()
+{
+    // End program goes through the end check; one that keeps the program lets the user go on.
+    auto &application = *static_cast<ReportingApplication *>(qApp);
+    int asked = 0;
+    application.setEndCheck([&asked] {
+        ++asked;
+        return false;
+    });
+    m_dialogs.errorAnswers = {ErrorChoice::EndProgram};
+    QPushButton button(QStringLiteral("Fails"));
+    FailingOnce handler(Raised::PlatformError);
+    connectHandler(&button, &QPushButton::clicked, &handler, &FailingOnce::handle);
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    QTest::mouseClick(&button, Qt::LeftButton);
+    application.setEndCheck({});
+    QCOMPARE(asked, 1);
+    QCOMPARE(m_dialogs.errors().size(), 1);
+    QTest::mouseClick(&button, Qt::LeftButton);
+    QCOMPARE(handler.finished, 1);
+}
+
+void TestErrorReport::reportSpeaksTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("Hungarian") << 0 << QStringList{QStringLiteral("Folytatás"), QStringLiteral("Kilépés a programból")};
+    QTest::newRow("English") << 1 << QStringList{QStringLiteral("Continue"), QStringLiteral("End program")};
+}
+
+void TestErrorReport::reportSpeaksTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, buttons);
+    // Qt's real report, answered by a click on its first button once it shows.
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+        QTRY_VERIFY(qobject_cast<QMessageBox *>(QApplication::activeModalWidget()));
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        for (QAbstractButton *button : box->buttons())
+            shown.append(button->text());
+        box->buttons().constFirst()->click();
+    });
+    QtDialogs dialogs;
+    dialogs.reportError(QStringLiteral("cannot read picture.png"), std::uint8_t(language));
+    shown.sort();
+    buttons.sort();
+    QCOMPARE(shown, buttons);
 }
 
 void TestErrorReport::errorEscapingAnEventHandlerIsReportedAsALastResort()

@@ -142,6 +142,8 @@ void TestBusyWindow::prepare(Operation operation)
         m_editor->dialogs.questionAnswers.push_back(false);
         break;
     case Operation::Save:
+        // A new file each time, so that no question about replacing one comes first.
+        QFile::remove(m_dir->filePath(QStringLiteral("saved.bmp")));
         m_editor->dialogs.saveAnswers.emplace_back(m_dir->filePath(QStringLiteral("saved.bmp")));
         m_editor->dialogs.questionAnswers.push_back(false);
         break;

@@ -131,7 +131,7 @@ void TestMainWindow::startUpState()
     QCOMPARE(state.nudgeTimer->interval(), 25);
 
     QCOMPARE(captions(), hungarianCaptions);
-    QCOMPARE(m_editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(m_editor->window->windowHandle()->title(), QStringLiteral("PLATKO - Glendrum v.3.0"));
 
     const std::pair<const char *, const char *> fields[] = {
         {"kepszelErtek", "640"}, {"kepmagErtek", "480"}, {"csszelErtek", "64"},
@@ -259,7 +259,7 @@ void TestMainWindow::languageButtonSwitchesCaptions()
     QCOMPARE(captions(), englishCaptions);
     QCOMPARE(m_editor->window->editorState().window.languageIndex, 1);
     QCOMPARE(geometries(), positionsBefore);
-    QCOMPARE(m_editor->window->windowTitle(), QStringLiteral("PLATKO - Glendrum v.3.0"));
+    QCOMPARE(m_editor->window->windowHandle()->title(), QStringLiteral("PLATKO - Glendrum v.3.0"));
     QCOMPARE(control<QLineEdit>("kepszelErtek")->text(), QStringLiteral("640"));
 
     QTest::mouseClick(button, Qt::LeftButton);
@@ -332,10 +332,13 @@ void TestMainWindow::saveButtonWritesBothFiles()
 
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("save"), QStringLiteral("question"), QStringLiteral("save")}));
-    // One filter each and no default extension; the cell values are proposed beside the picture.
-    QCOMPARE(m_editor->dialogs.shown[0].texts, (QStringList{QStringLiteral(".bmp (.bmp)"), QString(), QString()}));
+    // One pattern each, with its extension added to a name without one; the cell values are proposed beside the
+    // picture.
+    QCOMPARE(m_editor->dialogs.shown[0].texts,
+             (QStringList{QStringLiteral(".bmp (*.bmp)"), QStringLiteral("bmp"), QString()}));
     QCOMPARE(m_editor->dialogs.shown[2].texts,
-             (QStringList{QStringLiteral(".txt (.txt)"), QString(), folder.filePath(QStringLiteral("map.txt"))}));
+             (QStringList{QStringLiteral(".txt (*.txt)"), QStringLiteral("txt"),
+                          folder.filePath(QStringLiteral("map.txt"))}));
 
     const QImage saved(folder.filePath(QStringLiteral("map.bmp")), "BMP");
     QCOMPARE(saved.size(), QSize(640, 480));

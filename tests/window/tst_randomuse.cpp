@@ -766,6 +766,13 @@ void RandomUser::takeSavedFiles(const MapContent &written)
     const bool stillWritten = differenceBetween(contentOf(m_editor.map()), written).isEmpty();
     QStringList pictures = savedFiles();
     const bool cellsWritten = pictures.removeAll(QStringLiteral("map.txt")) > 0;
+    // The work record goes with every picture written, and only with one.
+    const bool recordWritten = pictures.removeAll(QStringLiteral("map.platko")) > 0;
+    if (recordWritten != !pictures.isEmpty()) {
+        fail(QStringLiteral("one save left the pictures %1 and %2 work record")
+                 .arg(pictures.join(u','), recordWritten ? QStringLiteral("a") : QStringLiteral("no")));
+        return;
+    }
     if (pictures.size() > 1) {
         fail(QStringLiteral("one save left the pictures %1").arg(pictures.join(u',')));
         return;
@@ -864,6 +871,7 @@ QString RandomUser::openMap(bool dropped)
             const bool cancelled = chance(0.2);
             dialogs.saveAnswers.push_back(
                 cancelled ? std::nullopt : std::optional<QString>(m_dir.filePath(QStringLiteral("map.bmp"))));
+            // The files saved before go first (see below), so nothing is replaced.
             dialogs.questionAnswers.push_back(chance(0.5));
             dialogs.saveAnswers.emplace_back(m_dir.filePath(QStringLiteral("map.txt")));
             goesOn = !cancelled;

@@ -232,7 +232,8 @@ void TestSavingWindow::failedSyncIsAFailedSave()
              qPrintable(errors.constFirst()));
     QCOMPARE(contentsOf(picture), savedPicture);
     QCOMPARE(contentsOf(cells), savedCells);
-    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.txt")}));
+    QCOMPARE(filesInFolder(),
+             (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.platko"), QStringLiteral("map.txt")}));
     QVERIFY(history.pictureUnsaved() && history.cellsUnsaved());
 
     m_editor->dialogs.choiceAnswers = {Answer::Cancel};
