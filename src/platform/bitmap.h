@@ -10,6 +10,25 @@
 /// Pixel format of every picture the editor keeps: 24 bits, red-green-blue.
 inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
 
+/// Pixel format of a tile sheet that keeps its alpha channel: 32 bits, red,
+/// green, blue and alpha in that order, the colours not premultiplied.
+inline constexpr QImage::Format alphaPictureFormat = QImage::Format_RGBA8888;
+
+/// Whether picture is one of alphaPictureFormat, whose pixels are laid over
+/// what they are drawn on rather than written in its place.
+inline bool hasAlpha(const QImage &picture)
+{
+    return picture.format() == alphaPictureFormat;
+}
+
+/// One channel of source laid over destination with the source's alpha:
+/// alpha 0 leaves destination, 255 gives source, and what lies between is
+/// rounded to nearest.
+constexpr std::uint8_t sourceOver(std::uint8_t source, std::uint8_t destination, std::uint8_t alpha)
+{
+    return std::uint8_t((unsigned(source) * alpha + unsigned(destination) * (255U - alpha) + 127U) / 255U);
+}
+
 /// Bytes of one row of a 24-bit picture of the given width, padded to a
 /// multiple of 4 bytes, as pictures keep their rows and BMP files store them.
 constexpr std::int64_t rowBytes24(int width)
@@ -32,17 +51,26 @@ enum class Written {
 /// make the system give all of it. Raises a PlatformError when the memory
 /// cannot be had.
 QImage newPicture(int width, int height, Written written = Written::Parts);
+/// newPicture in alphaPictureFormat: every pixel transparent black.
+QImage newAlphaPicture(int width, int height, Written written = Written::Parts);
+
+/// A 24-bit copy of a picture of alphaPictureFormat laid over background
+/// with sourceOver, as it looks on a surface of that colour; a 24-bit
+/// picture is returned as it is. Raises a PlatformError when the memory
+/// cannot be had.
+QImage flattenedOver(const QImage &picture, const QColor &background);
 
 /// A colour as the 32-bit value 0x00BBGGRR (red in the lowest byte) and back.
 std::uint32_t colourValue(const QColor &colour);
 QColor colourFromValue(std::uint32_t value);
 
-/// The colour value of pixel (x, y) of a 24-bit picture; the point must lie inside.
+/// The colour value of pixel (x, y) of a 24-bit picture, or the stored colour
+/// of one of alphaPictureFormat; the point must lie inside.
 std::uint32_t pixelValue(const QImage &picture, int x, int y);
 
 /// Copies the sourceRect part of source onto target with its top-left corner at
 /// targetTopLeft, pixel for pixel. Whatever lies outside either picture is left
-/// out. Both pictures are 24-bit; the work is done row by row on the bytes, so
+/// out. Both pictures are 24-bit, or both of alphaPictureFormat; the work is done row by row on the bytes, so
 /// it is exact at any coordinate a picture can have.
 void copyPixels(const QImage &source, const QRect &sourceRect, QImage &target, QPoint targetTopLeft);
 
@@ -53,7 +81,9 @@ void copyPixelsExcept(const QImage &source, const QRect &sourceRect, QImage &tar
 
 /// Covers the part of area that lies inside target with copies of tile laid
 /// edge to edge, one of them with its top-left corner at origin, leaving out
-/// the tile's pixels of keyColour when one is given. It writes row by row
+/// the tile's pixels of keyColour when one is given. A tile of
+/// alphaPictureFormat is laid over the target with sourceOver, each pixel
+/// once; its key colour is the colour it stores, whatever its alpha. It writes row by row
 /// across the area, in the order the picture keeps its bytes, so a large area
 /// costs about what one copy of its bytes does.
 void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint origin,
