@@ -34,7 +34,7 @@ void CanvasPainting::terepVaszonMouseDown(Qt::MouseButton button, QPoint positio
         return;
     }
     m_drag = Drag::Stroke;
-    const QSize tile = tileSize();
+    const QSize tile = strokeTileSize();
     m_stroke.emplace(m_pressPoint, [tile](QPoint point) { return snapStampPoint(point, tile, false); });
     m_pendingTile = pendingTile();
     m_shownPositions = 0;
@@ -90,7 +90,7 @@ void CanvasPainting::finishDrag(QPoint point)
         // A release beyond the canvas reaches the tiles along its edge.
         const QRect canvas = m_history.map().picture().rect();
         const QPoint inside(std::min(point.x(), canvas.right()), std::min(point.y(), canvas.bottom()));
-        corners = tileCornersBetween(m_pressPoint, inside, tileSize());
+        corners = tileCornersBetween(m_pressPoint, inside, strokeTileSize());
     }
     // The tile may have been dropped while the drag went on.
     if (!m_picked.tileSelected())
@@ -112,11 +112,12 @@ QImage CanvasPainting::pendingTile() const
     if (!tile.transparent)
         return tile.pixels;
     QImage shown = tile.pixels.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = colourFromValue(tile.transparentColor).rgb();
+    // The key colour is the stored one, whatever the pixel's alpha.
+    const QRgb key = colourFromValue(tile.transparentColor).rgb() & RGB_MASK;
     for (int y = 0; y < shown.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x) {
-            if (row[x] == key)
+            if ((row[x] & RGB_MASK) == key)
                 row[x] = qRgba(0, 0, 0, 0);
         }
     }
@@ -126,6 +127,12 @@ QImage CanvasPainting::pendingTile() const
 QSize CanvasPainting::tileSize() const
 {
     return QSize(m_sizes.tileWidth, m_sizes.tileHeight);
+}
+
+QSize CanvasPainting::strokeTileSize() const
+{
+    // A turned tile of another width than height lies edge to edge at its turned size.
+    return m_picked.tileSelected() ? m_picked.tileBitmap()->pixels.size() : tileSize();
 }
 
 void CanvasPainting::htszinGombClick()

@@ -53,6 +53,8 @@ private:
     // The tile as the canvas shows it while a stroke is drawn: transparent where stamping leaves it out.
     QImage pendingTile() const;
     QSize tileSize() const;
+    // The lattice of strokes and rectangles: the picked tile's own size.
+    QSize strokeTileSize() const;
 
     const WindowDialogs &m_dialogs;
     const TileSizes &m_sizes;

@@ -10,14 +10,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source)
+std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source,
+                                      AlphaChannel alpha)
 {
     if (isTextFileName(path))
         throw RequestRefused(text(TextId::TextFileIsNoPicture, language).arg(QDir::toNativeSeparators(path)));
     const std::unique_ptr<Progress> progress = source.progress(TextId::OpenProgressTitle, TextId::OpeningPicture);
     std::optional<QImage> picture;
     try {
-        picture = loadPictureFileInBackground(path, *progress);
+        picture = loadPictureFileInBackground(path, *progress, alpha);
     } catch (const PictureError &error) {
         throw PlatformError(pictureRefusalMessage(error.refusal(), language));
     }

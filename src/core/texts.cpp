@@ -99,6 +99,14 @@ constexpr Translation translations[] = {
     {TextId::ZoomLevelShown, "%1 %", "%1 %"},
     {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
     {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
+    {TextId::InfoAlpha, " Alfacsatorna: ", " Alpha channel: "},
+    {TextId::MenuTileGrid, "Csempeháló…", "Tile grid…"},
+    {TextId::TileGridTitle, "Csempeháló", "Tile grid"},
+    {TextId::TileGridMargin, "Szegély", "Margin"},
+    {TextId::TileGridSpacing, "Térköz", "Spacing"},
+    {TextId::TileGridBadValue, "A szegély és a térköz 0 és %1 közötti egész szám.",
+     "Margin and spacing are whole numbers from 0 to %1."},
+    {TextId::OkButton, "OK", "OK"},
 };
 
 constexpr bool inEnumOrder()
@@ -107,7 +115,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
+    return std::size(translations) == std::size_t(TextId::OkButton) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

@@ -76,6 +76,15 @@ enum class TextId {
     ZoomLevelShown,
     ZoomProgressTitle,
     ReducingCanvas,
+    // A sheet's alpha channel in its information, and its tile grid: the menu
+    // item, the dialog's title and fields, and a value refused (%1 the largest).
+    InfoAlpha,
+    MenuTileGrid,
+    TileGridTitle,
+    TileGridMargin,
+    TileGridSpacing,
+    TileGridBadValue,
+    OkButton,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QPoint>
 
+#include <cstddef>
+
 class ImageControl;
 class QAction;
 class SourceImageList;
@@ -10,8 +12,9 @@ class PickedTile;
 class SourcePictures;
 class WindowDialogs;
 
-/// The context menu of a source picture (transparency, information, removal)
-/// and the colour-pick windows in which the transparent colour is chosen.
+/// The context menu of a source picture (transparency, information, removal,
+/// its tile grid) and the colour-pick windows in which the transparent colour
+/// is chosen.
 class SourceImageMenu : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ public:
 
 private:
     void openColourPickWindow();
+    void askTileGrid(std::size_t index);
 
     WindowDialogs &m_dialogs;
     SourcePictures &m_sources;

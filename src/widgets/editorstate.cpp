@@ -8,8 +8,10 @@ void SourcePictures::add(ImageControl *picture)
 {
     // Both lists grow before the count, so a failed allocation leaves them alike.
     m_transparencyFlags.reserve(m_transparencyFlags.size() + 1);
+    m_sheetGrids.reserve(m_sheetGrids.size() + 1);
     m_sourceImages.reserve(m_sourceImages.size() + 1);
     m_transparencyFlags.push_back(0);
+    m_sheetGrids.push_back({});
     m_sourceImages.push_back(picture);
     ++m_imageCount;
 }
@@ -19,6 +21,7 @@ ImageControl *SourcePictures::remove(std::size_t index)
     ImageControl *picture = m_sourceImages.at(index);
     m_sourceImages.erase(m_sourceImages.begin() + std::ptrdiff_t(index));
     m_transparencyFlags.erase(m_transparencyFlags.begin() + std::ptrdiff_t(index));
+    m_sheetGrids.erase(m_sheetGrids.begin() + std::ptrdiff_t(index));
     --m_imageCount;
     return picture;
 }
@@ -29,6 +32,7 @@ void PickedTile::pick(std::unique_ptr<TileBitmap> tile, QWidget *marker)
     m_tileBitmap = std::move(tile);
     m_selectionMarker = marker;
     m_tileSelected = true;
+    turn = {};
 }
 
 void PickedTile::dropTileSelection()

@@ -3,7 +3,10 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
+#include "canvas/canvasview.h"
 #include "canvas/canvaszoomer.h"
+#include "canvas/stamppoint.h"
+#include "canvas/viewtomap.h"
 #include "core/busywork.h"
 #include "core/texts.h"
 #include "layout.h"
@@ -11,16 +14,20 @@
 #include "settings/mapopener.h"
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
+#include "tiles/columnzoomer.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
 #include "widgets/filedroptarget.h"
 #include "widgets/handleredge.h"
+#include "widgets/pointer.h"
 #include "windowcaptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
@@ -28,6 +35,8 @@
 #include <QShortcut>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -73,6 +82,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
     m_tileSelection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                                       *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
+    m_columnZoomer = std::make_unique<ColumnZoomer>(m_state.sources, m_state.picked, *m_ui->forrascsempelista);
     m_canvasControllers = std::make_unique<CanvasControllers>(
         m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBoxContents, m_keyState, htszin, m_windowDialogs);
 
@@ -140,10 +150,46 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     redo->setKeys(redoKeys);
     connectHandler(redo, &QShortcut::activated, this, &TForm1::redoMapChange);
 
+    bindTileKeys();
+
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::bindTileKeys()
+{
+    // Plain letters: a focused text field takes them as typing first.
+    const auto bind = [this](QKeySequence key, const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [action] {
+            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                reportErrorsOf(action);
+        });
+    };
+    bind(QKeySequence(Qt::Key_I), [this] { takeTileFromCanvas(false); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { takeTileFromCanvas(true); });
+    bind(QKeySequence(Qt::Key_X), [this] { m_tileSelection->mirrorLeftRight(); });
+    bind(QKeySequence(Qt::Key_Y), [this] { m_tileSelection->mirrorTopBottom(); });
+    bind(QKeySequence(Qt::Key_Z), [this] { m_tileSelection->turnClockwise(); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Z), [this] { m_tileSelection->turnCounterClockwise(); });
+}
+
+void TForm1::takeTileFromCanvas(bool freePlacement)
+{
+    const QPoint pointer = pointerScreenPosition();
+    const QWidget *box = m_ui->tvScrBox->viewport();
+    if (!box->rect().contains(screenToClient(*box, pointer)))
+        return;
+    const CanvasView &view = *m_ui->terepVaszon;
+    const QPoint mapPoint = viewToMap(screenToClient(view, pointer), view.zoom());
+    if (!m_terrainMap.picture().rect().contains(mapPoint))
+        return;
+    const std::optional<QPoint> corner =
+        snapStampPoint(mapPoint, QSize(m_state.sizes.tileWidth, m_state.sizes.tileHeight), freePlacement);
+    if (corner)
+        m_tileSelection->takeFrom(m_terrainMap.picture(), *corner);
+}
 
 void TForm1::FormCreate()
 {

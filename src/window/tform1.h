@@ -15,6 +15,7 @@
 
 class CanvasControllers;
 class CanvasZoomer;
+class ColumnZoomer;
 class Dialogs;
 class MapOpener;
 class MapSaver;
@@ -34,7 +35,7 @@ class TForm1;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
 /// changes not saved asks first. The canvas zooms and pans with the keys and
-/// gestures of CanvasZoomer.
+/// gestures of CanvasZoomer, the column with those of ColumnZoomer.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -56,6 +57,12 @@ private:
     // The sizes the layout starts from, with the labels fitted to their captions.
     LayoutInput layoutInput(QSize clientSize);
     void placeControls(const WindowLayout &layout);
+
+    // The keys of the picked tile: taken from the canvas, mirrored and turned.
+    void bindTileKeys();
+    // Takes the tile-size region under the pointer from the canvas: snapped to
+    // the tile size, or with its corner at the pointer when placed freely.
+    void takeTileFromCanvas(bool freePlacement);
 
     void nyelvGombClick();
     void undoMapChange();
@@ -84,6 +91,7 @@ private:
     std::unique_ptr<SourceImageList> m_sourceImageList;
     std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
     std::unique_ptr<TileSelection> m_tileSelection;
+    std::unique_ptr<ColumnZoomer> m_columnZoomer;
     std::unique_ptr<CanvasControllers> m_canvasControllers;
     std::unique_ptr<CanvasZoomer> m_canvasZoomer;
     std::unique_ptr<SizeFields> m_sizeFields;

@@ -86,10 +86,10 @@ void TestSourceImageMenu::captionsFollowTheLanguage_data()
 
     QTest::newRow("Hungarian") << false
                                << QStringList{QStringLiteral("Áttetszőség"), QStringLiteral("Kép infó"),
-                                              QStringLiteral("Kép eltávolítása")};
+                                              QStringLiteral("Kép eltávolítása"), QStringLiteral("Csempeháló…")};
     QTest::newRow("English") << true
                              << QStringList{QStringLiteral("Transparency"), QStringLiteral("Image info"),
-                                            QStringLiteral("Remove image")};
+                                            QStringLiteral("Remove image"), QStringLiteral("Tile grid…")};
 }
 
 void TestSourceImageMenu::captionsFollowTheLanguage()
@@ -115,7 +115,7 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
                        }));
     QCOMPARE(owner, &m_rig->window);
     QCOMPARE(shown, captions);
-    QCOMPARE(tags, (QList<int>{0, 1, 2}));
+    QCOMPARE(tags, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(corner, QCursor::pos());
     QVERIFY(m_rig->window.findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
 }
@@ -195,8 +195,9 @@ void TestSourceImageMenu::imageInfoInBothLanguages_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("Hungarian") << false << QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 1");
-    QTest::newRow("English") << true << QStringLiteral("Image width: 256 Height: 128 Transparency: 1");
+    QTest::newRow("Hungarian") << false
+                               << QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 1 Alfacsatorna: 0");
+    QTest::newRow("English") << true << QStringLiteral("Image width: 256 Height: 128 Transparency: 1 Alpha channel: 0");
 }
 
 void TestSourceImageMenu::imageInfoInBothLanguages()
@@ -257,7 +258,7 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     }
     case 1:
         QCOMPARE(m_rig->dialogs.messages(),
-                 QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
+                 QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0 Alfacsatorna: 0")});
         break;
     default:
         QCOMPARE(m_rig->state.sources.imageCount(), 0);
