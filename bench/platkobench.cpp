@@ -4,6 +4,7 @@
 // size, so that CI keeps the program working without judging any timing;
 // names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
 // history, paint, startup) measure only those paths.
+#include "alphastamps.h"
 #include "harness.h"
 
 #include "canvas/canvascontrollers.h"
@@ -2213,6 +2214,8 @@ int main(int argc, char *argv[])
         measureRepaint(rows);
     if (picked("stamp"))
         measureStamp(rows);
+    if (picked("alpha"))
+        measureAlphaStamps(rows, smoke);
     if (picked("zoom"))
         measureZoom(rows);
     if (picked("nudge"))

@@ -4,6 +4,10 @@
 
 #include <sys/mman.h>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -196,6 +200,10 @@ void tileRows(const QImage &tile, uchar *topLeft, qsizetype bytesPerLine, const 
 {
     if (area.isEmpty() || tile.isNull())
         return;
+    if (hasAlpha(tile) && AlphaTile::fits(tile.size())) {
+        AlphaTile(tile, keyColour).layOver(topLeft, bytesPerLine, area, origin);
+        return;
+    }
     const int tileWidth = tile.width();
     const int tileHeight = tile.height();
     const auto phase = [](int offset, int period) { return (offset % period + period) % period; };
@@ -232,6 +240,78 @@ void tileRows(const QImage &tile, uchar *topLeft, qsizetype bytesPerLine, const 
             const std::size_t chunk = std::min(done - lead, rowBytes - done);
             std::memcpy(to + done, to + lead, chunk);
             done += chunk;
+        }
+    }
+}
+
+AlphaTile::AlphaTile(const QImage &tile, std::optional<std::uint32_t> keyColour)
+    : m_size(tile.size())
+    , m_key(tile.cacheKey())
+    , m_keyColour(keyColour)
+{
+    const std::size_t values = std::size_t(m_size.width()) * std::size_t(m_size.height()) * 3;
+    m_source.resize(values);
+    m_kept.resize(values);
+    const std::uint32_t key = keyColour.value_or(0);
+    std::size_t i = 0;
+    for (int y = 0; y < m_size.height(); ++y) {
+        const uchar *from = tile.constScanLine(y);
+        for (int x = 0; x < m_size.width(); ++x, from += 4) {
+            const bool left = keyColour
+                && (std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 | std::uint32_t(from[2]) << 16) == key;
+            const unsigned alpha = left ? 0 : from[3];
+            for (int channel = 0; channel < 3; ++channel, ++i) {
+                m_source[i] = std::uint16_t(from[channel] * alpha + 127);
+                m_kept[i] = std::uint16_t(255 - alpha);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Lays count channel values over to: (source + to x kept) / 255. The sum is
+// at most 255 x 255 + 127, and (sum + 1 + sum / 256) / 256 divides it exactly
+// in 16 bits, eight values at a time.
+void layValuesOver(const std::uint16_t *source, const std::uint16_t *kept, uchar *to, std::size_t count)
+{
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi16(1);
+    for (; i + 8 <= count; i += 8) {
+        const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(to + i)), zero);
+        const __m128i sum =
+            _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(source + i)),
+                          _mm_mullo_epi16(under, _mm_loadu_si128(reinterpret_cast<const __m128i *>(kept + i))));
+        const __m128i quotient = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(sum, one), _mm_srli_epi16(sum, 8)), 8);
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(to + i), _mm_packus_epi16(quotient, zero));
+    }
+#endif
+    for (; i < count; ++i) {
+        const auto sum = unsigned(source[i] + to[i] * kept[i]);
+        to[i] = uchar((sum + 1 + (sum >> 8)) >> 8);
+    }
+}
+
+} // namespace
+
+void AlphaTile::layOver(uchar *topLeft, qsizetype bytesPerLine, const QRect &area, QPoint origin) const
+{
+    if (area.isEmpty())
+        return;
+    const int tileWidth = m_size.width();
+    const int tileHeight = m_size.height();
+    const auto phase = [](int offset, int period) { return (offset % period + period) % period; };
+    const int firstColumn = phase(area.left() - origin.x(), tileWidth);
+    uchar *to = topLeft;
+    for (int y = area.top(); y <= area.bottom(); ++y, to += bytesPerLine) {
+        const std::size_t rowStart = std::size_t(phase(y - origin.y(), tileHeight)) * std::size_t(tileWidth) * 3;
+        int column = firstColumn;
+        for (int x = 0; x < area.width(); x += tileWidth - column, column = 0) {
+            const int width = std::min(tileWidth - column, area.width() - x);
+            const std::size_t from = rowStart + std::size_t(column) * 3;
+            layValuesOver(m_source.data() + from, m_kept.data() + from, to + qsizetype(x) * 3, std::size_t(width) * 3);
         }
     }
 }

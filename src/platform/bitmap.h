@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 /// Pixel format of every picture the editor keeps: 24 bits, red-green-blue.
 inline constexpr QImage::Format pictureFormat = QImage::Format_RGB888;
@@ -95,6 +96,38 @@ void tilePixels(const QImage &tile, QImage &target, const QRect &area, QPoint or
 /// draw areas that do not overlap at once.
 void tileRows(const QImage &tile, uchar *topLeft, qsizetype bytesPerLine, const QRect &area, QPoint origin,
               std::optional<std::uint32_t> keyColour);
+
+/// A tile of alphaPictureFormat made ready to be laid over 24-bit rows, with
+/// its key colour: every channel of every pixel as the two terms of
+/// sourceOver, so that laying it over is the same few steps for every byte
+/// (a pixel of the key colour keeps what it lies on as one of alpha 0 does).
+/// It takes 12 bytes a pixel, so it is made once for the many stamps of one
+/// tile.
+class AlphaTile
+{
+public:
+    AlphaTile(const QImage &tile, std::optional<std::uint32_t> keyColour);
+
+    /// Whether a tile of size is small enough to be made ready; a larger one
+    /// is laid over pixel by pixel.
+    static bool fits(QSize size) { return qint64(size.width()) * size.height() <= largestPixels; }
+
+    QSize size() const { return m_size; }
+    qint64 key() const { return m_key; }
+    std::optional<std::uint32_t> keyColour() const { return m_keyColour; }
+
+    /// tileRows of the tile this was made from.
+    void layOver(uchar *topLeft, qsizetype bytesPerLine, const QRect &area, QPoint origin) const;
+
+private:
+    static constexpr qint64 largestPixels = qint64(1) << 22;
+
+    QSize m_size;
+    qint64 m_key; // the tile's QImage::cacheKey
+    std::optional<std::uint32_t> m_keyColour;
+    std::vector<std::uint16_t> m_source; // source x alpha + 127, a channel a value, row by row
+    std::vector<std::uint16_t> m_kept; // 255 - alpha, for each channel likewise
+};
 
 /// Fills the part of rect that lies inside the 24-bit picture with colour.
 void fillPixels(QImage &target, const QRect &rect, const QColor &colour);
