@@ -93,12 +93,13 @@ MapChange TerrainMap::stampTiles(const QImage &tile, const QList<QPoint> &corner
             }
         }
     }
-    const auto draw = [&](std::size_t index, std::size_t) {
+    // Read only on the workers: a shared list would otherwise copy itself on each of them.
+    const auto draw = [&, &bands = std::as_const(bands)](std::size_t index, std::size_t) {
+        const QRect &band = bands[qsizetype(index)];
         if (alphaTile)
-            alphaTile->layOver(rows[index].first, rows[index].stride, bands[qsizetype(index)], corners.constFirst());
+            alphaTile->layOver(rows[index].first, rows[index].stride, band, corners.constFirst());
         else
-            tileRows(tile, rows[index].first, rows[index].stride, bands[qsizetype(index)], corners.constFirst(),
-                     transparentColour);
+            tileRows(tile, rows[index].first, rows[index].stride, band, corners.constFirst(), transparentColour);
     };
     // The many small areas of a long stroke are drawn on several threads at
     // once: each is a few rows far apart in the picture, so drawing them
