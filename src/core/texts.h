@@ -76,6 +76,15 @@ enum class TextId {
     ZoomLevelShown,
     ZoomProgressTitle,
     ReducingCanvas,
+    // A file to read that is not a regular one: %1 the file, %2 what it is,
+    // one of the kinds after it.
+    NotRegularFile,
+    FileKindDirectory,
+    FileKindFifo,
+    FileKindCharacterDevice,
+    FileKindBlockDevice,
+    FileKindSocket,
+    FileKindOther,
     // A sheet's alpha channel in its information, and its tile grid: the menu
     // item, the dialog's title and fields, and a value refused (%1 the largest).
     InfoAlpha,

@@ -4,6 +4,7 @@
 // portable anymaps too, which Qt scales by cutting rather than rounding
 // (7 of 100 gives 17, not 18).
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 #include "pnmreader.h"
 
@@ -21,6 +22,7 @@ public:
 
     std::size_t read(std::uint8_t *to, std::size_t length) override
     {
+        stopIfCancelled();
         const qint64 got = m_device.read(reinterpret_cast<char *>(to), qint64(length));
         if (got < 0)
             throw DecodingRefusal("it cannot be read: " + m_device.errorString().toStdString());
@@ -49,7 +51,12 @@ QImage readPicture(QIODevice &device, const PictureAllocation &allocate)
     QImage picture = allocate(QSize(reader.width(), reader.height()));
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    reader.readPixels([bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; });
+    // Every row is asked for before it is written, so a cancel stops the
+    // reading between two rows, also of pixels that no byte of the file sets.
+    reader.readPixels([bits, bytesPerLine](int y) {
+        stopIfCancelled();
+        return bits + qsizetype(y) * bytesPerLine;
+    });
     return picture;
 }
 

@@ -6,6 +6,7 @@
 // keeps its value. Kept, it becomes the alpha of a 32-bit picture whose
 // colours are still the stored ones.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
 #include <QIODevice>
@@ -155,7 +156,11 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate, cons
     const int passes = png_get_interlace_type(reading.png(), reading.info()) == PNG_INTERLACE_NONE ? 1 : 7;
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    const auto rowAt = [bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; };
+    // Asked for every row of every pass, so a cancel stops the reading between two rows.
+    const auto rowAt = [bits, bytesPerLine](int y) {
+        stopIfCancelled();
+        return bits + qsizetype(y) * bytesPerLine;
+    };
     if (colourType != PNG_COLOR_TYPE_PALETTE) {
         if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * size_t(pixelBytes))
             throw DecodingRefusal("libpng does not give it as 8-bit red, green and blue");

@@ -6,6 +6,7 @@
 // colour on as stored. It still reads every photometric kind, depth, layout,
 // orientation and compression that libtiff knows.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 #include "pictureloader.h"
 
@@ -146,6 +147,7 @@ QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate)
     }
     std::vector<std::uint32_t> band(std::size_t(bandRows) * std::size_t(width));
     for (std::int64_t top = 0; top < height; top += bandRows) {
+        stopIfCancelled();
         const auto rows = int(std::min<std::int64_t>(bandRows, height - top));
         image.row_offset = int(top);
         image.col_offset = 0;
