@@ -160,7 +160,7 @@ TForm1::~TForm1() = default;
 void TForm1::bindTileKeys()
 {
     // Plain letters: a focused text field takes them as typing first.
-    const auto bind = [this](QKeySequence key, const std::function<void()> &action) {
+    const auto bind = [this](const QKeySequence &key, const std::function<void()> &action) {
         auto *shortcut = new QShortcut(key, this);
         connect(shortcut, &QShortcut::activated, this, [action] {
             if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))

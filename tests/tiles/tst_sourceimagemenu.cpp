@@ -11,6 +11,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <ranges>
+
 using TwoTextsReply = std::optional<std::pair<QString, QString>>;
 Q_DECLARE_METATYPE(TwoTextsReply)
 
@@ -19,9 +21,9 @@ namespace {
 // The texts of the last dialog of two fields shown.
 QStringList twoInputsShown(const ScriptedDialogs &dialogs)
 {
-    for (auto shown = dialogs.shown.rbegin(); shown != dialogs.shown.rend(); ++shown) {
-        if (shown->kind == QStringLiteral("inputs"))
-            return shown->texts;
+    for (const ScriptedDialogs::Shown &shown : std::views::reverse(dialogs.shown)) {
+        if (shown.kind == QStringLiteral("inputs"))
+            return shown.texts;
     }
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 
 /// The keys and stamps of the picked tile in the main window: alpha sheets
 /// laid over the canvas, a tile taken from the canvas, mirrors and turns.
