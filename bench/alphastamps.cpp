@@ -1,4 +1,4 @@
-#include "alphastamps.h"
+#include "paths.h"
 
 #include "core/maphistory.h"
 #include "core/terrainmap.h"
@@ -6,8 +6,6 @@
 
 #include <QColor>
 #include <QList>
-
-#include <cstdio>
 
 namespace {
 
@@ -44,9 +42,9 @@ void addRow(std::vector<TableRow> &rows, const QString &what, double alpha, doub
 
 } // namespace
 
-void measureAlphaStamps(std::vector<TableRow> &rows, bool smoke)
+void measureAlphaStamps(std::vector<TableRow> &rows)
 {
-    std::fprintf(stderr, "  alpha stamps\n");
+    progress(QStringLiteral("alpha stamps"));
     const QImage opaqueTile = benchTile(false);
     const QImage alphaTile = benchTile(true);
 

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class MapHistory;
 class MapSaver;
@@ -37,17 +38,17 @@ public:
 
     /// The most memory the old and new maps, with the history, may take
     /// together while a map opens, as for a size typed in a field.
-    std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
 private:
     // The road from the picture file at path on.
     void open(const QString &path);
     // The cells for a canvas of size canvas: read from the file the user
-    // chooses, or all 0 at the current grid size.
-    // cellFile becomes the file read, if one is.
-    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
-    ReadCellValues readCellValues(const QString &path, QSize canvas) const;
+    // chooses, or all 0 at the current grid size; none when the reading was
+    // cancelled. cellFile becomes the file read, if one is.
+    std::optional<ReadCellValues> chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
+    // The file read on a worker while a progress shows it; none when cancelled.
+    std::optional<ReadCellValues> readCellValues(const QString &path, QSize canvas) const;
     void loadCellValues(const QString &path);
 
     WindowDialogs &m_dialogs;

@@ -3,9 +3,9 @@
 #include "tcsempek.h"
 #include "tmutatoteglalap.h"
 #include "widgets/editorstate.h"
-#include "widgets/pointer.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -75,7 +75,7 @@ void ColumnZoomer::zoomAbout(SheetZoom zoom, QPointF viewportPoint)
 bool ColumnZoomer::pointerOverColumn() const
 {
     const QWidget *viewport = m_column.viewport();
-    return viewport->isVisible() && viewport->rect().contains(screenToClient(*viewport, pointerScreenPosition()));
+    return viewport->isVisible() && viewport->rect().contains(viewport->mapFromGlobal(QCursor::pos()));
 }
 
 bool ColumnZoomer::wheelTurned(const QWheelEvent &event)
@@ -110,8 +110,7 @@ bool ColumnZoomer::eventFilter(QObject *watched, QEvent *event)
     case QEvent::KeyPress:
         if (m_ownsControlZero && isControlZero(*static_cast<QKeyEvent *>(event))) {
             m_ownsControlZero = false;
-            zoomAbout(SheetZoom(),
-                      QPointF(0, 0) + QPointF(m_column.viewport()->mapFromGlobal(pointerScreenPosition())));
+            zoomAbout(SheetZoom(), QPointF(m_column.viewport()->mapFromGlobal(QCursor::pos())));
             return true;
         }
         return false;

@@ -11,8 +11,9 @@
 #include "tmutatoteglalap.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
-#include "widgets/pointer.h"
+#include "widgets/keyboardfocus.h"
 
+#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -50,7 +51,7 @@ void TileSelection::arrowPressed(Qt::Key key)
     if (arrow == arrowKeys.end())
         return;
     m_heldTicks[std::size_t(arrow - arrowKeys.begin())] = 0;
-    if (!m_picked.tileSelected())
+    if (!m_picked.tileSelected() || !windowHasKeyboard(*m_column.window()))
         return;
     nudge({key == Qt::Key_Right, key == Qt::Key_Left, key == Qt::Key_Up, key == Qt::Key_Down});
 }
@@ -74,9 +75,10 @@ void TileSelection::fcsegerkatt(Qt::MouseButton button, QPoint position)
 int TileSelection::pictureUnderPointer(int x) const
 {
     // The height comes from the pointer in the column's content coordinates: its
-    // place in the column's view plus the scrolling.
-    const int y =
-        screenToClient(*m_column.viewport(), pointerScreenPosition()).y() + m_column.verticalScrollBar()->value();
+    // place in the column's view plus the scrolling. Where the platform tells a
+    // program the pointer only over its own windows (Wayland), QCursor gives the
+    // place of the last pointer event, which for a click's handler is the click's.
+    const int y = m_column.viewport()->mapFromGlobal(QCursor::pos()).y() + m_column.verticalScrollBar()->value();
     for (int i = 0; i < m_sources.imageCount(); ++i) {
         const ImageControl *image = m_sources.sourceImages()[std::size_t(i)];
         if (image->x() <= x && x <= image->x() + image->width() && image->y() <= y && y <= image->y() + image->height())
@@ -91,7 +93,7 @@ void TileSelection::pickTile(int index, QPoint position)
     const SheetZoom zoom = image->zoom();
     QPoint origin = zoom.toSheet(position);
     if (m_keys.isDown(Qt::Key_Control)) {
-        const QPoint inPicture = zoom.toSheet(screenToClient(*image, pointerScreenPosition()));
+        const QPoint inPicture = zoom.toSheet(image->mapFromGlobal(QCursor::pos()));
         const SheetGrid grid = m_sources.sheetGrids()[std::size_t(index)];
         origin = QPoint(snapToSpacedTile(inPicture.x(), m_sizes.tileWidth, grid.margin, grid.spacing),
                         snapToSpacedTile(inPicture.y(), m_sizes.tileHeight, grid.margin, grid.spacing));
@@ -158,6 +160,12 @@ void TileSelection::turnBy(TileTurn (TileTurn::*step)() const)
 
 void TileSelection::fcsgombnyomas()
 {
+    // An arrow held in a menu, a dialog or a text field is theirs; once the
+    // window has the keyboard again it counts as freshly pressed.
+    if (!windowHasKeyboard(*m_column.window())) {
+        m_heldTicks.fill(0);
+        return;
+    }
     std::array<bool, 4> repeating{};
     for (std::size_t i = 0; i < arrowKeys.size(); ++i) {
         if (m_keys.isDown(arrowKeys[i]))

@@ -22,8 +22,10 @@ struct TileSizes;
 /// nudging it with the arrow keys: a press moves it one pixel at once, and a
 /// key held on moves it one pixel at every tick of the nudge timer from the
 /// third tick after its press on, so a tap moves it exactly one pixel. The
-/// picked tile can also be taken from another picture (the map), and
-/// mirrored and turned; a nudge keeps the turn.
+/// arrows nudge only while the window itself has the keyboard: in a menu, a
+/// dialog or a size field they do only what they do there. The picked tile
+/// can also be taken from another picture (the map), and mirrored and turned;
+/// a nudge keeps the turn.
 class TileSelection : public QObject
 {
     Q_OBJECT

@@ -21,11 +21,11 @@
 #include "tiles/tileselection.h"
 #include "widgets/filedroptarget.h"
 #include "widgets/handleredge.h"
-#include "widgets/pointer.h"
 #include "windowcaptions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -177,12 +177,14 @@ void TForm1::bindTileKeys()
 
 void TForm1::takeTileFromCanvas(bool freePlacement)
 {
-    const QPoint pointer = pointerScreenPosition();
+    // Where the platform tells the pointer only over the program's own windows
+    // (Wayland), QCursor gives the place of the last pointer event.
+    const QPoint pointer = QCursor::pos();
     const QWidget *box = m_ui->tvScrBox->viewport();
-    if (!box->rect().contains(screenToClient(*box, pointer)))
+    if (!box->rect().contains(box->mapFromGlobal(pointer)))
         return;
     const CanvasView &view = *m_ui->terepVaszon;
-    const QPoint mapPoint = viewToMap(screenToClient(view, pointer), view.zoom());
+    const QPoint mapPoint = viewToMap(view.mapFromGlobal(pointer), view.zoom());
     if (!m_terrainMap.picture().rect().contains(mapPoint))
         return;
     const std::optional<QPoint> corner =

@@ -13,8 +13,8 @@
 
 /// Pictures that this project did not make, read by the editor and compared
 /// pixel for pixel with another program's reading of them: Go's image test
-/// data and its part of the public PNG test suite (from Debian's Go source
-/// package), and pictures that Pillow, ImageMagick and netpbm write while the
+/// data and its part of the public PNG test suite (tests/data/outside), and
+/// pictures that Pillow, ImageMagick and netpbm write while the
 /// test runs. picturecorpus.py writes them and gives the other readings.
 class TestPictureCorpus : public QObject
 {
@@ -46,17 +46,6 @@ namespace {
 QString script()
 {
     return QFINDTESTDATA("platform/picturecorpus.py");
-}
-
-QString goImageFolder()
-{
-    const QStringList roots = QDir(QStringLiteral("/usr/share")).entryList({QStringLiteral("go-*")}, QDir::Dirs);
-    for (const QString &root : roots) {
-        QString folder = QStringLiteral("/usr/share/%1/src/image").arg(root);
-        if (QDir(folder).exists(QStringLiteral("png/testdata/pngsuite")))
-            return folder;
-    }
-    return {};
 }
 
 // Files that the other reader takes and the editor refuses, rightly: they are
@@ -93,8 +82,8 @@ QStringList corpusFiles(const QString &written)
     QStringList files;
     for (const QString &name : QDir(written).entryList(QDir::Files, QDir::Name))
         files.append(QDir(written).filePath(name));
-    const QString go = goImageFolder();
-    for (const char *folder : {"testdata", "png/testdata", "png/testdata/pngsuite"}) {
+    const QString go = QFINDTESTDATA("data/outside/go");
+    for (const char *folder : {"testdata", "png-testdata", "pngsuite"}) {
         const QDir dir(go + u'/' + QLatin1StringView(folder));
         for (const QString &name : dir.entryList(
                  {QStringLiteral("*.png"), QStringLiteral("*.gif"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")},
@@ -136,7 +125,7 @@ Difference compare(const QImage &ours, const QImage &theirs, int tolerance)
 void TestPictureCorpus::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!goImageFolder().isEmpty(), "Go's image test data is missing: run scripts/install-deps.sh");
+    QVERIFY2(!QFINDTESTDATA("data/outside/go").isEmpty(), "tests/data/outside/go is missing");
     const QString written = m_dir.filePath(QStringLiteral("written"));
     QProcess writing;
     writing.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("write"), written});

@@ -222,6 +222,10 @@ void TestColumnZoom::picksAndTheMarkerWorkInSheetPixels()
     m_rig->pressKey(Qt::Key_Control);
     releaseAt(sheet(0), Qt::LeftButton, release);
     m_rig->releaseKey(Qt::Key_Control);
+    // The pointer's moves reach Qt later, with Ctrl held as it was then; a
+    // click beside the column after them lets it go for what follows.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&m_rig->window, Qt::LeftButton, Qt::NoModifier, QPoint(1190, 995));
     QCOMPARE(QPoint(picked.selectionX, picked.selectionY), QPoint(corner.x() / 8 * 8, corner.y() / 4 * 4));
 
     // A nudge moves one sheet pixel, and the marker follows a change of level.

@@ -392,6 +392,10 @@ void TestTileSelection::ctrlSnapsToTheSheetsMarginAndSpacing()
     const QPoint onFirst(m_rig->state.picked.selectionX, m_rig->state.picked.selectionY);
     releaseAt(image(1), Qt::LeftButton, pointer);
     m_rig->releaseKey(Qt::Key_Control);
+    // The pointer's moves reach Qt later, with Ctrl held as it was then; a
+    // click beside the column after them lets it go for what follows.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&m_rig->window, Qt::LeftButton, Qt::NoModifier, QPoint(1190, 995));
     const PickedTile &picked = m_rig->state.picked;
     QCOMPARE(onFirst, QPoint(pointer.x() / 16 * 16, pointer.y() / 8 * 8));
     QCOMPARE(QPoint(picked.selectionX, picked.selectionY), corner);

@@ -159,7 +159,10 @@ void TestTileKeys::keyITakesTheRegionUnderThePointer()
     QCOMPARE(m_editor->map().picture(), before);
     QVERIFY(!m_editor->history().canRedo());
 
-    // Stamps then use it; the pointer off the canvas takes nothing.
+    // Stamps then use it; the pointer off the canvas takes nothing. Qt keeps
+    // the modifiers of the last key event, which for Ctrl+I's release still
+    // holds Ctrl.
+    QTest::keyRelease(m_editor->window->windowHandle(), Qt::Key_Control);
     control<QScrollArea>("tvScrBox")->verticalScrollBar()->setValue(0);
     EditorWindow::releaseAt(view, Qt::LeftButton, QPoint(0, 300 * level));
     QCOMPARE(m_editor->map().picture().copy(0, 256, 64, 64), before.copy(QRect(corner, QSize(64, 64))));
