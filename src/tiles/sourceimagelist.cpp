@@ -25,7 +25,7 @@ SourceImageList::SourceImageList(WindowDialogs &dialogs, SourcePictures &sources
 void SourceImageList::gombKepAdClick()
 {
     m_picked.dropTileSelection();
-    if (!m_openDialog.execute(m_dialogs.window()))
+    if (!m_openDialog.execute(m_dialogs.window(), m_dialogs.filterWords()))
         return;
     if (m_sources.imageCount() == maximumCount)
         return;
@@ -65,6 +65,8 @@ void SourceImageList::addPictureFile(const QString &path)
         image->setHomeTop(last->homeTop() + last->picture().height() + 2);
     }
     image->resize(size);
+    // Screen readers tell the sheets apart by their files' names.
+    image->setAccessibleName(QFileInfo(path).fileName());
     image->setPicture(std::move(*m_sources.loadingPicture));
     m_sources.add(image.get());
     layOutColumn(m_sources);
