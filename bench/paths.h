@@ -10,6 +10,10 @@ class QTemporaryDir;
 
 void measureRepaint(std::vector<TableRow> &rows);
 void measureStamp(std::vector<TableRow> &rows);
+// Stamps of a tile with an alpha channel against the same stamps of an opaque
+// tile: one 64 x 64 stamp, and a rectangle of tiles over a whole canvas, both
+// through the history as the editor stamps.
+void measureAlphaStamps(std::vector<TableRow> &rows);
 void measureZoom(std::vector<TableRow> &rows);
 void measureNudge(std::vector<TableRow> &rows, const QTemporaryDir &dir);
 void measureBmpSave(std::vector<TableRow> &rows, const QTemporaryDir &dir);

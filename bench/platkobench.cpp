@@ -2,7 +2,7 @@
 // pair in the same run, since absolute times drift between machines and runs.
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
-// names (overlay, stamp, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
+// names (overlay, stamp, alpha, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
 // history, paint, startup, idle) measure only those paths.
 // Each path is measured in a file of its own (paths.h); harness.h times them
 // and prints the table.
@@ -51,6 +51,8 @@ int main(int argc, char *argv[])
         measureRepaint(rows);
     if (picked("stamp"))
         measureStamp(rows);
+    if (picked("alpha"))
+        measureAlphaStamps(rows);
     if (picked("zoom"))
         measureZoom(rows);
     if (picked("nudge"))

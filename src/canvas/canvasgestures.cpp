@@ -116,7 +116,7 @@ public:
 
     void press(const GesturePoint &at) override
     {
-        const QSize tile = m_painting.tileSize();
+        const QSize tile = m_kind == Kind::Erase ? m_painting.tileSize() : m_painting.strokeTileSize();
         m_stroke.emplace(at.map, [tile](QPoint point) { return snapStampPoint(point, tile, false); });
         m_tile = m_kind == Kind::Erase ? m_painting.backgroundTile() : m_painting.pendingTile();
         show();
@@ -182,7 +182,7 @@ public:
     void move(const GesturePoint &at) override
     {
         const QList<QPoint> corners = cornersTo(at.map);
-        const QSize tile = m_painting.tileSize();
+        const QSize tile = m_painting.strokeTileSize();
         m_view.setDragFrame(corners.isEmpty() ? std::nullopt
                                               : std::optional(QRect(corners.first(),
                                                                     corners.last() + QPoint(tile.width(), tile.height())
@@ -200,7 +200,7 @@ public:
 private:
     QList<QPoint> cornersTo(QPoint point) const
     {
-        return tileCornersBetween(m_press, insideFarEdges(point, m_view.canvasSize()), m_painting.tileSize());
+        return tileCornersBetween(m_press, insideFarEdges(point, m_view.canvasSize()), m_painting.strokeTileSize());
     }
 
     CanvasPainting &m_painting;

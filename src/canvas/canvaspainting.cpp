@@ -63,11 +63,12 @@ QImage CanvasPainting::pendingTile() const
     if (!tile.transparent)
         return tile.pixels;
     QImage shown = tile.pixels.convertToFormat(QImage::Format_ARGB32);
-    const QRgb key = colourFromValue(tile.transparentColor).rgb();
+    // The key colour is the stored one, whatever the pixel's alpha.
+    const QRgb key = colourFromValue(tile.transparentColor).rgb() & RGB_MASK;
     for (int y = 0; y < shown.height(); ++y) {
         auto *row = reinterpret_cast<QRgb *>(shown.scanLine(y));
         for (int x = 0; x < shown.width(); ++x) {
-            if (row[x] == key)
+            if ((row[x] & RGB_MASK) == key)
                 row[x] = qRgba(0, 0, 0, 0);
         }
     }
@@ -77,6 +78,11 @@ QImage CanvasPainting::pendingTile() const
 QSize CanvasPainting::tileSize() const
 {
     return QSize(m_sizes.tileWidth, m_sizes.tileHeight);
+}
+
+QSize CanvasPainting::strokeTileSize() const
+{
+    return m_picked.tileSelected() ? m_picked.tileBitmap()->pixels.size() : tileSize();
 }
 
 void CanvasPainting::htszinGombClick()

@@ -29,6 +29,9 @@ public:
 
     bool hasTile() const;
     QSize tileSize() const;
+    /// The lattice of strokes and rectangles: the picked tile's own size, which
+    /// a quarter turn of a tile of another width than height changes.
+    QSize strokeTileSize() const;
     /// Stamps the picked tile released at point of the map: snapped to whole
     /// tiles, or just there while Ctrl is held (read from the keyboard now).
     void stampTile(QPoint point);

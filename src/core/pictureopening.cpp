@@ -11,14 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 
-std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source)
+std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source,
+                                      AlphaChannel alpha)
 {
     if (isTextFileName(path))
         throw RequestRefused(text(TextId::TextFileIsNoPicture, language).arg(QDir::toNativeSeparators(path)));
     const std::unique_ptr<Progress> progress = source.progress(TextId::OpenProgressTitle, TextId::OpeningPicture);
     std::optional<QImage> picture;
     try {
-        picture = loadPictureFileInBackground(path, *progress);
+        picture = loadPictureFileInBackground(path, *progress, alpha);
     } catch (const PictureError &error) {
         // What is not a file at all is refused as a text file is, as a plain message.
         if (error.refusal().kind == PictureRefusal::Kind::NotRegularFile)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/pictureloader.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -7,7 +9,6 @@
 
 class ProgressSource;
 class QString;
-struct PictureRefusal;
 
 /// Reads the picture file at path as the editor keeps pictures, on a worker
 /// thread, while a progress from source shows the reading once it runs long
@@ -16,8 +17,10 @@ struct PictureRefusal;
 /// it is read, and so is what is not a regular file (a FIFO, a device).
 /// Raises a PlatformError, with the refusal in language (0 Hungarian, 1
 /// English), when the file cannot be read or its picture cannot be had in
-/// memory.
-std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source);
+/// memory. A tile sheet keeps its alpha channel (alphaPictureFormat), a map's
+/// picture drops it.
+std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source,
+                                      AlphaChannel alpha = AlphaChannel::Dropped);
 
 /// Why a picture was not read, as the editor says it in Hungarian (language
 /// 0) or English (1); a decoder's own reason is given in its words.

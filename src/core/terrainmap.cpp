@@ -65,16 +65,42 @@ MapChange TerrainMap::stampTiles(const QImage &tile, const QList<QPoint> &corner
         rows.push_back(pixelRows(m_picture, area));
         bytes += rows.back().byteCount();
     }
-    const auto draw = [&](std::size_t index, std::size_t) {
-        tileRows(tile, rows[index].first, rows[index].stride, areas[qsizetype(index)], corners.constFirst(),
-                 transparentColour);
+    const AlphaTile *alphaTile = nullptr;
+    if (hasAlpha(tile) && AlphaTile::fits(tile.size()) && !areas.isEmpty()) {
+        if (!m_alphaTile || m_alphaTile->key() != tile.cacheKey() || m_alphaTile->keyColour() != transparentColour)
+            m_alphaTile.emplace(tile, transparentColour);
+        alphaTile = &*m_alphaTile;
+    }
+    const std::size_t pieces = piecesOfBytes(bytes);
+    // Laying a tile over takes arithmetic for every byte rather than a copy,
+    // so a large area is shared out in bands of rows, which the cores work
+    // out side by side.
+    QList<QRect> bands = areas;
+    const bool banded = alphaTile && pieces > 1 && rows.size() <= pieces;
+    if (banded) {
+        bands.clear();
+        rows.clear();
+        for (const QRect &area : areas) {
+            const int bandHeight = int((std::size_t(area.height()) + pieces - 1) / pieces);
+            for (int top = area.top(); top <= area.bottom(); top += bandHeight) {
+                bands.append(QRect(area.left(), top, area.width(), std::min(bandHeight, area.bottom() - top + 1)));
+                rows.push_back(pixelRows(m_picture, bands.constLast()));
+            }
+        }
+    }
+    // Read only on the workers: a shared list would otherwise copy itself on each of them.
+    const auto draw = [&, &bands = std::as_const(bands)](std::size_t index, std::size_t) {
+        const QRect &band = bands[qsizetype(index)];
+        if (alphaTile)
+            alphaTile->layOver(rows[index].first, rows[index].stride, band, corners.constFirst());
+        else
+            tileRows(tile, rows[index].first, rows[index].stride, band, corners.constFirst(), transparentColour);
     };
     // The many small areas of a long stroke are drawn on several threads at
     // once: each is a few rows far apart in the picture, so drawing them
     // waits mostly on memory, which many cores wait on side by side. Fewer,
     // larger ones are drawn here, each a run that memory streams.
-    const std::size_t pieces = piecesOfBytes(bytes);
-    if (pieces > 1 && rows.size() > pieces) {
+    if (pieces > 1 && (rows.size() > pieces || banded)) {
         // Written in place, so the canvas does not paint until it is done.
         const NoPaintingWhileWorkersRun inPlace;
         forEachPiece(rows.size(), workerCount(pieces), draw);

@@ -4,6 +4,8 @@
 #include "cellgrid.h"
 #include "mapchange.h"
 
+#include "platform/bitmap.h"
+
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -104,6 +106,8 @@ private:
     // Raises std::invalid_argument unless cells are dimensioned for the canvas and cell size.
     static void checkCells(const CellGrid &cells, QSize canvas, QSize cell);
 
+    // The last tile with alpha stamped, made ready: one tile is stamped many times.
+    std::optional<AlphaTile> m_alphaTile;
     QSize m_canvasSize{0, 0};
     QSize m_gridSize{0, 0};
     QImage m_picture;

@@ -188,6 +188,14 @@ constexpr Translation translations[] = {
     {TextId::CommandLineSecondFile, "%1: egyszerre egy fájl nyitható meg; ez már a második: „%2”\n",
      "%1: opens one file at a time; this is a second one: \"%2\"\n"},
     {TextId::CommandLineTryHelp, "A „%1 --help” kiírja a használatát.\n", "Try \"%1 --help\" for its usage.\n"},
+    {TextId::InfoAlpha, " Alfacsatorna: ", " Alpha channel: "},
+    {TextId::MenuTileGrid, "Csempeháló…", "Tile grid…"},
+    {TextId::TileGridTitle, "Csempeháló", "Tile grid"},
+    {TextId::TileGridMargin, "Szegély", "Margin"},
+    {TextId::TileGridSpacing, "Térköz", "Spacing"},
+    {TextId::TileGridBadValue, "A szegély és a térköz 0 és %1 közötti egész szám.",
+     "Margin and spacing are whole numbers from 0 to %1."},
+    {TextId::OkButton, "OK", "OK"},
 };
 
 constexpr bool inEnumOrder()
@@ -196,7 +204,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::CommandLineTryHelp) + 1;
+    return std::size(translations) == std::size_t(TextId::OkButton) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

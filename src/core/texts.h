@@ -146,6 +146,15 @@ enum class TextId {
     CommandLineUnknownOption, // %1 the program's name, %2 the option
     CommandLineSecondFile, // %1 the program's name, %2 the second file
     CommandLineTryHelp, // %1 the program's name
+    // A sheet's alpha channel in its information, and its tile grid: the menu
+    // item, the dialog's title and fields, and a value refused (%1 the largest).
+    InfoAlpha,
+    MenuTileGrid,
+    TileGridTitle,
+    TileGridMargin,
+    TileGridSpacing,
+    TileGridBadValue,
+    OkButton,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

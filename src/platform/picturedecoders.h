@@ -20,5 +20,8 @@ using PictureAllocation = std::function<QImage(QSize size)>;
 
 QImage readBmpPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate);
-QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate);
+/// With allocateWithAlpha, a PNG with an alpha channel or a transparent colour
+/// is read into the picture of alphaPictureFormat that it gives, its alpha kept.
+QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate,
+                      const PictureAllocation &allocateWithAlpha = {});
 QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate);

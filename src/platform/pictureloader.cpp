@@ -145,17 +145,23 @@ Decoder decoderForContent(QIODevice &device)
     return Decoder::Qt;
 }
 
-QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &name)
+QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &name, AlphaChannel alpha)
 {
-    const PictureAllocation allocate = [&name](QSize size) {
-        checkPictureSize(size, pictureFormat, name);
-        stopIfCancelled();
-        try {
-            return newPicture(size.width(), size.height(), Written::Whole);
-        } catch (const PlatformError &) {
-            throw refused(PictureRefusal::Kind::NoMemory, name);
-        }
+    const auto allocation = [&name](QImage::Format format) {
+        return [&name, format](QSize size) {
+            checkPictureSize(size, format, name);
+            stopIfCancelled();
+            try {
+                return format == alphaPictureFormat ? newAlphaPicture(size.width(), size.height(), Written::Whole)
+                                                    : newPicture(size.width(), size.height(), Written::Whole);
+            } catch (const PlatformError &) {
+                throw refused(PictureRefusal::Kind::NoMemory, name);
+            }
+        };
     };
+    const PictureAllocation allocate = allocation(pictureFormat);
+    const PictureAllocation allocateWithAlpha =
+        alpha == AlphaChannel::Kept ? PictureAllocation(allocation(alphaPictureFormat)) : PictureAllocation();
     try {
         switch (decoder) {
         case Decoder::Bmp:
@@ -163,7 +169,7 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
         case Decoder::Pnm:
             return readPnmPicture(device, allocate);
         case Decoder::Png:
-            return readPngPicture(device, allocate);
+            return readPngPicture(device, allocate, allocateWithAlpha);
         case Decoder::Tiff:
             return readTiffPicture(device, allocate);
         case Decoder::Qt:
@@ -221,7 +227,7 @@ private:
     QStringList m_warnings;
 };
 
-QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const QString &name)
+QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const QString &name, AlphaChannel alpha)
 {
     // Most readers know the size from the header: a picture too large is then
     // refused before anything is decoded, with its size rather than the
@@ -238,10 +244,22 @@ QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const Q
     checkPictureSize(picture.size(), picture.format(), name);
     // The conversion of a large picture takes as long as its reading.
     stopIfCancelled();
-    QImage kept = toPictureFormat(picture);
+    QImage kept = toPictureFormat(picture, alpha);
     if (kept.isNull())
         throw refused(PictureRefusal::Kind::NoMemory, name);
     return kept;
+}
+
+bool everyPixelOpaque(const QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *pixel = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x, pixel += 4) {
+            if (pixel[3] != 255)
+                return false;
+        }
+    }
+    return true;
 }
 
 QString englishDetail(const PictureRefusal &refusal)
@@ -300,10 +318,14 @@ PictureError::PictureError(PictureRefusal refusal)
 {
 }
 
-QImage toPictureFormat(const QImage &picture)
+QImage toPictureFormat(const QImage &picture, AlphaChannel alpha)
 {
     if (picture.format() == pictureFormat && picture.bytesPerLine() == rowBytes24(picture.width()))
         return picture;
+    if (alpha == AlphaChannel::Kept && picture.hasAlphaChannel()) {
+        // Rows of 4-byte pixels have no padding to clear.
+        return picture.convertToFormat(alphaPictureFormat);
+    }
     // Qt drops the alpha of a straight (not premultiplied) format without
     // blending, so each pixel keeps its colour channels as stored.
     QImage converted = picture.convertToFormat(picture.hasAlphaChannel() && picture.format() != QImage::Format_ARGB32
@@ -319,7 +341,7 @@ QImage toPictureFormat(const QImage &picture)
     return converted;
 }
 
-QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)
+QImage loadPicture(QIODevice &device, const QString &extension, const QString &name, AlphaChannel alpha)
 {
     const ReadersWarnings warnings;
     Decoder decoder = Decoder::Qt;
@@ -346,10 +368,19 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
             reader.setDecideFormatFromContent(false);
         }
     }
-    return decoder == Decoder::Qt ? readWithQt(reader, warnings, name) : readWithOurDecoder(decoder, device, name);
+    QImage picture = decoder == Decoder::Qt ? readWithQt(reader, warnings, name, alpha)
+                                            : readWithOurDecoder(decoder, device, name, alpha);
+    // An alpha channel that leaves every pixel opaque changes nothing of a
+    // stamp, which then takes the faster way of a 24-bit picture.
+    if (hasAlpha(picture) && everyPixelOpaque(picture)) {
+        picture = toPictureFormat(picture);
+        if (picture.isNull())
+            throw refused(PictureRefusal::Kind::NoMemory, name);
+    }
+    return picture;
 }
 
-QImage loadPictureFile(const QString &path)
+QImage loadPictureFile(const QString &path, AlphaChannel alpha)
 {
     InputFile file(path);
     try {
@@ -364,7 +395,7 @@ QImage loadPictureFile(const QString &path)
         }
         throw refused(PictureRefusal::Kind::CannotOpen, path, error.reason());
     }
-    return loadPicture(file, QFileInfo(path).suffix(), path);
+    return loadPicture(file, QFileInfo(path).suffix(), path, alpha);
 }
 
 void applyPictureAllocationLimit()
@@ -372,12 +403,12 @@ void applyPictureAllocationLimit()
     QImageReader::setAllocationLimit(pictureAllocationLimitMiB);
 }
 
-std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress)
+std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress, AlphaChannel alpha)
 {
     // Shared with the worker, which after a cancel still writes its picture
     // here before the picture is dropped.
     const auto picture = std::make_shared<QImage>();
-    if (!runInBackground(progress, [picture, path] { *picture = loadPictureFile(path); }))
+    if (!runInBackground(progress, [picture, path, alpha] { *picture = loadPictureFile(path, alpha); }))
         return std::nullopt;
     return std::move(*picture);
 }

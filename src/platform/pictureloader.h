@@ -72,12 +72,17 @@ private:
     PictureRefusal m_refusal;
 };
 
+/// What a reading does with a picture's alpha channel: a map's picture drops
+/// it, a tile sheet keeps it to be laid over the map.
+enum class AlphaChannel { Dropped, Kept };
+
 /// A picture as the editor keeps every picture it reads, in pictureFormat with
 /// the padding of its rows 0, as newPicture makes them. Alpha is dropped
 /// without blending, so a partly or fully transparent pixel keeps the colour
-/// it stores. A picture already so is returned as it is. A null picture when
-/// the memory cannot be had.
-QImage toPictureFormat(const QImage &picture);
+/// it stores; when it is kept, a picture with an alpha channel comes in
+/// alphaPictureFormat instead. A picture already so is returned as it is. A
+/// null picture when the memory cannot be had.
+QImage toPictureFormat(const QImage &picture, AlphaChannel alpha = AlphaChannel::Dropped);
 
 /// Reads a picture file, as toPictureFormat gives it. The file must be a
 /// regular one (InputFile::openForReading). The format follows the
@@ -88,18 +93,21 @@ QImage toPictureFormat(const QImage &picture);
 /// extension names no supported format, its data is damaged, or the picture
 /// is wider or higher than largestPictureSide or would take more memory than
 /// pictureAllocationLimitMiB; a size the header tells is checked before the
-/// picture is decoded.
-QImage loadPictureFile(const QString &path);
+/// picture is decoded. A PNG's alpha channel or transparent colour, and the
+/// alpha of the formats Qt reads, are kept when alpha says so.
+QImage loadPictureFile(const QString &path, AlphaChannel alpha = AlphaChannel::Dropped);
 
 /// loadPictureFile(path) on a worker thread, while progress
 /// shows the reading as busy with a button to cancel it; nothing once the user
 /// cancels, and the reading stops at its next row or read of the file. The
 /// errors of loadPictureFile are raised here.
-std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress);
+std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress,
+                                                  AlphaChannel alpha = AlphaChannel::Dropped);
 
 /// loadPictureFile for data that is already open: extension chooses the format
 /// as the file name's would, and name stands for the file in error messages.
-QImage loadPicture(QIODevice &device, const QString &extension, const QString &name);
+QImage loadPicture(QIODevice &device, const QString &extension, const QString &name,
+                   AlphaChannel alpha = AlphaChannel::Dropped);
 
 /// The most memory a decoder may take for one picture; a file whose header
 /// claims more is refused before decoding.

@@ -1,8 +1,10 @@
 // PNG through libpng rather than Qt's reader: Qt 6.4 leaves columns of a
 // 16-bit RGB picture with a transparent colour (tRNS) unwritten, so heap bytes
 // reach the picture, and turns the transparent grey of 1-, 2- and 4-bit grey
-// pictures black. Here no transparency is expanded at all: the alpha channel,
-// or the tRNS colour, is simply left out, and every sample keeps its value.
+// pictures black. Here no transparency is expanded unless it is asked for:
+// the alpha channel, or the tRNS colour, is simply left out, and every sample
+// keeps its value. Kept, it becomes the alpha of a 32-bit picture whose
+// colours are still the stored ones.
 #include "bmpreader.h"
 #include "cancellation.h"
 #include "picturedecoders.h"
@@ -90,7 +92,7 @@ private:
 // The steps that libpng may leave by its error jump. It is kept apart from
 // every object with a destructor, which a jump would not run; the picture is
 // created by the caller between the two calls.
-bool readHeader(const PngReading &reading, int &colourType)
+bool readHeader(const PngReading &reading, bool alphaWanted, int &colourType, bool &keepsAlpha)
 {
     png_structp png = reading.png();
     png_infop info = reading.info();
@@ -108,7 +110,12 @@ bool readHeader(const PngReading &reading, int &colourType)
         png_set_expand_gray_1_2_4_to_8(png);
         png_set_gray_to_rgb(png);
     }
-    png_set_strip_alpha(png);
+    const bool hasTransparentColour = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    keepsAlpha = alphaWanted && ((colourType & PNG_COLOR_MASK_ALPHA) != 0 || hasTransparentColour);
+    if (!keepsAlpha)
+        png_set_strip_alpha(png);
+    else if (hasTransparentColour && colourType != PNG_COLOR_TYPE_PALETTE)
+        png_set_tRNS_to_alpha(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return true;
@@ -143,17 +150,19 @@ bool readRows(const PngReading &reading, const RowTarget &target, int height, in
 
 } // namespace
 
-QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
     PngContext context;
     context.device = &device;
     PngReading reading(context);
     int colourType = 0;
-    if (!readHeader(reading, colourType))
+    bool keepsAlpha = false;
+    if (!readHeader(reading, bool(allocateWithAlpha), colourType, keepsAlpha))
         throw DecodingRefusal(context.reason);
     const int width = int(png_get_image_width(reading.png(), reading.info()));
     const int height = int(png_get_image_height(reading.png(), reading.info()));
-    QImage picture = allocate(QSize(width, height));
+    QImage picture = keepsAlpha ? allocateWithAlpha(QSize(width, height)) : allocate(QSize(width, height));
+    const int pixelBytes = keepsAlpha ? 4 : 3;
     const int passes = png_get_interlace_type(reading.png(), reading.info()) == PNG_INTERLACE_NONE ? 1 : 7;
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
@@ -163,7 +172,7 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
         return bits + qsizetype(y) * bytesPerLine;
     };
     if (colourType != PNG_COLOR_TYPE_PALETTE) {
-        if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * 3)
+        if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * size_t(pixelBytes))
             throw DecodingRefusal("libpng does not give it as 8-bit red, green and blue");
         const RowTarget target{rowAt, [](int) {}};
         if (!readRows(reading, target, height, passes))
@@ -176,11 +185,16 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
     png_colorp palette = nullptr;
     int colours = 0;
     png_get_PLTE(reading.png(), reading.info(), &palette, &colours);
+    // The alpha of the first entries of the palette; the others are opaque.
+    png_bytep alphas = nullptr;
+    int alphaCount = 0;
+    if (keepsAlpha)
+        png_get_tRNS(reading.png(), reading.info(), &alphas, &alphaCount, nullptr);
     // libpng writes the indices, one a byte, at the start of the picture's own
     // row, where the passes of an interlaced picture add to them; once the
     // row is whole they are looked up from its right end, so that each pixel's
-    // three bytes land at or past the index read, and no other copy of the
-    // picture is needed.
+    // three or four bytes land at or past the index read, and no other copy
+    // of the picture is needed.
     int largest = 0;
     const RowTarget target{rowAt, [&](int y) {
                                uchar *const row = rowAt(y);
@@ -188,10 +202,12 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
                                    const int i = row[x];
                                    largest = std::max(largest, i);
                                    const png_color colour = i < colours ? palette[i] : png_color{0, 0, 0};
-                                   uchar *to = row + qsizetype(x) * 3;
+                                   uchar *to = row + qsizetype(x) * pixelBytes;
                                    to[0] = colour.red;
                                    to[1] = colour.green;
                                    to[2] = colour.blue;
+                                   if (keepsAlpha)
+                                       to[3] = i < alphaCount ? alphas[i] : 255;
                                }
                            }};
     if (!readRows(reading, target, height, passes))

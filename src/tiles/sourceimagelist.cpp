@@ -74,7 +74,7 @@ Tcsempek *SourceImageList::addPictureFile(const QString &path)
 {
     // Read and convert the file before anything changes, so a failure or a
     // cancel leaves the list as it was.
-    std::optional<QImage> read = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs);
+    std::optional<QImage> read = openPictureFile(path, m_dialogs.languageIndex(), m_dialogs, AlphaChannel::Kept);
     if (!read)
         return nullptr;
     // The pixels are held here until the new picture has them, and not after.
@@ -84,16 +84,15 @@ Tcsempek *SourceImageList::addPictureFile(const QString &path)
 
     auto image = std::make_unique<Tcsempek>(&m_column);
     if (m_sources.imageCount() > 0) {
-        const ImageControl *last = m_sources.sourceImages().back();
-        image->move(0, last->y() + last->height() + 2);
-    } else {
-        image->move(0, 0);
+        const auto *last = static_cast<const Tcsempek *>(m_sources.sourceImages().back());
+        image->setHomeTop(last->homeTop() + last->picture().height() + 2);
     }
     image->resize(size);
     // Screen readers tell the sheets apart by their files' names.
     image->setAccessibleName(QFileInfo(path).fileName());
     image->setPicture(std::move(*m_sources.loadingPicture));
     m_sources.add(image.get(), path);
+    layOutColumn(m_sources);
     image->show();
 
     Tcsempek *added = image.release();
@@ -106,11 +105,12 @@ void SourceImageList::removeSourceImage()
     m_picked.dropTileSelection();
     const std::size_t k = m_picked.selectedImage;
     const std::unique_ptr<ImageControl> removed(m_sources.remove(k));
-    const int removedHeight = std::uint16_t(removed->height());
+    const int removedHeight = std::uint16_t(removed->picture().height());
     // The pictures below move up by the removed height only, so the gap above
     // them grows by 2 with each removal at that place.
     for (std::size_t i = k; i < m_sources.imageCount(); ++i) {
-        ImageControl *below = m_sources.sourceImages()[i];
-        below->move(below->x(), below->y() - removedHeight);
+        auto *below = static_cast<Tcsempek *>(m_sources.sourceImages()[i]);
+        below->setHomeTop(below->homeTop() - removedHeight);
     }
+    layOutColumn(m_sources);
 }

@@ -4,6 +4,7 @@
 #include "platform/bitmap.h"
 #include "platform/colournames.h"
 #include "sourceimagelist.h"
+#include "tcsempek.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
 #include "widgets/imagecontrol.h"
@@ -19,9 +20,26 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
-enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2 };
+enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2, TileGrid = 3 };
+
+// The largest margin or spacing a sheet takes.
+constexpr int largestGridGap = 1024;
+
+// A margin or spacing as typed: a whole number from 0 to largestGridGap.
+std::optional<int> gridGap(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 4
+        || !std::ranges::all_of(trimmed, [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return std::nullopt;
+    const int value = trimmed.toInt();
+    return value <= largestGridGap ? std::optional(value) : std::nullopt;
+}
 
 } // namespace
 
@@ -40,6 +58,7 @@ QList<MenuItem> SourceImageMenu::items() const
         {m_dialogs.text(TextId::MenuTransparency), Transparency},
         {m_dialogs.text(TextId::MenuImageInfo), ImageInfo},
         {m_dialogs.text(TextId::MenuRemoveImage), RemoveImage},
+        {m_dialogs.text(TextId::MenuTileGrid), TileGrid},
     };
 }
 
@@ -79,16 +98,39 @@ void SourceImageMenu::csempemenukatt(const QAction &item)
         const ImageControl *image = m_sources.sourceImages()[k];
         m_dialogs.inform(m_dialogs.text(TextId::InfoWidth) + QString::number(image->width())
                          + m_dialogs.text(TextId::InfoHeight) + QString::number(image->height())
-                         + m_dialogs.text(TextId::InfoTransparency)
-                         + QString::number(m_sources.transparencyFlags()[k]));
+                         + m_dialogs.text(TextId::InfoTransparency) + QString::number(m_sources.transparencyFlags()[k])
+                         + m_dialogs.text(TextId::InfoAlpha) + QString::number(hasAlpha(image->picture()) ? 1 : 0));
         break;
     }
     case RemoveImage:
         m_imageList.removeSourceImage();
         break;
+    case TileGrid:
+        askTileGrid(k);
+        break;
     default:
         break;
     }
+}
+
+void SourceImageMenu::askTileGrid(std::size_t index)
+{
+    const ImageControl *sheet = m_sources.sourceImages()[index];
+    const SheetGrid grid = m_sources.sheetGrids()[index];
+    const std::optional<std::pair<QString, QString>> typed =
+        m_dialogs.inputTwoTexts(TextId::TileGridTitle, TextId::TileGridMargin, TextId::TileGridSpacing,
+                                {QString::number(grid.margin), QString::number(grid.spacing)});
+    if (!typed)
+        return;
+    const std::optional<int> margin = gridGap(typed->first);
+    const std::optional<int> spacing = gridGap(typed->second);
+    if (!margin || !spacing) {
+        m_dialogs.inform(m_dialogs.text(TextId::TileGridBadValue).arg(largestGridGap));
+        return;
+    }
+    // The sheet may have gone while the dialog was open.
+    if (index < m_sources.imageCount() && m_sources.sourceImages()[index] == sheet)
+        m_sources.setSheetGrid(index, {*margin, *spacing});
 }
 
 void SourceImageMenu::openColourPickWindow()
@@ -113,7 +155,9 @@ void SourceImageMenu::openColourPickWindow()
     // A sheet larger than the screen scrolls in the window.
     auto *scroller = new QScrollArea(pickWindow);
     scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto *image = new ImageControl;
+    // A sheet with an alpha channel shows laid over the window's background;
+    // a click takes the colour the sheet stores there.
+    auto *image = new Tcsempek;
     image->setAutoSize(true);
     image->setPicture(m_sources.sourceImages()[m_picked.selectedImage]->picture());
     scroller->setWidget(image);

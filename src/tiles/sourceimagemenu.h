@@ -6,6 +6,8 @@
 
 #include "widgets/popupmenu.h"
 
+#include <cstddef>
+
 class ImageControl;
 class QAction;
 class SourceImageList;
@@ -13,8 +15,9 @@ class PickedTile;
 class SourcePictures;
 class WindowDialogs;
 
-/// The context menu of a source picture (transparency, information, removal)
-/// and the colour-pick windows in which the transparent colour is chosen.
+/// The context menu of a source picture (transparency, information, removal,
+/// its tile grid) and the colour-pick windows in which the transparent colour
+/// is chosen.
 class SourceImageMenu : public QObject
 {
     Q_OBJECT
@@ -36,6 +39,7 @@ public:
 private:
     QList<MenuItem> items() const;
     void openColourPickWindow();
+    void askTileGrid(std::size_t index);
 
     WindowDialogs &m_dialogs;
     SourcePictures &m_sources;

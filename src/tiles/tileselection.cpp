@@ -1,6 +1,7 @@
 #include "tileselection.h"
 
 #include "core/snapping.h"
+#include "core/tileturn.h"
 #include "nudging.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
@@ -88,12 +89,14 @@ int TileSelection::pictureUnderPointer(int x) const
 
 void TileSelection::pickTile(int index, QPoint position)
 {
-    const ImageControl *image = m_sources.sourceImages()[std::size_t(index)];
-    QPoint origin = position;
+    const auto *image = static_cast<const Tcsempek *>(m_sources.sourceImages()[std::size_t(index)]);
+    const SheetZoom zoom = image->zoom();
+    QPoint origin = zoom.toSheet(position);
     if (m_keys.isDown(Qt::Key_Control)) {
-        const QPoint inPicture = image->mapFromGlobal(QCursor::pos());
-        origin =
-            QPoint(snapToMultiple(inPicture.x(), m_sizes.tileWidth), snapToMultiple(inPicture.y(), m_sizes.tileHeight));
+        const QPoint inPicture = zoom.toSheet(image->mapFromGlobal(QCursor::pos()));
+        const SheetGrid grid = m_sources.sheetGrids()[std::size_t(index)];
+        origin = QPoint(snapToSpacedTile(inPicture.x(), m_sizes.tileWidth, grid.margin, grid.spacing),
+                        snapToSpacedTile(inPicture.y(), m_sizes.tileHeight, grid.margin, grid.spacing));
     }
     m_picked.selectionX = std::uint16_t(origin.x());
     m_picked.selectionY = std::uint16_t(origin.y());
@@ -105,13 +108,54 @@ void TileSelection::pickTile(int index, QPoint position)
         tile->transparent = true;
         tile->transparentColor = m_sources.transparentColor;
     }
-    tile->pixels = newPicture(m_sizes.tileWidth, m_sizes.tileHeight);
+    tile->pixels = hasAlpha(image->picture()) ? newAlphaPicture(m_sizes.tileWidth, m_sizes.tileHeight)
+                                              : newPicture(m_sizes.tileWidth, m_sizes.tileHeight);
     auto *marker = new Tmutatoteglalap(image->parentWidget());
     m_picked.pick(std::move(tile), marker);
     marker->show();
     m_picked.selectedImage = std::uint8_t(index);
 
     refreshTileAndMarker();
+}
+
+void TileSelection::takeFrom(const QImage &picture, QPoint corner)
+{
+    m_picked.dropTileSelection();
+    auto tile = std::make_unique<TileBitmap>();
+    tile->pixels = newPicture(m_sizes.tileWidth, m_sizes.tileHeight);
+    copyPixels(picture, QRect(corner, tile->pixels.size()), tile->pixels, QPoint(0, 0));
+    m_picked.pick(std::move(tile), nullptr);
+}
+
+void TileSelection::mirrorLeftRight()
+{
+    turnBy(&TileTurn::mirroredLeftRight);
+}
+
+void TileSelection::mirrorTopBottom()
+{
+    turnBy(&TileTurn::mirroredTopBottom);
+}
+
+void TileSelection::turnClockwise()
+{
+    turnBy(&TileTurn::turnedClockwise);
+}
+
+void TileSelection::turnCounterClockwise()
+{
+    turnBy(&TileTurn::turnedCounterClockwise);
+}
+
+void TileSelection::turnBy(TileTurn (TileTurn::*step)() const)
+{
+    if (!m_picked.tileSelected())
+        return;
+    // The tile as it is, given the one step: the same as the region given the
+    // whole turn, which a nudge works out again.
+    QImage &pixels = m_picked.tileBitmap()->pixels;
+    pixels = turnedPicture(pixels, (TileTurn().*step)());
+    m_picked.turn = (m_picked.turn.*step)();
 }
 
 void TileSelection::fcsgombnyomas()
@@ -134,6 +178,9 @@ void TileSelection::fcsgombnyomas()
 
 void TileSelection::nudge(const HeldArrows &held)
 {
+    // A tile taken from the map has no region on a sheet to move.
+    if (m_picked.takenFromMap())
+        return;
     const ImageControl *image = m_sources.sourceImages()[m_picked.selectedImage];
     const QList<QPoint> moves = nudgeMoves(QPoint(m_picked.selectionX, m_picked.selectionY),
                                            QSize(m_sizes.tileWidth, m_sizes.tileHeight), image->picture().size(), held);
@@ -146,20 +193,28 @@ void TileSelection::nudge(const HeldArrows &held)
 
 void TileSelection::refreshTileAndMarker()
 {
-    const ImageControl *image = m_sources.sourceImages()[m_picked.selectedImage];
+    const auto *image = static_cast<const Tcsempek *>(m_sources.sourceImages()[m_picked.selectedImage]);
+    const QImage &sheet = image->picture();
     QImage &tile = m_picked.tileBitmap()->pixels;
     // The only markers in the state are the ones pickTile makes.
     auto *marker = static_cast<Tmutatoteglalap *>(m_picked.selectionMarker());
     // The marker shares the tile's pixels. Letting go of them while they change
     // keeps the tile from being copied, which matters for large tiles.
     marker->setPicture(QImage());
-    // What lies past the picture's edge stays black: the tile starts black, and
-    // nudging never moves the region further out.
-    copyPixels(image->picture(), QRect(m_picked.selectionX, m_picked.selectionY, m_sizes.tileWidth, m_sizes.tileHeight),
-               tile, QPoint(0, 0));
+    // An unturned tile is its region, whose pixels are written again in place.
+    const QSize size(m_sizes.tileWidth, m_sizes.tileHeight);
+    QImage region;
+    if (m_picked.turn.isNone() && tile.size() == size && hasAlpha(tile) == hasAlpha(sheet))
+        region = std::move(tile);
+    else
+        region =
+            hasAlpha(sheet) ? newAlphaPicture(size.width(), size.height()) : newPicture(size.width(), size.height());
+    // What lies past the picture's edge stays black: the region starts black,
+    // and nudging never moves it further out.
+    copyPixels(sheet, QRect(QPoint(m_picked.selectionX, m_picked.selectionY), size), region, QPoint(0, 0));
+    tile = turnedPicture(region, m_picked.turn);
 
-    marker->setGeometry(image->x() + m_picked.selectionX, image->y() + m_picked.selectionY, m_sizes.tileWidth,
-                        m_sizes.tileHeight);
-    marker->setPicture(tile);
+    marker->setPicture(flattenedOver(region, image->palette().window().color()));
+    marker->placeOver(*image, QPoint(m_picked.selectionX, m_picked.selectionY));
     marker->mtrajzolas();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/tileturn.h"
+
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 
@@ -20,7 +23,9 @@ struct TileSizes;
 /// key held on moves it one pixel at every tick of the nudge timer from the
 /// third tick after its press on, so a tap moves it exactly one pixel. The
 /// arrows nudge only while the window itself has the keyboard: in a menu, a
-/// dialog or a size field they do only what they do there.
+/// dialog or a size field they do only what they do there. The picked tile
+/// can also be taken from another picture (the map), and mirrored and turned;
+/// a nudge keeps the turn.
 class TileSelection : public QObject
 {
     Q_OBJECT
@@ -33,12 +38,24 @@ public:
     void fcsegerkatt(Qt::MouseButton button, QPoint position);
     void fcsgombnyomas();
 
+    /// Makes the tile-size region of picture (24-bit) with its top-left corner
+    /// at corner the picked tile, opaque and without a marker; what lies past
+    /// the picture's edge is black.
+    void takeFrom(const QImage &picture, QPoint corner);
+
+    /// Mirrors or turns the picked tile, if there is one.
+    void mirrorLeftRight();
+    void mirrorTopBottom();
+    void turnClockwise();
+    void turnCounterClockwise();
+
 private:
     void arrowPressed(Qt::Key key);
     void nudge(const HeldArrows &held);
     int pictureUnderPointer(int x) const;
     void pickTile(int index, QPoint position);
     void refreshTileAndMarker();
+    void turnBy(TileTurn (TileTurn::*step)() const);
 
     const TileSizes &m_sizes;
     const SourcePictures &m_sources;

@@ -1,19 +1,37 @@
 #include "tmutatoteglalap.h"
 
+#include "tcsempek.h"
+#include "zoomedpainting.h"
+
 #include <QPainter>
+#include <QPaintEvent>
 
 Tmutatoteglalap::Tmutatoteglalap(QWidget *parent)
     : ImageControl(parent)
 {
-    // The frame inverts the tile's pixels on screen only; the tile's own pixels,
-    // which the marker shares, stay as picked. It costs what the repainted part costs.
-    setPaintHook([this](QPainter &painter, const QRect &exposed) {
-        for (const QPoint pixel : focusFramePixels(picture().size(), exposed)) {
-            const QRgb shown = picture().pixel(pixel);
-            painter.fillRect(QRect(pixel, QSize(1, 1)),
-                             QColor(255 - qRed(shown), 255 - qGreen(shown), 255 - qBlue(shown)));
-        }
-    });
+}
+
+void Tmutatoteglalap::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect exposed = event->rect();
+    paintZoomed(painter, picture(), m_zoom, exposed, palette().window().color());
+    if (picture().isNull())
+        return;
+    // The frame inverts the region's pixels on screen only; the pixels, which
+    // the marker may share with the tile, stay as picked. It costs what the
+    // repainted part costs.
+    for (const QPoint pixel : focusFramePixels(size(), exposed)) {
+        const QRgb shown = picture().pixel(sheetPixelAt(picture(), m_zoom, pixel));
+        painter.fillRect(QRect(pixel, QSize(1, 1)), QColor(255 - qRed(shown), 255 - qGreen(shown), 255 - qBlue(shown)));
+    }
+}
+
+void Tmutatoteglalap::placeOver(const Tcsempek &sheet, QPoint corner)
+{
+    m_zoom = sheet.zoom();
+    setGeometry(m_zoom.columnRect(QRect(corner, picture().size())).translated(sheet.pos()));
+    update();
 }
 
 void Tmutatoteglalap::mtrajzolas()

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class Progress;
 class QWidget;
@@ -52,6 +53,20 @@ public:
     /// A line of text; Cancel gives defaultText back.
     virtual QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                               const QString &defaultText) = 0;
+
+    /// The texts of a dialog of two text fields, each with its label.
+    struct TwoTexts
+    {
+        QString title;
+        QString firstLabel;
+        QString secondLabel;
+        QString first; // the fields' texts at the start
+        QString second;
+        QString okText;
+        QString cancelText;
+    };
+    /// The two fields' texts once OK is pressed, or nothing when cancelled.
+    virtual std::optional<std::pair<QString, QString>> inputTwoTexts(QWidget *parent, const TwoTexts &texts) = 0;
 
     /// The progress of long work, shown over parent with title, label and a
     /// button with cancelText once the work runs long.

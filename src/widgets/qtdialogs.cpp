@@ -5,9 +5,13 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -115,6 +119,26 @@ QString QtDialogs::inputText(QWidget *parent, const QString &title, const QStrin
     bool accepted = false;
     const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, defaultText, &accepted);
     return accepted ? text : defaultText;
+}
+
+std::optional<std::pair<QString, QString>> QtDialogs::inputTwoTexts(QWidget *parent, const TwoTexts &texts)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(texts.title);
+    auto *form = new QFormLayout(&dialog);
+    auto *first = new QLineEdit(texts.first, &dialog);
+    auto *second = new QLineEdit(texts.second, &dialog);
+    form->addRow(texts.firstLabel, first);
+    form->addRow(texts.secondLabel, second);
+    auto *buttons = new QDialogButtonBox(&dialog);
+    buttons->addButton(texts.okText, QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(texts.cancelText, QDialogButtonBox::RejectRole);
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return std::pair(first->text(), second->text());
 }
 
 std::unique_ptr<Progress> QtDialogs::progress(QWidget *parent, const QString &title, const QString &label,

@@ -16,6 +16,7 @@ public:
     void inform(QWidget *parent, const QString &text) override;
     QString inputText(QWidget *parent, const QString &title, const QString &prompt,
                       const QString &defaultText) override;
+    std::optional<std::pair<QString, QString>> inputTwoTexts(QWidget *parent, const TwoTexts &texts) override;
     std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
                                        const QString &cancelText) override;
     ErrorChoice reportError(const QString &text, std::uint8_t languageIndex) override;

@@ -61,6 +61,19 @@ QString WindowDialogs::inputText(QWidget *over, TextId title, TextId prompt) con
     return m_dialogs.inputText(over, text(title), text(prompt), QString());
 }
 
+std::optional<std::pair<QString, QString>> WindowDialogs::inputTwoTexts(TextId title, TextId first, TextId second,
+                                                                        const std::pair<QString, QString> &values) const
+{
+    return m_dialogs.inputTwoTexts(m_window.Form1,
+                                   {.title = text(title),
+                                    .firstLabel = text(first),
+                                    .secondLabel = text(second),
+                                    .first = values.first,
+                                    .second = values.second,
+                                    .okText = text(TextId::OkButton),
+                                    .cancelText = text(TextId::CancelButton)});
+}
+
 std::unique_ptr<Progress> WindowDialogs::progress(TextId title, TextId label)
 {
     return m_dialogs.progress(m_window.Form1, text(title), text(label), text(TextId::CancelButton));

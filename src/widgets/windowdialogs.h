@@ -42,6 +42,10 @@ public:
     /// A line of text asked over the window over, which may be one of the main
     /// window's; Cancel gives an empty text.
     QString inputText(QWidget *over, TextId title, TextId prompt) const;
+    /// Two text fields labelled first and second, starting with values, with
+    /// OK and Cancel; nothing when cancelled.
+    std::optional<std::pair<QString, QString>> inputTwoTexts(TextId title, TextId first, TextId second,
+                                                             const std::pair<QString, QString> &values) const;
 
     std::unique_ptr<Progress> progress(TextId title, TextId label) override;
 

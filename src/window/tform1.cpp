@@ -6,6 +6,8 @@
 #include "canvas/canvasview.h"
 #include "canvas/canvaszoomer.h"
 #include "canvas/gridcontroller.h"
+#include "canvas/stamppoint.h"
+#include "canvas/viewtomap.h"
 #include "core/busywork.h"
 #include "core/rowworkers.h"
 #include "core/texts.h"
@@ -16,6 +18,7 @@
 #include "settings/mapsaver.h"
 #include "settings/sizefields.h"
 #include "settings/workrecord.h"
+#include "tiles/columnzoomer.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
@@ -29,6 +32,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -41,6 +45,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -110,6 +116,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
         std::make_unique<SourceImageMenu>(m_windowDialogs, m_state.sources, m_state.picked, *m_sourceImageList);
     m_tileSelection = std::make_unique<TileSelection>(m_state.sizes, m_state.sources, m_state.picked, m_keyState,
                                                       *m_ui->forrascsempelista, *m_sourceImageList, *m_sourceImageMenu);
+    m_columnZoomer = std::make_unique<ColumnZoomer>(m_state.sources, m_state.picked, *m_ui->forrascsempelista);
     // The canvas's keys act wherever the focus is in the window.
     m_canvasControllers = std::make_unique<CanvasControllers>(m_state, m_history, *m_ui->terepVaszon, *m_ui->tvScrBox,
                                                               *this, m_keyState, htszin, m_windowDialogs);
@@ -194,6 +201,7 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
                    &GridController::openCellMenuFromKeyboard);
     connect(&m_terrainMap, &TerrainMap::changed, this, &TForm1::describeCanvas);
     connect(m_ui->terepVaszon, &CanvasView::zoomChanged, this, &TForm1::describeCanvas);
+    bindTileKeys();
 
     FormCreate();
     nameControls();
@@ -203,6 +211,42 @@ TForm1::~TForm1()
 {
     if (m_closeAfterWork.isActive())
         ProgressDialog::setAbandoning(false);
+}
+
+void TForm1::bindTileKeys()
+{
+    // Plain letters: a focused text field takes them as typing first.
+    const auto bind = [this](const QKeySequence &key, const std::function<void()> &action) {
+        auto *shortcut = new QShortcut(key, this);
+        connect(shortcut, &QShortcut::activated, this, [action] {
+            if (!qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+                reportErrorsOf(action);
+        });
+    };
+    bind(QKeySequence(Qt::Key_I), [this] { takeTileFromCanvas(false); });
+    bind(QKeySequence(Qt::CTRL | Qt::Key_I), [this] { takeTileFromCanvas(true); });
+    bind(QKeySequence(Qt::Key_X), [this] { m_tileSelection->mirrorLeftRight(); });
+    bind(QKeySequence(Qt::Key_Y), [this] { m_tileSelection->mirrorTopBottom(); });
+    bind(QKeySequence(Qt::Key_Z), [this] { m_tileSelection->turnClockwise(); });
+    bind(QKeySequence(Qt::SHIFT | Qt::Key_Z), [this] { m_tileSelection->turnCounterClockwise(); });
+}
+
+void TForm1::takeTileFromCanvas(bool freePlacement)
+{
+    // Where the platform tells the pointer only over the program's own windows
+    // (Wayland), QCursor gives the place of the last pointer event.
+    const QPoint pointer = QCursor::pos();
+    const QWidget *box = m_ui->tvScrBox->viewport();
+    if (!box->rect().contains(box->mapFromGlobal(pointer)))
+        return;
+    const CanvasView &view = *m_ui->terepVaszon;
+    const QPoint mapPoint = viewToMap(view.mapFromGlobal(pointer), view.zoom());
+    if (!m_terrainMap.picture().rect().contains(mapPoint))
+        return;
+    const std::optional<QPoint> corner =
+        snapStampPoint(mapPoint, QSize(m_state.sizes.tileWidth, m_state.sizes.tileHeight), freePlacement);
+    if (corner)
+        m_tileSelection->takeFrom(m_terrainMap.picture(), *corner);
 }
 
 void TForm1::FormCreate()

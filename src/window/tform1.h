@@ -16,6 +16,7 @@
 #include <memory>
 
 class CanvasControllers;
+class ColumnZoomer;
 class Dialogs;
 class MapOpener;
 class MapSaver;
@@ -36,7 +37,8 @@ class TForm1;
 /// pictures dropped onto the source column are added to it. The undo and redo
 /// keys take the map's changes back and do them again; closing the window with
 /// changes not saved asks first. The canvas zooms, pans and is drawn on with
-/// the keys and gestures of its controllers.
+/// the keys and gestures of its controllers, the column zooms with those of
+/// ColumnZoomer.
 class TForm1 : public QWidget
 {
     Q_OBJECT
@@ -70,6 +72,11 @@ private:
     // The nudge timer runs from an arrow's press until no arrow is held.
     void startNudging(Qt::Key key);
     void stopNudgingWhenReleased();
+    // The keys of the picked tile: taken from the canvas, mirrored and turned.
+    void bindTileKeys();
+    // Takes the tile-size region under the pointer from the canvas: snapped to
+    // the tile size, or with its corner at the pointer when placed freely.
+    void takeTileFromCanvas(bool freePlacement);
 
     void nyelvGombClick();
     // "level.bmp – PLATKO - Glendrum v.3.0" once the map has a file, with the
@@ -119,6 +126,7 @@ private:
     std::unique_ptr<SourceImageList> m_sourceImageList;
     std::unique_ptr<SourceImageMenu> m_sourceImageMenu;
     std::unique_ptr<TileSelection> m_tileSelection;
+    std::unique_ptr<ColumnZoomer> m_columnZoomer;
     std::unique_ptr<CanvasControllers> m_canvasControllers;
     std::unique_ptr<SizeFields> m_sizeFields;
     std::unique_ptr<MapSaver> m_mapSaver;

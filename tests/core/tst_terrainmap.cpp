@@ -264,22 +264,38 @@ void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne_data()
 {
     QTest::addColumn<QList<QPoint>>("corners");
     QTest::addColumn<bool>("transparent");
+    QTest::addColumn<bool>("alpha");
 
     const QSize canvas(2050, 1024);
-    QTest::newRow("checkerboard") << checkerboard(canvas, 0) << false;
-    QTest::newRow("transparent checkerboard, partly off the canvas") << checkerboard(QSize(2080, 1056), 0) << true;
-    QTest::newRow("checkerboard under whole rows") << checkerboard(canvas, 22) << false;
+    QTest::newRow("checkerboard") << checkerboard(canvas, 0) << false << false;
+    QTest::newRow("transparent checkerboard, partly off the canvas")
+        << checkerboard(QSize(2080, 1056), 0) << true << false;
+    QTest::newRow("checkerboard under whole rows") << checkerboard(canvas, 22) << false << false;
+    QTest::newRow("alpha checkerboard") << checkerboard(canvas, 0) << true << true;
+    // One area over the whole canvas, which an alpha tile draws in bands.
+    QList<QPoint> everywhere;
+    for (int y = 0; y < 1024; y += 32) {
+        for (int x = -16; x < 2050; x += 32)
+            everywhere.append(QPoint(x, y));
+    }
+    QTest::newRow("alpha over the whole canvas") << everywhere << false << true;
+    QTest::newRow("alpha with a key over the whole canvas") << everywhere << true << true;
 }
 
 void TestTerrainMap::manyAreasDrawAsTheirStampsOneByOne()
 {
     QFETCH(QList<QPoint>, corners);
     QFETCH(bool, transparent);
+    QFETCH(bool, alpha);
 
-    QImage tile = newPicture(32, 32);
+    QImage tile = alpha ? newAlphaPicture(32, 32) : newPicture(32, 32);
     for (int y = 0; y < 32; ++y) {
-        for (int x = 0; x < 32; ++x)
-            tile.setPixelColor(x, y, (x + y) % 5 == 0 ? QColor(Qt::magenta) : QColor(x * 7, y * 7, 70));
+        for (int x = 0; x < 32; ++x) {
+            QColor colour = (x + y) % 5 == 0 ? QColor(Qt::magenta) : QColor(x * 7, y * 7, 70);
+            if (alpha)
+                colour.setAlpha((x * 32 + y) % 256);
+            tile.setPixelColor(x, y, colour);
+        }
     }
     const std::optional<std::uint32_t> key = transparent ? std::optional(colourValue(Qt::magenta)) : std::nullopt;
     TerrainMap oneByOne;

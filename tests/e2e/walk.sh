@@ -125,7 +125,7 @@ TALL_X=$FOUND_X
 
 step "picture menu: transparency on, by key"
 open_menu $((SMALL_X + 100)) $((SMALL_Y + 100))
-choose_item 0 3 key
+choose_item 0 4 key
 pick_transparent_colour "Kattints a képben az átlátszó színe kiválasztásához!" key
 
 # The small picture's colour is now left out of its tiles: a stamp of one leaves the canvas black.
@@ -135,7 +135,7 @@ click_at $((CANVAS_X + 10)) $((CANVAS_Y + 10))
 
 step "picture menu: transparency off, by mouse"
 open_menu $((SMALL_X + 100)) $((SMALL_Y + 100))
-choose_item 0 3 mouse
+choose_item 0 4 mouse
 
 step "stamp a tile of the opaque picture"
 click_at $((SMALL_X + 10)) $((SMALL_Y + 10))
@@ -147,19 +147,19 @@ wait_for_pixel $((CANVAS_X + 64)) "$CANVAS_Y" "$BRICK" "no stamp at (64, 0)"
 
 step "picture menu: image info, by key, closed by key"
 open_menu $((TALL_X + 60)) $((SMALL_Y + 300))
-choose_item 1 3 key
+choose_item 1 4 key
 wait_for_dialog "$BOX" "no image information"
 close_box "$FOUND_WINDOW" key
 
 step "picture menu: image info, by mouse, closed by mouse"
 open_menu $((TALL_X + 60)) $((SMALL_Y + 300))
-choose_item 1 3 mouse
+choose_item 1 4 mouse
 wait_for_dialog "$BOX" "no image information"
 close_box "$FOUND_WINDOW" mouse
 
 step "picture menu: remove image, by key"
 open_menu $((SMALL_X + 100)) $((SMALL_Y + 100))
-choose_item 2 3 key
+choose_item 2 4 key
 # The tall picture moves up by the small one's height, into its place.
 wait_for_pixel $((SMALL_X + 60)) $((SMALL_Y + 60)) "$GREEN" "the small picture is still shown"
 wait_for_colour "$CORNER" "the tall picture is not shown"
@@ -298,16 +298,16 @@ poll_until "the language button kept its caption" caption_changed
 
 step "picture menu in English: transparency on, by mouse"
 open_menu $((TALL_X + 60)) $((TALL_Y + 300))
-choose_item 0 3 mouse
+choose_item 0 4 mouse
 pick_transparent_colour "Click into the image to select its transparent color!" mouse
 
 step "picture menu in English: transparency off, by key"
 open_menu $((TALL_X + 60)) $((TALL_Y + 300))
-choose_item 0 3 key
+choose_item 0 4 key
 
 step "picture menu in English: image info, by key, closed by mouse"
 open_menu $((TALL_X + 60)) $((TALL_Y + 300))
-choose_item 1 3 key
+choose_item 1 4 key
 wait_for_dialog "$BOX" "no image information"
 close_box "$FOUND_WINDOW" mouse
 
@@ -323,7 +323,7 @@ poll_until "the cell does not show 9" label_is_not "$before_label"
 
 step "picture menu in English: remove image, by mouse"
 open_menu $((TALL_X + 60)) $((TALL_Y + 300))
-choose_item 2 3 mouse
+choose_item 2 4 mouse
 poll_until "the tall picture is still shown" colour_gone "$CORNER"
 
 step "close the changed map: Cancel, by Escape, keeps the window"

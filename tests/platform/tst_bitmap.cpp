@@ -30,6 +30,11 @@ private Q_SLOTS:
     void tilingRepeatsTheTileFromItsOrigin_data();
     void tilingRepeatsTheTileFromItsOrigin();
     void fillCoversOnlyTheRectangleInside();
+    void sourceOverRoundsToNearest_data();
+    void sourceOverRoundsToNearest();
+    void alphaTileIsLaidOverOncePerPixel();
+    void alphaKeyColourIsTheStoredColour();
+    void flattenedOverShowsTheBackgroundUnderAlpha();
     void exactFarBeyond32767();
 };
 
@@ -147,6 +152,84 @@ void TestBitmap::fillCoversOnlyTheRectangleInside()
         for (int x = 0; x < 4; ++x)
             QCOMPARE(picture.pixelColor(x, y), (x >= 2 && y <= 1) ? QColor(Qt::red) : QColor(Qt::black));
     }
+}
+
+void TestBitmap::sourceOverRoundsToNearest_data()
+{
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("destination");
+    QTest::addColumn<int>("alpha");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("alpha 0 leaves the destination") << 200 << 17 << 0 << 17;
+    QTest::newRow("alpha 255 writes the source") << 200 << 17 << 255 << 200;
+    QTest::newRow("half over black") << 255 << 0 << 128 << 128; // 32640 + 127 = 32767 / 255 = 128.49
+    QTest::newRow("half over white") << 0 << 255 << 128 << 127; // 127 x 255 + 127 = 32512 / 255 = 127.5
+    QTest::newRow("one step of alpha") << 255 << 0 << 1 << 1; // 255 + 127 = 382 / 255
+    QTest::newRow("just below one half rounds down") << 1 << 0 << 127 << 0; // 127 + 127 = 254 / 255
+    QTest::newRow("exactly one half rounds up") << 1 << 0 << 128 << 1; // 128 + 127 = 255 / 255
+    QTest::newRow("equal channels stay") << 90 << 90 << 77 << 90;
+    QTest::newRow("largest sum") << 255 << 255 << 200 << 255;
+    QTest::newRow("a third") << 255 << 0 << 85 << 85;
+    QTest::newRow("two thirds over grey") << 30 << 240 << 170 << 100; // 5100 + 20400 + 127 = 25627 / 255 = 100.5
+}
+
+void TestBitmap::sourceOverRoundsToNearest()
+{
+    QFETCH(int, source);
+    QFETCH(int, destination);
+    QFETCH(int, alpha);
+    QFETCH(int, result);
+    QCOMPARE(int(sourceOver(std::uint8_t(source), std::uint8_t(destination), std::uint8_t(alpha))), result);
+}
+
+void TestBitmap::alphaTileIsLaidOverOncePerPixel()
+{
+    // Alphas 0, 1, 128, 254, 255 in a row of a 5 x 1 tile, stamped across two tiles' width.
+    QImage tile = newAlphaPicture(5, 1);
+    const int alphas[] = {0, 1, 128, 254, 255};
+    for (int x = 0; x < 5; ++x)
+        tile.setPixelColor(x, 0, QColor(250, 100, 0, alphas[x]));
+    QImage target = newPicture(10, 1);
+    fillPixels(target, target.rect(), QColor(10, 20, 30));
+    tilePixels(tile, target, target.rect(), QPoint(0, 0), std::nullopt);
+    for (int x = 0; x < 10; ++x) {
+        const int alpha = alphas[x % 5];
+        const QColor expected(sourceOver(250, 10, std::uint8_t(alpha)), sourceOver(100, 20, std::uint8_t(alpha)),
+                              sourceOver(0, 30, std::uint8_t(alpha)));
+        QCOMPARE(target.pixelColor(x, 0), expected);
+    }
+    QCOMPARE(target.pixelColor(0, 0), QColor(10, 20, 30));
+    QCOMPARE(target.pixelColor(4, 0), QColor(250, 100, 0));
+}
+
+void TestBitmap::alphaKeyColourIsTheStoredColour()
+{
+    // The key colour half transparent, the key colour at alpha 0, and another colour.
+    QImage tile = newAlphaPicture(3, 1);
+    tile.setPixelColor(0, 0, QColor(255, 0, 255, 128));
+    tile.setPixelColor(1, 0, QColor(255, 0, 255, 0));
+    tile.setPixelColor(2, 0, QColor(0, 255, 0, 255));
+    QImage target = newPicture(3, 1);
+    fillPixels(target, target.rect(), Qt::blue);
+    tilePixels(tile, target, target.rect(), QPoint(0, 0), colourValue(Qt::magenta));
+    QCOMPARE(target.pixelColor(0, 0), QColor(Qt::blue));
+    QCOMPARE(target.pixelColor(1, 0), QColor(Qt::blue));
+    QCOMPARE(target.pixelColor(2, 0), QColor(Qt::green));
+    QCOMPARE(pixelValue(tile, 0, 0), colourValue(Qt::magenta));
+}
+
+void TestBitmap::flattenedOverShowsTheBackgroundUnderAlpha()
+{
+    QImage sheet = newAlphaPicture(2, 1);
+    sheet.setPixelColor(0, 0, QColor(255, 0, 0, 0)); // red stored, none of it shown
+    sheet.setPixelColor(1, 0, QColor(255, 0, 0, 128));
+    const QImage flat = flattenedOver(sheet, QColor(0, 0, 255));
+    QCOMPARE(flat.format(), pictureFormat);
+    QCOMPARE(flat.pixelColor(0, 0), QColor(0, 0, 255));
+    QCOMPARE(flat.pixelColor(1, 0), QColor(128, 0, 127));
+    const QImage opaque = newPicture(2, 1);
+    QCOMPARE(flattenedOver(opaque, Qt::blue).constBits(), opaque.constBits());
 }
 
 void TestBitmap::exactFarBeyond32767()

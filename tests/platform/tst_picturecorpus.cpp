@@ -233,7 +233,10 @@ void TestPictureCorpus::bothRoadsKeepTheSamePixels()
     EditorWindow editor;
     editor.addPicture(path);
     QCOMPARE(editor.dialogs.errors(), QStringList());
-    QCOMPARE(editor.state().sources.sourceImages().at(0)->picture(), expected);
+    // A sheet keeps the alpha that the map's picture drops.
+    const QImage sheet = editor.state().sources.sourceImages().at(0)->picture();
+    QCOMPARE(sheet, loadPictureFile(path, AlphaChannel::Kept));
+    QCOMPARE(toPictureFormat(sheet), expected);
 
     editor.dialogs.openAnswers.emplace_back(path);
     editor.dialogs.questionAnswers.push_back(false);

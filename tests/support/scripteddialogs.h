@@ -21,7 +21,7 @@ class ScriptedDialogs final : public Dialogs
 public:
     struct Shown
     {
-        QString kind; // "open", "save", "colour", "question", "choice", "inform", "input", "error"
+        QString kind; // "open", "save", "colour", "question", "choice", "inform", "input", "inputs", "error"
         QStringList texts;
     };
 
@@ -31,6 +31,7 @@ public:
     std::deque<bool> questionAnswers;
     std::deque<Answer> choiceAnswers; // the Yes/No/Cancel questions
     std::deque<std::optional<QString>> inputReplies; // std::nullopt is Cancel
+    std::deque<std::optional<std::pair<QString, QString>>> twoInputReplies; // std::nullopt is Cancel
     std::deque<ErrorChoice> errorAnswers;
     int progressMinimumDuration = 500;
 
@@ -80,6 +81,14 @@ public:
     {
         record(QStringLiteral("input"), {title, prompt, defaultText});
         return take(inputReplies, QStringLiteral("input")).value_or(defaultText);
+    }
+    // Recorded as the title, the labels, the fields' texts, then the buttons.
+    std::optional<std::pair<QString, QString>> inputTwoTexts(QWidget *, const TwoTexts &texts) override
+    {
+        record(QStringLiteral("inputs"),
+               {texts.title, texts.firstLabel, texts.secondLabel, texts.first, texts.second, texts.okText,
+                texts.cancelText});
+        return take(twoInputReplies, QStringLiteral("inputs"));
     }
     std::unique_ptr<Progress> progress(QWidget *parent, const QString &title, const QString &label,
                                        const QString &cancelText) override

@@ -1,3 +1,4 @@
+#include "platform/bitmap.h"
 #include "support/editorwindow.h"
 #include "support/pointerinput.h"
 #include "support/popupmenus.h"
@@ -200,7 +201,10 @@ void TestSourceImageList::partlyTransparentPixelsKeepTheirColour()
     QVERIFY(picture.save(path));
 
     m_rig->addPicture(path);
-    QCOMPARE(m_rig->state.sources.sourceImages().at(0)->picture().pixel(0, 0), qRgb(200, 100, 50));
+    // The sheet keeps its alpha beside the colour it stores.
+    const QImage &sheet = m_rig->state.sources.sourceImages().at(0)->picture();
+    QCOMPARE(sheet.format(), alphaPictureFormat);
+    QCOMPARE(sheet.pixel(0, 0), qRgba(200, 100, 50, 128));
 }
 
 void TestSourceImageList::addingDropsThePickedTileEvenWhenCancelled()

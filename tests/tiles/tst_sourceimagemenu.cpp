@@ -4,6 +4,7 @@
 #include "support/testmain.h"
 #include "support/tilesrig.h"
 #include "tiles/tcsempek.h"
+#include "widgets/editorstate.h"
 
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,25 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QWindow>
+
+#include <ranges>
+
+using TwoTextsReply = std::optional<std::pair<QString, QString>>;
+Q_DECLARE_METATYPE(TwoTextsReply)
+
+namespace {
+
+// The texts of the last dialog of two fields shown.
+QStringList twoInputsShown(const ScriptedDialogs &dialogs)
+{
+    for (const ScriptedDialogs::Shown &shown : std::views::reverse(dialogs.shown)) {
+        if (shown.kind == QStringLiteral("inputs"))
+            return shown.texts;
+    }
+    return {};
+}
+
+} // namespace
 
 class TestSourceImageMenu : public QObject
 {
@@ -35,6 +55,10 @@ private Q_SLOTS:
     void escapeClosesThePickWindow();
     void everyCommandWithRealDialogs_data();
     void everyCommandWithRealDialogs();
+    void tileGridTakesMarginAndSpacing_data();
+    void tileGridTakesMarginAndSpacing();
+    void tileGridGoesWithItsSheet();
+    void alphaSheetInformationAndPickWindow();
 
 private:
     void openColumn(DialogKind kind);
@@ -92,10 +116,10 @@ void TestSourceImageMenu::captionsFollowTheLanguage_data()
 
     QTest::newRow("Hungarian") << false
                                << QStringList{QStringLiteral("Áttetszőség"), QStringLiteral("Kép infó"),
-                                              QStringLiteral("Kép eltávolítása")};
+                                              QStringLiteral("Kép eltávolítása"), QStringLiteral("Csempeháló…")};
     QTest::newRow("English") << true
                              << QStringList{QStringLiteral("Transparency"), QStringLiteral("Image info"),
-                                            QStringLiteral("Remove image")};
+                                            QStringLiteral("Remove image"), QStringLiteral("Tile grid…")};
 }
 
 void TestSourceImageMenu::captionsFollowTheLanguage()
@@ -121,7 +145,7 @@ void TestSourceImageMenu::captionsFollowTheLanguage()
                        }));
     QCOMPARE(owner, &m_rig->window);
     QCOMPARE(shown, captions);
-    QCOMPARE(tags, (QList<int>{0, 1, 2}));
+    QCOMPARE(tags, (QList<int>{0, 1, 2, 3}));
     QCOMPARE(corner, QCursor::pos());
     QVERIFY(m_rig->window.findChildren<QMenu *>().isEmpty()); // a menu goes once it has closed
 }
@@ -201,8 +225,9 @@ void TestSourceImageMenu::imageInfoInBothLanguages_data()
     QTest::addColumn<bool>("english");
     QTest::addColumn<QString>("line");
 
-    QTest::newRow("Hungarian") << false << QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 1");
-    QTest::newRow("English") << true << QStringLiteral("Image width: 256 Height: 128 Transparency: 1");
+    QTest::newRow("Hungarian") << false
+                               << QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 1 Alfacsatorna: 0");
+    QTest::newRow("English") << true << QStringLiteral("Image width: 256 Height: 128 Transparency: 1 Alpha channel: 0");
 }
 
 void TestSourceImageMenu::imageInfoInBothLanguages()
@@ -329,7 +354,7 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     }
     case 1:
         QCOMPARE(m_rig->dialogs.messages(),
-                 QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0")});
+                 QStringList{QStringLiteral("Kép szélessége: 256 Magassága: 128 Áttetszőség: 0 Alfacsatorna: 0")});
         break;
     default:
         QCOMPARE(m_rig->state.sources.imageCount(), 0);
@@ -338,6 +363,84 @@ void TestSourceImageMenu::everyCommandWithRealDialogs()
     }
     QVERIFY(m_rig->window.findChildren<QMenu *>().isEmpty());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestSourceImageMenu::tileGridTakesMarginAndSpacing_data()
+{
+    QTest::addColumn<std::optional<std::pair<QString, QString>>>("reply");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<bool>("refused");
+
+    using Reply = std::optional<std::pair<QString, QString>>;
+    const auto reply = [](const char *margin, const char *spacing) {
+        return Reply(std::pair(QString::fromLatin1(margin), QString::fromLatin1(spacing)));
+    };
+    QTest::newRow("both") << reply("3", "2") << 3 << 2 << false;
+    QTest::newRow("largest, with spaces") << reply(" 1024", "1024 ") << 1024 << 1024 << false;
+    QTest::newRow("zeros") << reply("0", "000") << 0 << 0 << false;
+    QTest::newRow("cancel") << Reply() << 5 << 1 << false;
+    QTest::newRow("too large") << reply("1025", "2") << 5 << 1 << true;
+    QTest::newRow("negative") << reply("3", "-1") << 5 << 1 << true;
+    QTest::newRow("empty") << reply("", "2") << 5 << 1 << true;
+    QTest::newRow("not a number") << reply("3", "2px") << 5 << 1 << true;
+}
+
+void TestSourceImageMenu::tileGridTakesMarginAndSpacing()
+{
+    using Reply = std::optional<std::pair<QString, QString>>;
+    QFETCH(Reply, reply);
+    QFETCH(int, margin);
+    QFETCH(int, spacing);
+    QFETCH(bool, refused);
+
+    // The dialog starts with what the sheet has.
+    m_rig->state.sources.setSheetGrid(0, {5, 1});
+    m_rig->dialogs.twoInputReplies.push_back(reply);
+    choose(0, 3);
+    QCOMPARE(twoInputsShown(m_rig->dialogs),
+             (QStringList{QStringLiteral("Csempeháló"), QStringLiteral("Szegély"), QStringLiteral("Térköz"),
+                          QStringLiteral("5"), QStringLiteral("1"), QStringLiteral("OK"), QStringLiteral("Mégse")}));
+    QCOMPARE(m_rig->state.sources.sheetGrids()[0], (SheetGrid{margin, spacing}));
+    QCOMPARE(m_rig->dialogs.messages(),
+             refused ? QStringList{QStringLiteral("A szegély és a térköz 0 és 1024 közötti egész szám.")}
+                     : QStringList());
+}
+
+void TestSourceImageMenu::tileGridGoesWithItsSheet()
+{
+    m_rig->addPicture(m_dir->filePath(QStringLiteral("sheet.png")));
+    m_rig->switchLanguage();
+    m_rig->dialogs.twoInputReplies.emplace_back(std::pair(QStringLiteral("4"), QStringLiteral("6")));
+    choose(1, 3);
+    QCOMPARE(twoInputsShown(m_rig->dialogs).mid(0, 3),
+             (QStringList{QStringLiteral("Tile grid"), QStringLiteral("Margin"), QStringLiteral("Spacing")}));
+    QCOMPARE(twoInputsShown(m_rig->dialogs).constLast(), QStringLiteral("Cancel"));
+    QCOMPARE(m_rig->state.sources.sheetGrids(), (std::vector<SheetGrid>{{}, {4, 6}}));
+    choose(0, 2);
+    QCOMPARE(m_rig->state.sources.sheetGrids(), (std::vector<SheetGrid>{{4, 6}}));
+    m_rig->addPicture(m_dir->filePath(QStringLiteral("sheet.png")));
+    QCOMPARE(m_rig->state.sources.sheetGrids(), (std::vector<SheetGrid>{{4, 6}, {}}));
+}
+
+void TestSourceImageMenu::alphaSheetInformationAndPickWindow()
+{
+    QImage sheet(8, 8, QImage::Format_ARGB32);
+    sheet.fill(qRgba(0x12, 0x34, 0x56, 0));
+    const QString path = m_dir->filePath(QStringLiteral("alpha.png"));
+    QVERIFY(sheet.save(path));
+    m_rig->addPicture(path);
+    choose(1, 1);
+    QCOMPARE(m_rig->dialogs.messages(),
+             QStringList{QStringLiteral("Kép szélessége: 8 Magassága: 8 Áttetszőség: 0 Alfacsatorna: 1")});
+
+    // The window shows the background through the sheet, and a click takes the stored colour.
+    choose(1, 0);
+    auto *picker = m_rig->colourPickWindows().constFirst()->findChild<ImageControl *>();
+    const QImage shown = picker->grab().toImage();
+    QCOMPARE(shown.pixelColor(2, 2).rgb(), picker->palette().window().color().rgb());
+    QTest::mousePress(picker, Qt::LeftButton, {}, QPoint(2, 2));
+    QTRY_COMPARE(m_rig->state.sources.transparentColor, 0x563412u);
 }
 
 PLATKO_TEST_MAIN(TestSourceImageMenu)

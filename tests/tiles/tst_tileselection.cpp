@@ -1,3 +1,5 @@
+#include "core/tileturn.h"
+#include "platform/bitmap.h"
 #include "support/editorwindow.h"
 #include "support/pointerinput.h"
 #include "support/popupmenus.h"
@@ -10,6 +12,8 @@
 #include <QDeadlineTimer>
 #include <QMenu>
 #include <QScrollBar>
+
+Q_DECLARE_METATYPE(SheetGrid)
 
 class TestTileSelection : public QObject
 {
@@ -34,6 +38,11 @@ private Q_SLOTS:
     void scrolledColumnFindsTheLowerPicture();
     void heldArrowsMoveNothingButTheTile_data();
     void heldArrowsMoveNothingButTheTile();
+    void ctrlSnapsToTheSheetsMarginAndSpacing_data();
+    void ctrlSnapsToTheSheetsMarginAndSpacing();
+    void turnsKeepThroughNudgesAndEndWithANewPick();
+    void tileTakenFromAPictureIsOpaqueAndUnmarked();
+    void alphaSheetGivesAnAlphaTileAndAFlatMarker();
 
 private:
     ImageControl *image(int index) const { return m_rig->image(std::size_t(index)); }
@@ -350,6 +359,125 @@ void TestTileSelection::heldArrowsMoveNothingButTheTile()
     QCOMPARE(after, scrolled);
     QCOMPARE(QApplication::focusWidget(), focus);
     editor.verifyDialogsAndErrors();
+}
+
+void TestTileSelection::ctrlSnapsToTheSheetsMarginAndSpacing_data()
+{
+    QTest::addColumn<SheetGrid>("grid");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QPoint>("corner");
+
+    // Tiles of 16 x 8: a grid of margin 3 and spacing 2 starts them at 3, 21, 39 ... and 3, 13, 23 ...
+    QTest::newRow("none") << SheetGrid{} << QPoint(40, 20) << QPoint(32, 16);
+    QTest::newRow("in the first tile") << SheetGrid{3, 2} << QPoint(10, 5) << QPoint(3, 3);
+    QTest::newRow("in the margin") << SheetGrid{3, 2} << QPoint(1, 1) << QPoint(3, 3);
+    QTest::newRow("in a tile further on") << SheetGrid{3, 2} << QPoint(40, 24) << QPoint(39, 23);
+    QTest::newRow("in the spacing") << SheetGrid{3, 2} << QPoint(37, 12) << QPoint(21, 3);
+}
+
+void TestTileSelection::ctrlSnapsToTheSheetsMarginAndSpacing()
+{
+    QFETCH(SheetGrid, grid);
+    QFETCH(QPoint, pointer);
+    QFETCH(QPoint, corner);
+
+    m_rig->state.sizes.tileWidth = 16;
+    m_rig->state.sizes.tileHeight = 8;
+    m_rig->addPicture(writePicture(*m_dir, QStringLiteral("spaced.png"), QSize(100, 60)));
+    // The grid is the second sheet's alone.
+    m_rig->state.sources.setSheetGrid(1, grid);
+    m_rig->pressKey(Qt::Key_Control);
+    releaseAt(image(1), Qt::LeftButton, pointer);
+    releaseAt(image(0), Qt::LeftButton, pointer);
+    const QPoint onFirst(m_rig->state.picked.selectionX, m_rig->state.picked.selectionY);
+    releaseAt(image(1), Qt::LeftButton, pointer);
+    m_rig->releaseKey(Qt::Key_Control);
+    // The pointer's moves reach Qt later, with Ctrl held as it was then; a
+    // click beside the column after them lets it go for what follows.
+    QCoreApplication::processEvents();
+    QTest::mouseClick(&m_rig->window, Qt::LeftButton, Qt::NoModifier, QPoint(1190, 995));
+    const PickedTile &picked = m_rig->state.picked;
+    QCOMPARE(onFirst, QPoint(pointer.x() / 16 * 16, pointer.y() / 8 * 8));
+    QCOMPARE(QPoint(picked.selectionX, picked.selectionY), corner);
+    QCOMPARE(picked.tileBitmap()->pixels, image(1)->picture().copy(QRect(corner, QSize(16, 8))));
+    // Arrows still move one pixel.
+    m_rig->pressKey(Qt::Key_Down);
+    m_rig->releaseKey(Qt::Key_Down);
+    QCOMPARE(QPoint(picked.selectionX, picked.selectionY), corner + QPoint(0, 1));
+}
+
+void TestTileSelection::turnsKeepThroughNudgesAndEndWithANewPick()
+{
+    m_rig->state.sizes.tileWidth = 16;
+    m_rig->state.sizes.tileHeight = 8;
+    releaseAt(image(0), Qt::LeftButton, QPoint(20, 30));
+    const PickedTile &picked = m_rig->state.picked;
+    const QImage region = image(0)->picture().copy(20, 30, 16, 8);
+    m_rig->selection->turnClockwise();
+    m_rig->selection->mirrorLeftRight();
+    const TileTurn turn = TileTurn().turnedClockwise().mirroredLeftRight();
+    QCOMPARE(picked.turn, turn);
+    QCOMPARE(picked.tileBitmap()->pixels.size(), QSize(8, 16));
+    QCOMPARE(picked.tileBitmap()->pixels, turnedPicture(region, turn));
+    // The marker still shows the region on the sheet.
+    auto *marker = static_cast<Tmutatoteglalap *>(picked.selectionMarker());
+    QCOMPARE(marker->geometry(), QRect(image(0)->pos() + QPoint(20, 30), QSize(16, 8)));
+    QCOMPARE(marker->picture(), region);
+
+    m_rig->pressKey(Qt::Key_Right);
+    m_rig->releaseKey(Qt::Key_Right);
+    QCOMPARE(picked.turn, turn);
+    QCOMPARE(picked.tileBitmap()->pixels, turnedPicture(image(0)->picture().copy(21, 30, 16, 8), turn));
+
+    releaseAt(image(0), Qt::LeftButton, QPoint(5, 6));
+    QVERIFY(picked.turn.isNone());
+    QCOMPARE(picked.tileBitmap()->pixels, image(0)->picture().copy(5, 6, 16, 8));
+}
+
+void TestTileSelection::tileTakenFromAPictureIsOpaqueAndUnmarked()
+{
+    releaseAt(image(0), Qt::LeftButton, QPoint(20, 30));
+    m_rig->state.sources.setTransparencyFlag(0, 1);
+    QImage map = newPicture(100, 90);
+    fillPixels(map, QRect(0, 0, 100, 90), QColor(1, 2, 3));
+    fillPixels(map, QRect(70, 70, 30, 20), QColor(200, 0, 0));
+
+    m_rig->selection->takeFrom(map, QPoint(64, 64));
+    const PickedTile &picked = m_rig->state.picked;
+    QVERIFY(picked.tileSelected());
+    QVERIFY(picked.takenFromMap());
+    QVERIFY(!picked.tileBitmap()->transparent);
+    QVERIFY(image(0)->parentWidget()->findChildren<Tmutatoteglalap *>().isEmpty());
+    // The part past the picture's edge is black.
+    QCOMPARE(picked.tileBitmap()->pixels, [&] {
+        QImage expected = newPicture(64, 64);
+        copyPixels(map, QRect(64, 64, 64, 64), expected, QPoint(0, 0));
+        return expected;
+    }());
+    QCOMPARE(picked.tileBitmap()->pixels.pixelColor(63, 63), QColor(Qt::black));
+    // Arrows have no region to move; turns work.
+    m_rig->pressKey(Qt::Key_Left);
+    m_rig->releaseKey(Qt::Key_Left);
+    m_rig->selection->mirrorTopBottom();
+    QCOMPARE(picked.tileBitmap()->pixels.pixelColor(10, 63 - 10), QColor(200, 0, 0));
+    QVERIFY(picked.takenFromMap());
+}
+
+void TestTileSelection::alphaSheetGivesAnAlphaTileAndAFlatMarker()
+{
+    QImage sheet(40, 20, QImage::Format_ARGB32);
+    sheet.fill(qRgba(250, 0, 0, 100));
+    const QString path = m_dir->filePath(QStringLiteral("alpha.png"));
+    QVERIFY(sheet.save(path));
+    m_rig->addPicture(path);
+    m_rig->state.sizes.tileWidth = 8;
+    m_rig->state.sizes.tileHeight = 8;
+    releaseAt(image(1), Qt::LeftButton, QPoint(2, 3));
+    const QImage &tile = m_rig->state.picked.tileBitmap()->pixels;
+    QCOMPARE(tile.format(), alphaPictureFormat);
+    QCOMPARE(tile.pixel(0, 0), qRgba(250, 0, 0, 100));
+    const auto *marker = static_cast<const Tmutatoteglalap *>(m_rig->state.picked.selectionMarker());
+    QCOMPARE(marker->picture(), flattenedOver(tile, image(1)->palette().window().color()));
 }
 
 PLATKO_TEST_MAIN(TestTileSelection)

@@ -227,6 +227,7 @@ private:
     QString dropOnCanvas();
     QString undoOrRedo();
     QString zoom();
+    QString tileKey();
     QString pressInTextField(const HistoryKey &key);
     // Presses key in the main window with no text field focused; empty when the
     // history took a step, or had none to take, as it should, and every
@@ -320,6 +321,19 @@ QString RandomUser::addPicture()
         return QStringLiteral("add broken picture");
     }
     const QSize size(number(1, 160), chance(0.1) ? number(300, 900) : number(1, 160));
+    if (chance(0.3)) {
+        // A sheet with an alpha channel: every alpha from 0 to 255 along its rows.
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y) {
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba(x % 256, y % 256, 99, (x * 37 + y) % 256));
+        }
+        const QString path = name + QStringLiteral(".png");
+        if (!picture.save(path))
+            fail(QStringLiteral("an alpha sheet could not be written"));
+        m_editor.addPicture(path);
+        return QStringLiteral("add alpha picture %1 x %2").arg(size.width()).arg(size.height());
+    }
     m_editor.addPicture(writePicture(m_dir, QFileInfo(name).fileName() + QStringLiteral(".png"), size));
     return QStringLiteral("add picture %1 x %2").arg(size.width()).arg(size.height());
 }
@@ -1191,13 +1205,58 @@ QString RandomUser::pressInTextField(const HistoryKey &key)
 
 // Zooms with the keys, whatever has the focus, or with Ctrl and the wheel
 // over the canvas box; the map and its history stay as they were.
+// The keys of the picked tile: X, Y, Z and Shift+Z turn it, I and Ctrl+I
+// take it from the canvas under the pointer.
+QString RandomUser::tileKey()
+{
+    const EditorState &state = m_editor.state();
+    const int roll = number(0, 5);
+    if (roll < 4) {
+        static const Qt::Key keys[] = {Qt::Key_X, Qt::Key_Y, Qt::Key_Z, Qt::Key_Z};
+        static const char *const names[] = {"X", "Y", "Z", "Shift+Z"};
+        const QSize before = state.picked.tileSelected() ? state.picked.tileBitmap()->pixels.size() : QSize();
+        // A focused size field takes the letters as typing.
+        const bool typed = qobject_cast<QLineEdit *>(QApplication::focusWidget()) != nullptr;
+        m_editor.typeKey(keys[roll], roll == 3 ? Qt::ShiftModifier : Qt::NoModifier);
+        const QSize after = state.picked.tileSelected() ? state.picked.tileBitmap()->pixels.size() : QSize();
+        if (after != (roll < 2 || typed ? before : before.transposed()))
+            fail(QStringLiteral("%1 gave a tile of %2, not turned from %3")
+                     .arg(QString::fromLatin1(names[roll]), textOf(after), textOf(before)));
+        return QString::fromLatin1(names[roll]);
+    }
+    const bool ctrl = roll == 5;
+    QWidget *viewport = m_editor.control<QScrollArea>("tvScrBox")->viewport();
+    const QPoint at = pointAround(viewport->size(), 0);
+    QCursor::setPos(viewport->mapToGlobal(at));
+    const MapContent before = contentOf(m_editor.map());
+    m_editor.typeKey(Qt::Key_I, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    if (const QString changed = differenceBetween(contentOf(m_editor.map()), before); !changed.isEmpty())
+        fail(QStringLiteral("taking a tile changed the map: %1").arg(changed));
+    if (state.picked.tileSelected() && state.picked.takenFromMap() && !state.picked.turn.isNone())
+        fail(QStringLiteral("a tile taken from the map starts turned"));
+    return QStringLiteral("%1 at %2,%3")
+        .arg(ctrl ? QStringLiteral("Ctrl+I") : QStringLiteral("I"))
+        .arg(at.x())
+        .arg(at.y());
+}
+
 QString RandomUser::zoom()
 {
     const MapContent before = contentOf(m_editor.map());
     const bool couldUndo = m_editor.history().canUndo();
     QString done;
-    const int roll = number(0, 5);
-    if (roll < 5) {
+    const int roll = number(0, 6);
+    if (roll == 6) {
+        QWidget *viewport = m_editor.control<QScrollArea>("forrascsempelista")->viewport();
+        const QPoint at = pointAround(viewport->size(), 0);
+        const int notches = number(-2, 2);
+        QCursor::setPos(viewport->mapToGlobal(at));
+        QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                          Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &wheel);
+        done =
+            QStringLiteral("Ctrl and %1 wheel notches over the column at %2,%3").arg(notches).arg(at.x()).arg(at.y());
+    } else if (roll < 5) {
         static const Qt::Key keys[] = {Qt::Key_Equal, Qt::Key_Minus, Qt::Key_Minus, Qt::Key_0, Qt::Key_Slash};
         static const char *const names[] = {"Ctrl+=", "Ctrl+-", "Ctrl+-", "Ctrl+0", "Ctrl+/"};
         m_editor.typeKey(keys[roll], Qt::ControlModifier);
@@ -1250,7 +1309,7 @@ QString RandomUser::act()
     // A picked tile moves only by the arrows of a nudge.
     const QPointer<QWidget> marker = m_editor.state().picked.selectionMarker();
     const QPoint corner(m_editor.state().picked.selectionX, m_editor.state().picked.selectionY);
-    const int roll = number(0, 37);
+    const int roll = number(0, 38);
     switch (roll) {
     case 0:
     case 1:
@@ -1326,6 +1385,9 @@ QString RandomUser::act()
         break;
     case 37:
         done = escapedDrag();
+        break;
+    case 38:
+        done = tileKey();
         break;
     default:
         done = drag();
@@ -1425,17 +1487,23 @@ QString RandomUser::brokenInvariant() const
     const QWidget *column = m_editor.control("forrascsempelistaContents");
     const QWidget *canvasBox = m_editor.control("tvScrBoxContents");
 
-    if (state.picked.tileSelected() != (state.picked.tileBitmap() && state.picked.selectionMarker()))
+    if (state.picked.tileSelected() != (state.picked.tileBitmap() != nullptr)
+        || (state.picked.tileSelected() && !state.picked.takenFromMap() && !state.picked.selectionMarker()))
         return QStringLiteral("tileSelected does not match the tile and the marker");
     if (state.sources.sourceImages().size() != state.sources.imageCount()
-        || state.sources.transparencyFlags().size() != state.sources.imageCount())
+        || state.sources.transparencyFlags().size() != state.sources.imageCount()
+        || state.sources.sheetGrids().size() != state.sources.imageCount())
         return QStringLiteral("the picture lists are not imageCount long");
     if (state.window.languageIndex > 1)
         return QStringLiteral("languageIndex is neither 0 nor 1");
-    if (state.picked.tileSelected() && state.picked.selectedImage >= state.sources.imageCount())
+    if (state.picked.tileSelected() && !state.picked.takenFromMap()
+        && state.picked.selectedImage >= state.sources.imageCount())
         return QStringLiteral("a tile is picked from a picture that is not there");
-    if (state.picked.tileSelected()
-        && state.picked.tileBitmap()->pixels.size() != QSize(state.sizes.tileWidth, state.sizes.tileHeight)
+    // A quarter turn swaps the tile's sides.
+    const QSize tileSize = state.picked.turn.quarterTurns % 2 == 0
+        ? QSize(state.sizes.tileWidth, state.sizes.tileHeight)
+        : QSize(state.sizes.tileHeight, state.sizes.tileWidth);
+    if (state.picked.tileSelected() && state.picked.tileBitmap()->pixels.size() != tileSize
         && !state.picked.tileBitmap()->pixels.isNull())
         return QStringLiteral("the tile is not of the tile size");
     if (state.sources.loadingPicture)
@@ -1458,8 +1526,8 @@ QString RandomUser::brokenInvariant() const
         != QSet<ImageControl *>(state.sources.sourceImages().cbegin(), state.sources.sourceImages().cend()))
         return QStringLiteral("the column's pictures are not the listed ones");
     const QList<Tmutatoteglalap *> markers = column->findChildren<Tmutatoteglalap *>(Qt::FindDirectChildrenOnly);
-    if (markers.size() != (state.picked.tileSelected() ? 1 : 0)
-        || (state.picked.tileSelected() && markers[0] != state.picked.selectionMarker()))
+    const bool marked = state.picked.tileSelected() && !state.picked.takenFromMap();
+    if (markers.size() != (marked ? 1 : 0) || (marked && markers[0] != state.picked.selectionMarker()))
         return QStringLiteral("the marker in the column is not the state's");
     // The grid is painted by the canvas itself: nothing else lies over it.
     const QList<QWidget *> inBox = canvasBox->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

@@ -165,8 +165,8 @@ void TestWindowAccess::menuKeysOpenTheSheetMenu_data()
     QTest::addColumn<bool>("pickInSecond");
     QTest::addColumn<QString>("info");
 
-    const QString first = QStringLiteral("Kép szélessége: 64 Magassága: 32 Áttetszőség: 0");
-    const QString second = QStringLiteral("Kép szélessége: 96 Magassága: 80 Áttetszőség: 0");
+    const QString first = QStringLiteral("Kép szélessége: 64 Magassága: 32 Áttetszőség: 0 Alfacsatorna: 0");
+    const QString second = QStringLiteral("Kép szélessége: 96 Magassága: 80 Áttetszőség: 0 Alfacsatorna: 0");
     QTest::newRow("Menu key, nothing picked") << Qt::Key_Menu << Qt::KeyboardModifiers() << false << first;
     QTest::newRow("Menu key, a tile of the second sheet") << Qt::Key_Menu << Qt::KeyboardModifiers() << true << second;
     QTest::newRow("Shift+F10, nothing picked")
