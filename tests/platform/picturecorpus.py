@@ -13,7 +13,10 @@ source, and an anymap whose maximum is not 255, is marked with a tolerance of
 1, since readers round them to 8 bits differently.
 """
 import io
+import math
 import os
+import shutil
+import struct
 import subprocess
 import sys
 
@@ -33,6 +36,160 @@ def sample(width=37, height=23):
 
 def run(*command, stdin=None):
     subprocess.run(command, check=True, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+
+
+# Orientation to the turn that shows a picture as it is meant to be seen,
+# as the TIFF and Exif definitions of the tag give it.
+TURNS = {2: Image.Transpose.FLIP_LEFT_RIGHT, 3: Image.Transpose.ROTATE_180, 4: Image.Transpose.FLIP_TOP_BOTTOM,
+         5: Image.Transpose.TRANSPOSE, 6: Image.Transpose.ROTATE_270, 7: Image.Transpose.TRANSVERSE,
+         8: Image.Transpose.ROTATE_90}
+
+
+def tiff(width, height, bits, photometric, samples, data, fmt=1, orientation=1, extra=(), colormap=None):
+    """A little-endian, uncompressed TIFF of one strip, its rows already packed."""
+    tags = [(256, 4, [width]), (257, 4, [height]), (258, 3, [bits] * samples), (259, 3, [1]),
+            (262, 3, [photometric]), (273, 4, [0]), (274, 3, [orientation]), (277, 3, [samples]),
+            (278, 4, [height]), (279, 4, [len(data)]), (284, 3, [1]), (339, 3, [fmt] * samples)]
+    if colormap:
+        tags.append((320, 3, colormap))
+    if extra:
+        tags.append((338, 3, list(extra)))
+    tags.sort()
+    ifd_size = 2 + 12 * len(tags) + 4
+    blob_at = 8 + ifd_size
+    blobs = b""
+    entries = b""
+    data_at = None
+    for tag, kind, values in tags:
+        size = {3: 2, 4: 4}[kind]
+        packed = struct.pack("<%d%s" % (len(values), "H" if kind == 3 else "I"), *values)
+        if tag == 273:
+            data_at = len(entries) + 8
+        if len(packed) <= 4:
+            entries += struct.pack("<HHI", tag, kind, len(values)) + packed.ljust(4, b"\0")
+        else:
+            entries += struct.pack("<HHII", tag, kind, len(values), blob_at + len(blobs))
+            blobs += packed
+    start = blob_at + len(blobs)
+    header = b"II*\0" + struct.pack("<I", 8)
+    ifd = bytearray(struct.pack("<H", len(tags)) + entries + b"\0\0\0\0")
+    struct.pack_into("<I", ifd, data_at + 2, start)
+    return header + bytes(ifd) + blobs + data
+
+
+def pack(rows, bits, fmt=1):
+    """Rows of samples packed as TIFF keeps them: whole bytes little-endian, others as bits from the top."""
+    out = b""
+    for row in rows:
+        if fmt == 3:
+            out += struct.pack("<%d%s" % (len(row), {16: "e", 32: "f", 64: "d"}[bits]), *row)
+        elif bits % 8 == 0:
+            out += b"".join(v.to_bytes(bits // 8, "little") for v in row)
+        else:
+            number, count = 0, 0
+            for v in row:
+                number = number << bits | v
+                count += bits
+            pad = -count % 8
+            out += (number << pad).to_bytes((count + pad) // 8, "big")
+    return out
+
+
+def byte_of(v, top):
+    return (v * 255 + top // 2) // top
+
+
+def float_byte(v):
+    return 0 if not v > 0 else 255 if v >= 1 else math.floor(v * 255 + 0.5)
+
+
+def made_tiffs(folder):
+    """TIFFs written here sample by sample, with the colours they stand for
+    worked out from the samples as the format defines them: n-bit samples
+    scaled by (v x 255 + max div 2) div max, floating point clamped to 0 to 1
+    and rounded, 16-bit palette entries like 16-bit samples, CMYK as
+    (1 - C)(1 - K), associated alpha divided out, the orientation turned."""
+    width, height = 29, 17
+    pictures = {}
+
+    def value(x, y, s, top):
+        return ((x * 7919 + y * 104729 + s * 15485863) * 2654435761 >> 7) % (top + 1)
+
+    def grid(samples, top):
+        return [[[value(x, y, s, top) for s in range(samples)] for x in range(width)] for y in range(height)]
+
+    def add(name, bits, photometric, pixels, colours, fmt=1, extra=(), colormap=None, orientation=1):
+        samples = len(pixels[0][0])
+        data = pack([[v for pixel in row for v in pixel] for row in pixels], bits, fmt)
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(tiff(width, height, bits, photometric, samples, data, fmt, orientation, extra, colormap))
+        picture = Image.new("RGB", (width, height))
+        picture.putdata([colours(pixel) for row in pixels for pixel in row])
+        if orientation in TURNS:
+            picture = picture.transpose(TURNS[orientation])
+        pictures[name] = picture
+
+    for bits in (1, 2, 4, 12, 16, 24, 32):
+        top = (1 << bits) - 1
+        add(f"made-grey-{bits}.tif", bits, 1, grid(1, top), lambda p, t=top: (byte_of(p[0], t),) * 3)
+        add(f"made-white-{bits}.tif", bits, 0, grid(1, top), lambda p, t=top: (byte_of(t - p[0], t),) * 3)
+    for bits in (10, 16, 32):
+        top = (1 << bits) - 1
+        add(f"made-rgb-{bits}.tif", bits, 2, grid(3, top), lambda p, t=top: tuple(byte_of(v, t) for v in p))
+        add(f"made-cmyk-{bits}.tif", bits, 5, grid(4, top),
+            lambda p, t=top: tuple(((t - c) * (t - p[3]) * 255 + t * t // 2) // (t * t) for c in p[:3]))
+    for bits in (8, 16):
+        top = (1 << bits) - 1
+
+        def associated(p, t=top):
+            a = p[3]
+            colour = [c * a // t for c in p[:3]]  # premultiplied as a writer stores it
+            return colour + [a]
+
+        pixels = [[associated(p) for p in row] for row in grid(4, top)]
+        add(f"made-associated-{bits}.tif", bits, 2, pixels,
+            lambda p, t=top: tuple(byte_of(min(t, (c * t * 2 + p[3]) // (2 * p[3])) if p[3] else c, t)
+                                   for c in p[:3]), extra=(1,))
+        add(f"made-unassociated-{bits}.tif", bits, 2, grid(4, top),
+            lambda p, t=top: tuple(byte_of(v, t) for v in p[:3]), extra=(2,))
+    for bits in (16, 32, 64):
+        floats = [[[value(x, y, s, 1000) / 800 - 0.1 for s in range(3)] for x in range(width)] for y in range(height)]
+        if bits < 64:  # the values as the file keeps them
+            code = "<e" if bits == 16 else "<f"
+            floats = [[[struct.unpack(code, struct.pack(code, v))[0] for v in p] for p in row] for row in floats]
+        add(f"made-float-{bits}.tif", bits, 2, floats, lambda p: tuple(float_byte(v) for v in p), fmt=3)
+    for bits in (4, 8, 16):
+        entries = 1 << bits
+        colormap = [(i * 40503 + channel * 9973) % 65536 for channel in range(3) for i in range(entries)]
+        add(f"made-palette-{bits}.tif", bits, 3, grid(1, entries - 1),
+            lambda p, e=entries, m=colormap: tuple((m[c * e + p[0]] * 255 + 32767) // 65535 for c in range(3)),
+            colormap=colormap)
+    for orientation in range(1, 9):
+        add(f"made-orientation-{orientation}.tif", 8, 2, grid(3, 255), lambda p: tuple(p), orientation=orientation)
+
+    # The same pixels in other layouts and compressions, by libtiff's own copier.
+    if shutil.which("tiffcp"):
+        copies = [("lzw-tiled", ["-c", "lzw", "-t", "-w", "16", "-l", "16"]),
+                  ("zip-separate", ["-c", "zip", "-p", "separate", "-r", "5"]),
+                  ("packbits-strips", ["-c", "packbits", "-r", "3"]), ("lzma", ["-c", "lzma"]),
+                  ("zstd-tiled-separate", ["-c", "zstd", "-t", "-p", "separate"]), ("lerc", ["-c", "lerc"])]
+        for source in ("made-rgb-16.tif", "made-associated-8.tif", "made-grey-12.tif", "made-float-32.tif",
+                       "made-palette-8.tif", "made-orientation-8.tif", "made-cmyk-16.tif", "made-white-1.tif"):
+            for suffix, options in copies:
+                name = source.replace(".tif", f"-{suffix}.tif")
+                try:
+                    run("tiffcp", *options, os.path.join(folder, source), os.path.join(folder, name))
+                except subprocess.CalledProcessError:
+                    continue  # a layout the copier cannot give this kind of picture
+                pictures[name] = pictures[source]
+        # YCbCr in JPEG, which libjpeg turns back into RGB; lossy, so Pillow,
+        # through the same libraries, gives the reference.
+        run("tiffcp", "-c", "jpeg", os.path.join(folder, "made-orientation-1.tif"),
+            os.path.join(folder, "tiffcp-jpeg-ycbcr.tif"))
+    expected = os.path.join(folder, "..", "expected")
+    os.makedirs(expected, exist_ok=True)
+    for name, picture in pictures.items():
+        picture.save(os.path.join(expected, name + ".ppm"))
 
 
 def write(folder):
@@ -92,6 +249,9 @@ def write(folder):
         ("im-tiled.tif", ["-alpha", "off", "-define", "tiff:tile-geometry=16x16"], "tiff"),
         ("im-grey-16.tif", ["-alpha", "off", "-colorspace", "Gray", "-depth", "16"], "tiff"),
         ("im-palette.tif", ["-alpha", "off", "-colors", "50", "-type", "Palette"], "tiff"),
+        ("im-cmyk.tif", ["-alpha", "off", "-colorspace", "CMYK"], "tiff"),
+        ("im-white-4.tif", ["-alpha", "off", "-colorspace", "Gray", "-depth", "4", "-define",
+                            "quantum:polarity=min-is-white"], "tiff"),
         ("im-rgba-16.png", ["-depth", "16"], "png"),
         ("im-rgb-16.png", ["-alpha", "off", "-depth", "16"], "png"),
         ("im-interlaced.png", ["-interlace", "PNG"], "png"),
@@ -130,6 +290,7 @@ def write(folder):
         with open(path(name), "wb") as file:
             file.write(out)
     os.remove(source)
+    made_tiffs(folder)
 
 
 def rounded(path):
@@ -153,6 +314,13 @@ def rounded(path):
 def pillow_rgb(path):
     with Image.open(path) as picture:
         picture.load()
+        if picture.mode == "P" and picture.format == "TIFF":
+            # Pillow cuts the 16-bit entries of a TIFF colour map to their
+            # high byte; they are rounded like 16-bit samples.
+            entries = picture.tag_v2[320]
+            count = len(entries) // 3
+            colours = [(entries[c * count + i] * 255 + 32767) // 65535 for i in range(count) for c in range(3)]
+            picture.putpalette(colours)
         if picture.mode in ("I", "I;16", "I;16B", "I;16L"):
             picture = picture.point(lambda value: value * (1 / 257) + 0.5).convert("L")
         return picture.convert("RGB")
@@ -169,6 +337,10 @@ def read(out, files):
     lines = []
     for number, path in enumerate(files):
         reader = magick_rgb if path.lower().endswith(".bmp") else pillow_rgb
+        expected = os.path.join(os.path.dirname(path), "..", "expected", os.path.basename(path) + ".ppm")
+        if os.path.exists(expected):
+            lines.append(f"{path}\t{os.path.relpath(expected, out)}\t0\t")
+            continue
         try:
             picture = reader(path)
             wide = rounded(path)
