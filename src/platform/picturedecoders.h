@@ -22,3 +22,4 @@ QImage readBmpPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate);

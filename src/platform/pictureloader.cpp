@@ -108,7 +108,7 @@ void checkPictureSize(QSize size, QImage::Format format, const QString &name)
 // The readers that decide a format's pixels. Qt's are kept for the formats
 // where they give every pixel's stored colour; the others are read by the
 // decoders in picturedecoders.h.
-enum class Decoder { Qt, Bmp, Pnm, Png, Tiff };
+enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga };
 
 Decoder decoderForExtension(const QString &extension)
 {
@@ -121,6 +121,8 @@ Decoder decoderForExtension(const QString &extension)
         return Decoder::Pnm;
     if (lower == QLatin1StringView("tif") || lower == QLatin1StringView("tiff"))
         return Decoder::Tiff;
+    if (lower == QLatin1StringView("tga"))
+        return Decoder::Tga;
     return Decoder::Qt;
 }
 
@@ -161,6 +163,8 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
             return readPngPicture(device, allocate);
         case Decoder::Tiff:
             return readTiffPicture(device, allocate);
+        case Decoder::Tga:
+            return readTgaPicture(device, allocate);
         case Decoder::Qt:
             break;
         }
@@ -313,6 +317,9 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
             reader.setDecideFormatFromContent(true);
             if (!isSupportedContent(reader.format()))
                 throw refused(PictureRefusal::Kind::UnknownContent, name);
+            // Formats without a signature of their own that Qt recognises
+            // by their header, and which our decoders read.
+            decoder = decoderForExtension(QString::fromLatin1(reader.format()));
         }
     } else {
         const PictureFormat *format = formatForExtension(extension);

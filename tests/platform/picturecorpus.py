@@ -192,6 +192,74 @@ def made_tiffs(folder):
         picture.save(os.path.join(expected, name + ".ppm"))
 
 
+def made_tgas(folder):
+    """TGAs written here, with 5-bit fields rounded to 8 bits, in the orders
+    and codings that the writers above do not give: 15- and 16-bit true
+    colour and map entries, rows from the top and from the right, run-length
+    packets that go on across rows, a colour map starting past entry 0."""
+    width, height = 23, 11
+    pictures = {}
+
+    def five(v):
+        return (v * 255 * 2 + 31) // 62
+
+    def add(name, image_type, bits, pixels, colours, descriptor=0, colour_map=b"", map_bits=0, first=0, rle=False):
+        header = struct.pack("<BBBHHBHHHHBB", 0, 1 if colour_map else 0, image_type, first,
+                             len(colour_map) // max(1, (map_bits + 7) // 8), map_bits, 0, 0, width, height, bits,
+                             descriptor)
+        stored = [pixels[y] for y in (range(height) if descriptor & 0x20 else reversed(range(height)))]
+        if descriptor & 0x10:
+            stored = [list(reversed(row)) for row in stored]
+        flat = [pixel for row in stored for pixel in row]
+        data = b""
+        if rle:
+            # Runs of two equal pixels, raw packets of five, across rows.
+            at = 0
+            while at < len(flat):
+                if at + 1 < len(flat) and flat[at] == flat[at + 1]:
+                    data += bytes([0x81]) + flat[at]
+                    at += 2
+                else:
+                    part = flat[at:at + 5]
+                    data += bytes([len(part) - 1]) + b"".join(part)
+                    at += len(part)
+        else:
+            data = b"".join(flat)
+        with open(os.path.join(folder, name), "wb") as file:
+            file.write(header + colour_map + data)
+        picture = Image.new("RGB", (width, height))
+        picture.putdata([colours(pixels[y][x]) for y in range(height) for x in range(width)])
+        pictures[name] = picture
+
+    def value(x, y):
+        return (x * 2654435761 + y * 40503) >> 5 & 0x7FFF if (x + y) % 3 else 0x1234
+
+    sixteen = [[struct.pack("<H", value(x, y) | (0x8000 if x % 2 else 0)) for x in range(width)] for y in range(height)]
+
+    def from_sixteen(pixel):
+        v = struct.unpack("<H", pixel)[0]
+        return five(v >> 10 & 31), five(v >> 5 & 31), five(v & 31)
+
+    add("made-16.tga", 2, 16, sixteen, from_sixteen)
+    add("made-15-top-right.tga", 2, 15, sixteen, from_sixteen, descriptor=0x30)
+    add("made-16-rle.tga", 10, 16, sixteen, from_sixteen, rle=True)
+    entries = [struct.pack("<H", (i * 977) & 0x7FFF) for i in range(40)]
+    indices = [[bytes([10 + (x * y + x) % 40]) for x in range(width)] for y in range(height)]
+    add("made-map16-first10-rle.tga", 9, 8, indices, lambda p: from_sixteen(entries[p[0] - 10]),
+        colour_map=b"".join(entries), map_bits=16, first=10, rle=True)
+    wide = [[struct.pack("<H", (x * 7 + y * 5) % 300) for x in range(width)] for y in range(height)]
+    colours = [bytes([(i * 3) % 256, (i * 7) % 256, (i * 11) % 256, i % 256]) for i in range(300)]
+    add("made-map32-index16-right.tga", 1, 16, wide,
+        lambda p: tuple(reversed(colours[struct.unpack("<H", p)[0]][:3])), descriptor=0x10,
+        colour_map=b"".join(colours), map_bits=32)
+    grey_alpha = [[bytes([(x * 11 + y) % 256, (x * y) % 256]) for x in range(width)] for y in range(height)]
+    add("made-grey16-rle-top.tga", 11, 16, grey_alpha, lambda p: (p[0],) * 3, descriptor=0x28, rle=True)
+    expected = os.path.join(folder, "..", "expected")
+    os.makedirs(expected, exist_ok=True)
+    for name, picture in pictures.items():
+        picture.save(os.path.join(expected, name + ".ppm"))
+
+
 def write(folder):
     os.makedirs(folder, exist_ok=True)
     base = sample()
@@ -225,6 +293,11 @@ def write(folder):
     rgb.save(path("pillow.tga"))
     base.save(path("pillow-rgba.tga"))
     rgb.save(path("pillow-rle.tga"), compression="tga_rle")
+    base.save(path("pillow-rgba-rle.tga"), compression="tga_rle")
+    base.convert("LA").save(path("pillow-grey-alpha-rle.tga"), compression="tga_rle")
+    rgb.convert("L").save(path("pillow-grey.tga"))
+    rgb.convert("P", palette=Image.ADAPTIVE, colors=100).save(path("pillow-palette.tga"))
+    rgb.convert("P", palette=Image.ADAPTIVE, colors=100).save(path("pillow-palette-rle.tga"), compression="tga_rle")
 
     # ImageMagick's writers.
     source = path("source.png")
@@ -253,6 +326,12 @@ def write(folder):
         ("im-white-4.tif", ["-alpha", "off", "-colorspace", "Gray", "-depth", "4", "-define",
                             "quantum:polarity=min-is-white"], "tiff"),
         ("im-rgba-16.png", ["-depth", "16"], "png"),
+        ("im-rgba.tga", [], "tga"),
+        ("im-rle.tga", ["-alpha", "off", "-compress", "RLE"], "tga"),
+        ("im-palette.tga", ["-alpha", "off", "-colors", "60", "-type", "Palette"], "tga"),
+        ("im-palette-rle.tga", ["-alpha", "off", "-colors", "60", "-type", "Palette", "-compress", "RLE"], "tga"),
+        ("im-grey.tga", ["-alpha", "off", "-colorspace", "Gray"], "tga"),
+        ("im-grey-rle.tga", ["-alpha", "off", "-colorspace", "Gray", "-compress", "RLE"], "tga"),
         ("im-rgb-16.png", ["-alpha", "off", "-depth", "16"], "png"),
         ("im-interlaced.png", ["-interlace", "PNG"], "png"),
         ("im-grey-2bit.png", ["-alpha", "off", "-colorspace", "Gray", "-depth", "2"], "png"),
@@ -291,6 +370,7 @@ def write(folder):
             file.write(out)
     os.remove(source)
     made_tiffs(folder)
+    made_tgas(folder)
 
 
 def rounded(path):

@@ -71,16 +71,6 @@ const std::map<QString, QString> &refusedRightly()
     return files;
 }
 
-// Files of a format whose reader in Qt refuses kinds of it: the refusal is
-// Qt's.
-const std::map<QString, QString> &notReadByQt()
-{
-    static const std::map<QString, QString> files = {
-        {QStringLiteral("pillow-rle.tga"), QStringLiteral("Unable to read image data")}, // run-length coded TGA
-    };
-    return files;
-}
-
 // The other reader's conversion where there is no one exact colour: CMYK to
 // RGB is rounded differently.
 int toleranceOf(const QString &name)
@@ -193,11 +183,9 @@ void TestPictureCorpus::readsAsAnotherReaderDoes()
         QVERIFY2(!error.refusal().reason.isEmpty(), "a refusal without its reason");
     }
 
-    for (const auto *known : {&refusedRightly(), &notReadByQt()}) {
-        if (const auto found = known->find(name); found != known->end()) {
-            QVERIFY2(refusal.contains(found->second), qPrintable(refusal));
-            return;
-        }
+    if (const auto found = refusedRightly().find(name); found != refusedRightly().end()) {
+        QVERIFY2(refusal.contains(found->second), qPrintable(refusal));
+        return;
     }
     if (reference.picture.isEmpty()) {
         QVERIFY2(!refusal.isEmpty(),
