@@ -23,3 +23,5 @@ QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate); // ICO and CUR
+QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate);

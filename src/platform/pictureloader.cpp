@@ -108,7 +108,7 @@ void checkPictureSize(QSize size, QImage::Format format, const QString &name)
 // The readers that decide a format's pixels. Qt's are kept for the formats
 // where they give every pixel's stored colour; the others are read by the
 // decoders in picturedecoders.h.
-enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga };
+enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga, Ico, Icns };
 
 Decoder decoderForExtension(const QString &extension)
 {
@@ -123,6 +123,10 @@ Decoder decoderForExtension(const QString &extension)
         return Decoder::Tiff;
     if (lower == QLatin1StringView("tga"))
         return Decoder::Tga;
+    if (lower == QLatin1StringView("ico") || lower == QLatin1StringView("cur"))
+        return Decoder::Ico;
+    if (lower == QLatin1StringView("icns"))
+        return Decoder::Icns;
     return Decoder::Qt;
 }
 
@@ -140,6 +144,8 @@ Decoder decoderForContent(QIODevice &device)
         return Decoder::Pnm;
     if (start.startsWith("II*") || start.startsWith("MM\0*") || start.startsWith("II+") || start.startsWith("MM\0+"))
         return Decoder::Tiff;
+    if (start.startsWith("icns"))
+        return Decoder::Icns;
     return Decoder::Qt;
 }
 
@@ -165,6 +171,10 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
             return readTiffPicture(device, allocate);
         case Decoder::Tga:
             return readTgaPicture(device, allocate);
+        case Decoder::Ico:
+            return readIcoPicture(device, allocate);
+        case Decoder::Icns:
+            return readIcnsPicture(device, allocate);
         case Decoder::Qt:
             break;
         }

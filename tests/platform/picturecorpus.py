@@ -260,6 +260,80 @@ def made_tgas(folder):
         picture.save(os.path.join(expected, name + ".ppm"))
 
 
+def icns_pack(channel):
+    """One channel packed as ICNS keeps it: runs of 3 or more as 128 + length - 3, the rest as length - 1."""
+    out, at = b"", 0
+    while at < len(channel):
+        run = 1
+        while at + run < len(channel) and run < 130 and channel[at + run] == channel[at]:
+            run += 1
+        if run >= 3:
+            out += bytes([run + 125, channel[at]])
+            at += run
+            continue
+        start = at
+        while at < len(channel) and at - start < 128 and not (
+                at + 2 < len(channel) and channel[at] == channel[at + 1] == channel[at + 2]):
+            at += 1
+        out += bytes([at - start - 1]) + bytes(channel[start:at])
+    return out
+
+
+def made_icons(folder, source):
+    """Icons and cursors with transparent parts, by ImageMagick, netpbm and
+    Pillow, and ICNS files written here: the largest member with colour comes
+    after a 1-bit one and a smaller one, as in files that other readers take
+    the first member of."""
+    path = lambda name: os.path.join(folder, name)
+    run("convert", source, "-define", "icon:auto-resize=32,16,48", f"ico:{path('im-alpha.ico')}")
+    run("convert", source, "-alpha", "off", "-colors", "16", "-define", "icon:auto-resize=16,32",
+        f"ico:{path('im-palette.ico')}")
+    run("convert", source, "-resize", "256x256!", f"ico:{path('im-png-256.ico')}")
+    pam = subprocess.run(["pngtopam", "-alphapam", source], check=True, stdout=subprocess.PIPE).stdout
+    for name, options in (("netpbm.ico", []), ("netpbm-png.ico", ["-pngthreshold=1"])):
+        out = subprocess.run(["pamtowinicon", *options], check=True, input=pam, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL).stdout
+        with open(path(name), "wb") as file:
+            file.write(out)
+    with open(path("pillow.ppm"), "rb") as file:
+        out = subprocess.run(["ppmtowinicon"], check=True, input=subprocess.run(
+            ["pnmquant", "16"], check=True, input=file.read(), stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL).stdout, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout
+    with open(path("netpbm-palette.ico"), "wb") as file:
+        file.write(out)
+    # A cursor is an icon with another kind in its header and hot spots for planes and depth.
+    with open(path("im-alpha.ico"), "rb") as file:
+        icon = bytearray(file.read())
+    icon[2] = 2
+    with open(path("im-alpha.cur"), "wb") as file:
+        file.write(icon)
+    # PNG content under an icon's name, as some sites serve their favicon.
+    shutil.copy(source, path("png-content.ico"))
+
+    picture = sample(48, 48)
+
+    def member(kind, data):
+        return kind + struct.pack(">I", len(data) + 8) + data
+
+    def packed(image, prefix=b""):
+        bands = image.convert("RGB").split()
+        return prefix + b"".join(icns_pack(list(band.getdata())) for band in bands)
+
+    one_bit = member(b"ics#", bytes(64))
+    small = member(b"is32", packed(picture.resize((16, 16))))
+    large = member(b"ih32", packed(picture)) + member(b"h8mk", bytes(48 * 48))
+    body = one_bit + small + large
+    with open(path("made.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    big = sample(128, 128)
+    body = one_bit + member(b"it32", packed(big, bytes(4))) + member(b"ic11", open(source, "rb").read())
+    with open(path("made-it32.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    body = one_bit + small + member(b"ic09", b"\0\0\0\x0cjP  \r\n\x87\n" + bytes(40))
+    with open(path("made-jpeg2000.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+
+
 def write(folder):
     os.makedirs(folder, exist_ok=True)
     base = sample()
@@ -368,6 +442,7 @@ def write(folder):
                              stderr=subprocess.DEVNULL).stdout
         with open(path(name), "wb") as file:
             file.write(out)
+    made_icons(folder, source)
     os.remove(source)
     made_tiffs(folder)
     made_tgas(folder)

@@ -59,14 +59,16 @@ QString goImageFolder()
     return {};
 }
 
-// Files that the other reader takes and the editor refuses, rightly: they are
-// damaged in a way that reader overlooks.
+// Files that the editor refuses, rightly, with what its refusal names: they
+// are damaged in a way the other reader overlooks, or of a kind it does not
+// read either.
 const std::map<QString, QString> &refusedRightly()
 {
     static const std::map<QString, QString> files = {
         {QStringLiteral("invalid-noend.png"), QStringLiteral("ends before the picture does")},
         {QStringLiteral("invalid-trunc.png"), QStringLiteral("ends before the picture does")},
         {QStringLiteral("invalid-palette.png"), QStringLiteral("lies past its palette")},
+        {QStringLiteral("made-jpeg2000.icns"), QStringLiteral("JPEG 2000")},
     };
     return files;
 }
