@@ -108,7 +108,7 @@ void checkPictureSize(QSize size, QImage::Format format, const QString &name)
 // The readers that decide a format's pixels. Qt's are kept for the formats
 // where they give every pixel's stored colour; the others are read by the
 // decoders in picturedecoders.h.
-enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga, Ico, Icns };
+enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga, Ico, Icns, Jpeg, Gif, Webp };
 
 Decoder decoderForExtension(const QString &extension)
 {
@@ -127,6 +127,13 @@ Decoder decoderForExtension(const QString &extension)
         return Decoder::Ico;
     if (lower == QLatin1StringView("icns"))
         return Decoder::Icns;
+    if (lower == QLatin1StringView("jpeg") || lower == QLatin1StringView("jpg") || lower == QLatin1StringView("jpe")
+        || lower == QLatin1StringView("jfif"))
+        return Decoder::Jpeg;
+    if (lower == QLatin1StringView("gif"))
+        return Decoder::Gif;
+    if (lower == QLatin1StringView("webp"))
+        return Decoder::Webp;
     return Decoder::Qt;
 }
 
@@ -146,6 +153,12 @@ Decoder decoderForContent(QIODevice &device)
         return Decoder::Tiff;
     if (start.startsWith("icns"))
         return Decoder::Icns;
+    if (start.startsWith("\xff\xd8\xff"))
+        return Decoder::Jpeg;
+    if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
+        return Decoder::Gif;
+    if (start.startsWith("RIFF") && device.peek(12).endsWith("WEBP"))
+        return Decoder::Webp;
     return Decoder::Qt;
 }
 
@@ -175,6 +188,12 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
             return readIcoPicture(device, allocate);
         case Decoder::Icns:
             return readIcnsPicture(device, allocate);
+        case Decoder::Jpeg:
+            return readJpegPicture(device, allocate);
+        case Decoder::Gif:
+            return readGifPicture(device, allocate);
+        case Decoder::Webp:
+            return readWebpPicture(device, allocate);
         case Decoder::Qt:
             break;
         }
@@ -318,34 +337,40 @@ QImage toPictureFormat(const QImage &picture)
 QImage loadPicture(QIODevice &device, const QString &extension, const QString &name)
 {
     const ReadersWarnings warnings;
+    const PictureFormat *format = nullptr;
     Decoder decoder = Decoder::Qt;
-    QImageReader reader;
     if (extension.isEmpty()) {
         decoder = decoderForContent(device);
-        if (decoder == Decoder::Qt) {
-            reader.setDevice(&device);
-            reader.setDecideFormatFromContent(true);
-            if (!isSupportedContent(reader.format()))
-                throw refused(PictureRefusal::Kind::UnknownContent, name);
-            // Formats without a signature of their own that Qt recognises
-            // by their header, and which our decoders read.
-            decoder = decoderForExtension(QString::fromLatin1(reader.format()));
-        }
     } else {
-        const PictureFormat *format = formatForExtension(extension);
+        format = formatForExtension(extension);
         if (!format)
             throw refused(PictureRefusal::Kind::UnknownExtension, name, extension);
         decoder = decoderForExtension(extension);
-        if (decoder == Decoder::Qt) {
-            reader.setDevice(&device);
-            // Qt knows most extensions as format names (jpg, pgm); the rest by their format's name.
-            const QByteArray formatName = extension.toLower().toLatin1();
-            reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
-                                                                                        : QByteArray(format->qtFormat));
-            reader.setDecideFormatFromContent(false);
-        }
     }
-    return decoder == Decoder::Qt ? readWithQt(reader, warnings, name) : readWithOurDecoder(decoder, device, name);
+    // Animations are left to Qt's reader, which takes their first frame.
+    if (decoder == Decoder::Webp && isAnimatedWebp(device.peek(4096)))
+        decoder = Decoder::Qt;
+    if (decoder != Decoder::Qt)
+        return readWithOurDecoder(decoder, device, name);
+
+    QImageReader reader(&device);
+    if (format) {
+        // Qt knows most extensions as format names (jpg, pgm); the rest by their format's name.
+        const QByteArray formatName = extension.toLower().toLatin1();
+        reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
+                                                                                    : QByteArray(format->qtFormat));
+        reader.setDecideFormatFromContent(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+        if (!isSupportedContent(reader.format()))
+            throw refused(PictureRefusal::Kind::UnknownContent, name);
+        // Formats without a signature of their own that Qt recognises by
+        // their header, and which our decoders read.
+        decoder = decoderForExtension(QString::fromLatin1(reader.format()));
+        if (decoder != Decoder::Qt && decoder != Decoder::Webp)
+            return readWithOurDecoder(decoder, device, name);
+    }
+    return readWithQt(reader, warnings, name);
 }
 
 QImage loadPictureFile(const QString &path)

@@ -182,13 +182,21 @@ void TestBadPictures::refusalNamesItsCause_data()
     QTest::newRow("BMP cut short") << QFINDTESTDATA("data/bad-pictures/truncated.bmp") << QByteArray() << 1
                                    << QStringLiteral("Cannot read the picture \"%1\": its pixel data ends after 14 of "
                                                      "its 30 rows");
-    // libtiff's, and Qt's for the formats it reads.
+    // libtiff's, and libjpeg's with the warnings before its error.
     QTest::newRow("TIFF cut short") << QFINDTESTDATA("data/bad-pictures/truncated.tif") << QByteArray() << 1
                                     << QStringLiteral("Cannot read the picture \"%1\": Can not read TIFF directory");
     QTest::newRow("JPEG scrambled") << QFINDTESTDATA("data/bad-pictures/scrambled.jpg") << QByteArray() << 1
-                                    << QStringLiteral("Cannot read the picture \"%1\": Unable to read image data "
-                                                      "(Corrupt JPEG data: 69 extraneous bytes before marker 0x81; "
-                                                      "Unsupported marker type 0x81)");
+                                    << QStringLiteral("Cannot read the picture \"%1\": Corrupt JPEG data: 69 "
+                                                      "extraneous bytes before marker 0x81; Unsupported marker type "
+                                                      "0x81");
+    // Files that end early, in every format whose reader would show what it has.
+    for (const char *name : {"truncated.jpg", "truncated.gif", "truncated.tga", "truncated.webp"})
+        QTest::newRow(name) << QFINDTESTDATA(QStringLiteral("data/bad-pictures/") + QLatin1StringView(name))
+                            << QByteArray() << 1
+                            << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    QTest::newRow("JPEG cut short, in Hungarian")
+        << QFINDTESTDATA("data/bad-pictures/truncated.jpg") << QByteArray() << 0
+        << QStringLiteral("A(z) „%1” kép nem olvasható be: the file ends before the picture does");
 }
 
 void TestBadPictures::refusalNamesItsCause()

@@ -1,0 +1,162 @@
+// GIF through giflib rather than Qt's reader, which shows a file that ends
+// early with its missing part black, and decodes into a 32-bit picture that
+// is then converted. Here the first picture of the file is read row by row
+// into the 24-bit picture, through its colour map; the parts of the screen
+// it leaves uncovered show the background colour, a transparent colour
+// keeps the colour the map gives it, and a file that ends before the last
+// row is refused.
+#include "byteinput.h"
+#include "picturedecoders.h"
+
+#include <QIODevice>
+
+#include <gif_lib.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *endsEarly = "the file ends before the picture does";
+
+int onRead(GifFileType *gif, GifByteType *to, int length)
+{
+    auto *device = static_cast<QIODevice *>(gif->UserData);
+    qint64 got = 0;
+    while (got < length) {
+        const qint64 part = device->read(reinterpret_cast<char *>(to) + got, qint64(length) - got);
+        if (part <= 0)
+            break;
+        got += part;
+    }
+    return int(got);
+}
+
+[[noreturn]] void refuse(int error)
+{
+    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
+        throw DecodingRefusal(endsEarly);
+    const char *message = GifErrorString(error);
+    throw DecodingRefusal(message ? message : "giflib cannot read it");
+}
+
+void closeGif(GifFileType *gif)
+{
+    int error = 0;
+    DGifCloseFile(gif, &error);
+}
+
+// Skips extension blocks up to the first picture's descriptor.
+void skipToPicture(GifFileType *gif)
+{
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+            refuse(gif->Error);
+        if (record == IMAGE_DESC_RECORD_TYPE)
+            return;
+        if (record == TERMINATE_RECORD_TYPE)
+            throw DecodingRefusal("it holds no picture");
+        if (record == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType *block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                refuse(gif->Error);
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    refuse(gif->Error);
+            }
+        }
+    }
+}
+
+// The rows of an interlaced picture in the order they are stored.
+std::vector<int> storedRowOrder(int height, bool interlaced)
+{
+    std::vector<int> rows;
+    rows.reserve(std::size_t(height));
+    if (!interlaced) {
+        for (int y = 0; y < height; ++y)
+            rows.push_back(y);
+        return rows;
+    }
+    constexpr int starts[] = {0, 4, 2, 1};
+    constexpr int steps[] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+        for (int y = starts[pass]; y < height; y += steps[pass])
+            rows.push_back(y);
+    }
+    return rows;
+}
+
+} // namespace
+
+QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    int error = 0;
+    GifFileType *opened = DGifOpen(&device, onRead, &error);
+    if (!opened)
+        refuse(error);
+    const std::unique_ptr<GifFileType, void (*)(GifFileType *)> gif(opened, closeGif);
+    const int width = gif->SWidth;
+    const int height = gif->SHeight;
+    if (width <= 0 || height <= 0)
+        throw DecodingRefusal("its screen has a size of " + std::to_string(width) + " x " + std::to_string(height)
+                              + " pixels");
+    skipToPicture(gif.get());
+    if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+        refuse(gif->Error);
+    const GifImageDesc &frame = gif->Image;
+    const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
+    if (!map)
+        throw DecodingRefusal("it has no colour map");
+    if (frame.Width <= 0 || frame.Height <= 0)
+        throw DecodingRefusal("its picture has a size of " + std::to_string(frame.Width) + " x "
+                              + std::to_string(frame.Height) + " pixels");
+
+    QImage picture = allocate(QSize(width, height));
+    if (frame.Left != 0 || frame.Top != 0 || frame.Width != width || frame.Height != height) {
+        const ColorMapObject *screen = gif->SColorMap;
+        const GifColorType background = screen && gif->SBackGroundColor < screen->ColorCount
+            ? screen->Colors[gif->SBackGroundColor]
+            : GifColorType{0, 0, 0};
+        for (int y = 0; y < height; ++y) {
+            uchar *to = picture.scanLine(y);
+            for (int x = 0; x < width; ++x, to += 3) {
+                to[0] = background.Red;
+                to[1] = background.Green;
+                to[2] = background.Blue;
+            }
+        }
+    }
+    std::vector<GifPixelType> indices(std::size_t(frame.Width));
+    int largest = 0;
+    for (const int y : storedRowOrder(frame.Height, frame.Interlace)) {
+        if (DGifGetLine(gif.get(), indices.data(), frame.Width) == GIF_ERROR)
+            refuse(gif->Error);
+        const int shownY = frame.Top + y;
+        if (shownY < 0 || shownY >= height)
+            continue;
+        uchar *row = picture.scanLine(shownY);
+        for (int x = 0; x < frame.Width; ++x) {
+            const int shownX = frame.Left + x;
+            if (shownX < 0 || shownX >= width)
+                continue;
+            const int index = indices[std::size_t(x)];
+            largest = std::max(largest, index);
+            if (index >= map->ColorCount)
+                continue;
+            const GifColorType &colour = map->Colors[index];
+            uchar *to = row + qsizetype(shownX) * 3;
+            to[0] = colour.Red;
+            to[1] = colour.Green;
+            to[2] = colour.Blue;
+        }
+    }
+    if (largest >= map->ColorCount)
+        throw DecodingRefusal("a pixel's colour index " + std::to_string(largest) + " lies past its palette of "
+                              + std::to_string(map->ColorCount) + " colours");
+    return picture;
+}
