@@ -15,9 +15,12 @@ packages=(
   fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
-  # Pictures: libpng and libtiff read PNG and TIFF; the picture test compares
-  # Go's image test data and other programs' files with Pillow's readings.
-  libpng-dev libtiff-dev golang-1.19-src python3-pil netpbm
+  # Pictures: libpng, libtiff, libjpeg-turbo, giflib and libwebp read PNG,
+  # TIFF, JPEG, GIF and WebP; the picture test compares Go's image test data
+  # and other programs' files with Pillow's readings, writing some of them
+  # with libtiff's, libjpeg's, gifsicle's and libwebp's tools.
+  libpng-dev libtiff-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
+  golang-1.19-src python3-pil netpbm libtiff-tools libjpeg-turbo-progs gifsicle webp
   # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
   # Qt's own translations and the locale definitions the end-to-end tests compile
   weston qt6-wayland openbox x11-utils qt6-translations-l10n locales

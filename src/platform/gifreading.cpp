@@ -72,6 +72,36 @@ void skipToPicture(GifFileType *gif)
     }
 }
 
+// Reads the rest of the file without decoding its pictures, so that a file
+// cut short after its first picture is refused as well.
+void skipToEnd(GifFileType *gif)
+{
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif, &record) == GIF_ERROR)
+            refuse(gif->Error);
+        if (record == TERMINATE_RECORD_TYPE)
+            return;
+        int code = 0;
+        GifByteType *block = nullptr;
+        if (record == EXTENSION_RECORD_TYPE) {
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
+                refuse(gif->Error);
+            while (block) {
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
+                    refuse(gif->Error);
+            }
+        } else if (record == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR || DGifGetCode(gif, &code, &block) == GIF_ERROR)
+                refuse(gif->Error);
+            while (block) {
+                if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+                    refuse(gif->Error);
+            }
+        }
+    }
+}
+
 // The rows of an interlaced picture in the order they are stored.
 std::vector<int> storedRowOrder(int height, bool interlaced)
 {
@@ -158,5 +188,6 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     if (largest >= map->ColorCount)
         throw DecodingRefusal("a pixel's colour index " + std::to_string(largest) + " lies past its palette of "
                               + std::to_string(map->ColorCount) + " colours");
+    skipToEnd(gif.get());
     return picture;
 }

@@ -344,14 +344,14 @@ QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate)
     IconEntry chosen;
     for (std::uint32_t i = 0; i < count; ++i) {
         const IconEntry entry = iconEntry(data, header + 6 + i * 16);
+        // A picture past the end, even one not chosen, tells a file cut short.
+        if (entry.offset + entry.bytes > data.size())
+            throw DecodingRefusal(endsEarly);
         if (i == 0 || isLarger(entry.width, entry.height, entry.depth, chosen.width, chosen.height, chosen.depth))
             chosen = entry;
     }
-    if (chosen.png) {
-        if (chosen.offset + chosen.bytes > data.size())
-            throw DecodingRefusal(endsEarly);
+    if (chosen.png)
         return readPngMember(data.mid(chosen.offset, chosen.bytes), allocate);
-    }
     return readBmpMember(data, chosen, allocate);
 }
 

@@ -30,11 +30,13 @@ namespace {
 
 constexpr const char *fileName = "picture";
 
-// The first error libtiff reports while reading a file.
+// The first error libtiff reports while reading a file, and the first
+// warning that a tag's data could not be read.
 struct TiffContext
 {
     QIODevice *device = nullptr;
     std::string reason;
+    std::string lostTag;
 };
 
 int onError(TIFF *, void *data, const char *, const char *format, va_list arguments)
@@ -52,9 +54,22 @@ int onError(TIFF *, void *data, const char *, const char *format, va_list argume
     return 1;
 }
 
-int onWarning(TIFF *, void *, const char *, const char *, va_list)
+int onWarning(TIFF *, void *data, const char *, const char *format, va_list arguments)
 {
-    return 1; // unknown tags and the like leave the pixels whole
+    // Unknown tags and the like leave the pixels whole. A tag that tells
+    // what the samples mean, whose data lies past the end of a file cut
+    // short, is dropped by libtiff, which then takes a palette picture for a
+    // grey one.
+    auto *context = static_cast<TiffContext *>(data);
+    char message[512];
+    std::vsnprintf(message, sizeof message, format, arguments);
+    if (!context->lostTag.empty() || !std::strstr(message, "IO error during reading of"))
+        return 1;
+    for (const char *tag : {"ColorMap", "Strip", "Tile", "BitsPerSample", "SampleFormat", "ExtraSamples", "YCbCr"}) {
+        if (std::strstr(message, tag))
+            context->lostTag = message;
+    }
+    return 1;
 }
 
 tmsize_t onRead(thandle_t handle, void *to, tmsize_t length)
@@ -673,6 +688,8 @@ QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate)
         refuse(context, "libtiff cannot open it");
     const std::unique_ptr<TIFF, void (*)(TIFF *)> closing(tiff, TIFFClose);
 
+    if (!context.lostTag.empty())
+        throw DecodingRefusal(context.lostTag);
     Layout layout;
     if (!readLayout(tiff, layout))
         return readThroughRgba(tiff, context, allocate);

@@ -334,6 +334,24 @@ def made_icons(folder, source):
         file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
 
 
+def tool_pictures(folder):
+    """Pictures by libjpeg's, gifsicle's and libwebp's own writers."""
+    path = lambda name: os.path.join(folder, name)
+    ppm = path("pillow.ppm")
+    for name, options in (("cjpeg.jpg", []), ("cjpeg-progressive.jpg", ["-progressive"]),
+                          ("cjpeg-grey.jpg", ["-grayscale"]), ("cjpeg-444.jpg", ["-sample", "1x1"]),
+                          ("cjpeg-restarts.jpg", ["-restart", "1"])):
+        run("cjpeg", *options, "-outfile", path(name), ppm)
+    gif = path("netpbm.gif")
+    run("gifsicle", "--interlace", gif, "-o", path("gifsicle-interlaced.gif"))
+    run("gifsicle", "--logical-screen", "45x30", "--position", "3,4", gif, "-o", path("gifsicle-offset.gif"))
+    run("gifsicle", "--loopcount", gif, gif, "-o", path("gifsicle-animated.gif"))
+    source = path("pillow-rgba.png")
+    run("cwebp", "-quiet", "-q", "80", source, "-o", path("cwebp-lossy.webp"))
+    run("cwebp", "-quiet", "-lossless", "-exact", source, "-o", path("cwebp-lossless.webp"))
+    run("cwebp", "-quiet", "-q", "80", "-alpha_q", "50", "-exact", source, "-o", path("cwebp-lossy-alpha.webp"))
+
+
 def write(folder):
     os.makedirs(folder, exist_ok=True)
     base = sample()
@@ -443,6 +461,7 @@ def write(folder):
         with open(path(name), "wb") as file:
             file.write(out)
     made_icons(folder, source)
+    tool_pictures(folder)
     os.remove(source)
     made_tiffs(folder)
     made_tgas(folder)

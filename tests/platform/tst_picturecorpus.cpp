@@ -24,6 +24,8 @@ private Q_SLOTS:
     void initTestCase();
     void readsAsAnotherReaderDoes_data();
     void readsAsAnotherReaderDoes();
+    void cutCopiesAreRefused_data();
+    void cutCopiesAreRefused();
     void bothRoadsKeepTheSamePixels_data();
     void bothRoadsKeepTheSamePixels();
     void pixelsDoNotDependOnTheHeap();
@@ -214,6 +216,49 @@ void TestPictureCorpus::readsAsAnotherReaderDoes()
                             .arg(difference.largest)
                             .arg(difference.first.x())
                             .arg(difference.first.y())));
+}
+
+void TestPictureCorpus::cutCopiesAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("percent"); // of the file's bytes kept
+    for (const auto &[path, reference] : m_references) {
+        if (reference.picture.isEmpty() || !path.contains(QLatin1StringView("/written/")))
+            continue;
+        for (const int percent : {50, 90})
+            QTest::addRow("%s %d%%", qPrintable(QFileInfo(path).fileName()), percent) << path << percent;
+    }
+}
+
+void TestPictureCorpus::cutCopiesAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(int, percent);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const QFileInfo info(path);
+    const QString cut = m_dir.filePath(QStringLiteral("cut/") + info.fileName());
+    QVERIFY(QDir().mkpath(QFileInfo(cut).path()));
+    QFile copy(cut);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(whole.left(whole.size() * percent / 100));
+    copy.close();
+
+    try {
+        loadPictureFile(cut);
+        QFAIL("a cut copy was read");
+    } catch (const PictureError &error) {
+        QCOMPARE(error.refusal().kind, PictureRefusal::Kind::Damaged);
+        QVERIFY(!error.refusal().reason.isEmpty());
+        // The readers that name the cause in these words; libtiff and the
+        // BMP and anymap readers name it in their own.
+        const QStringList sameWords = {QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("gif"),
+                                       QStringLiteral("webp"), QStringLiteral("tga"), QStringLiteral("ico"),
+                                       QStringLiteral("cur"),  QStringLiteral("icns")};
+        if (sameWords.contains(info.suffix()))
+            QCOMPARE(error.refusal().reason, QStringLiteral("the file ends before the picture does"));
+    }
 }
 
 void TestPictureCorpus::bothRoadsKeepTheSamePixels_data()
