@@ -7,7 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
-FUZZ_TARGETS ?= pictureloader mapopening cellvaluereader
+FUZZ_TARGETS ?= pictureloader mapopening tgareader iconreader cellvaluereader
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
 
@@ -78,8 +78,8 @@ bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
-# the picture loader, the reading of a map's picture and the cell-value
-# reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
+# the picture loader, the reading of a map's picture, the TGA reader, the
+# icon readers and the cell-value reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
 # belongs in tests/data/bad-pictures (or a test of the cell-value reader).
 fuzz:
 	@scripts/install-deps.sh fuzz
