@@ -317,8 +317,10 @@ QImage readIcnsMember(const QByteArray &data, const IcnsMember &member, const Pi
 bool isLarger(std::int64_t width, std::int64_t height, int depth, std::int64_t otherWidth, std::int64_t otherHeight,
               int otherDepth)
 {
-    const std::int64_t area = width * height;
-    const std::int64_t otherArea = otherWidth * otherHeight;
+    // Sides as a header may claim them, kept where their product fits.
+    const auto side = [](std::int64_t value) { return std::clamp<std::int64_t>(value, 0, std::int64_t(1) << 31); };
+    const std::int64_t area = side(width) * side(height);
+    const std::int64_t otherArea = side(otherWidth) * side(otherHeight);
     return area != otherArea ? area > otherArea : depth > otherDepth;
 }
 
