@@ -266,7 +266,8 @@ void TestPictureCorpus::bothRoadsKeepTheSamePixels_data()
     QTest::addColumn<QString>("name");
     // One file for each of the decoders, with transparency where it has some.
     for (const char *name :
-         {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "pillow.gif", "pillow-rgba.tga"})
+         {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "made-orientation-6.tif", "pillow.gif",
+          "pillow-rgba.tga", "im-alpha.ico", "made.icns", "cjpeg.jpg", "cwebp-lossy.webp"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -194,6 +194,32 @@ void TestBadPictures::refusalNamesItsCause_data()
         QTest::newRow(name) << QFINDTESTDATA(QStringLiteral("data/bad-pictures/") + QLatin1StringView(name))
                             << QByteArray() << 1
                             << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    // The TGA and icon readers'.
+    const auto tga = [](char type, QByteArray rest) {
+        QByteArray header(18, '\0');
+        header[2] = type;
+        return header + rest;
+    };
+    QTest::newRow("TGA of image type 32") << QStringLiteral("type.tga") << tga(32, {}) << 1
+                                          << QStringLiteral("Cannot read the picture \"%1\": its image type 32 is "
+                                                            "none of 1, 2, 3, 9, 10 and 11");
+    // 1 x 1, a colour map of two 24-bit entries, the pixel's index 5.
+    QByteArray mapped = tga(1, QByteArray("\x01\x02\x03\x04\x05\x06\x05", 7));
+    mapped[1] = 1;
+    mapped[5] = 2;
+    mapped[7] = 24;
+    mapped[12] = 1;
+    mapped[14] = 1;
+    mapped[16] = 8;
+    QTest::newRow("TGA index past its map")
+        << QStringLiteral("index.tga") << mapped << 1
+        << QStringLiteral("Cannot read the picture \"%1\": a pixel's colour "
+                          "index 5 lies outside its colour map of 2 colours from 0");
+    QTest::newRow("ICO without pictures") << QStringLiteral("empty.ico") << QByteArray("\0\0\1\0\0\0", 6) << 1
+                                          << QStringLiteral("Cannot read the picture \"%1\": it holds no picture");
+    QTest::newRow("ICNS of a 1-bit member alone")
+        << QStringLiteral("mask.icns") << QByteArray("icns\0\0\0\x50ics#\0\0\0\x48", 16) + QByteArray(64, '\xff') << 1
+        << QStringLiteral("Cannot read the picture \"%1\": it holds no picture with colour");
     QTest::newRow("JPEG cut short, in Hungarian")
         << QFINDTESTDATA("data/bad-pictures/truncated.jpg") << QByteArray() << 0
         << QStringLiteral("A(z) „%1” kép nem olvasható be: the file ends before the picture does");
