@@ -49,7 +49,7 @@ std::string messageOf(j_common_ptr jpeg)
     JpegContext &context = contextOf(jpeg);
     if (context.reason.empty())
         context.reason = messageOf(jpeg);
-    std::longjmp(context.jump, 1); // NOLINT(cert-err52-cpp): libjpeg's errors may only leave by a jump
+    std::longjmp(context.jump, 1); // NOLINT(modernize-avoid-setjmp-longjmp): libjpeg's errors may only leave by a jump
 }
 
 void onMessage(j_common_ptr jpeg, int level)
@@ -71,7 +71,8 @@ boolean onFill(j_decompress_ptr jpeg)
     const qint64 got = context.device->read(reinterpret_cast<char *>(context.input.data()), qint64(inputBytes));
     if (got <= 0) {
         context.reason = "the file ends before the picture does";
-        std::longjmp(context.jump, 1); // NOLINT(cert-err52-cpp): libjpeg's errors may only leave by a jump
+        // NOLINTNEXTLINE(modernize-avoid-setjmp-longjmp): libjpeg's errors may only leave by a jump
+        std::longjmp(context.jump, 1);
     }
     jpeg->src->next_input_byte = context.input.data();
     jpeg->src->bytes_in_buffer = std::size_t(got);

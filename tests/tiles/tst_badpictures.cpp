@@ -195,7 +195,7 @@ void TestBadPictures::refusalNamesItsCause_data()
                             << QByteArray() << 1
                             << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
     // The TGA and icon readers'.
-    const auto tga = [](char type, QByteArray rest) {
+    const auto tga = [](char type, const QByteArray &rest) {
         QByteArray header(18, '\0');
         header[2] = type;
         return header + rest;
