@@ -162,6 +162,29 @@ Decoder decoderForContent(QIODevice &device)
     return Decoder::Qt;
 }
 
+// Whether the first bytes of a file without extension make a header that our
+// TGA reader takes: TGA has no signature, and Qt's reader recognises only
+// the kinds it reads.
+bool looksLikeTga(QIODevice &device)
+{
+    const QByteArray header = device.peek(18);
+    if (header.size() < 18)
+        return false;
+    const auto byte = [&header](int at) { return std::uint8_t(header[at]); };
+    const int type = byte(2);
+    const int depth = byte(16);
+    const bool mapped = type == 1 || type == 9;
+    const bool trueColour = type == 2 || type == 10;
+    const bool grey = type == 3 || type == 11;
+    const bool depthFits = mapped ? depth == 8 || depth == 16
+        : trueColour              ? depth == 15 || depth == 16 || depth == 24 || depth == 32
+        : grey                    ? depth == 8 || depth == 16
+                                  : false;
+    const bool mapFits = byte(1) == 0 ? !mapped : byte(1) == 1 && QList<int>{15, 16, 24, 32}.contains(byte(7));
+    const bool sized = (byte(12) | byte(13)) != 0 && (byte(14) | byte(15)) != 0;
+    return depthFits && mapFits && sized && (byte(17) & 0xC0) == 0;
+}
+
 QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &name)
 {
     const PictureAllocation allocate = [&name](QSize size) {
@@ -362,8 +385,11 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
         reader.setDecideFormatFromContent(false);
     } else {
         reader.setDecideFormatFromContent(true);
-        if (!isSupportedContent(reader.format()))
+        if (!isSupportedContent(reader.format())) {
+            if (looksLikeTga(device))
+                return readWithOurDecoder(Decoder::Tga, device, name);
             throw refused(PictureRefusal::Kind::UnknownContent, name);
+        }
         // Formats without a signature of their own that Qt recognises by
         // their header, and which our decoders read.
         decoder = decoderForExtension(QString::fromLatin1(reader.format()));

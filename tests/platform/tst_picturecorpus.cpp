@@ -26,6 +26,8 @@ private Q_SLOTS:
     void readsAsAnotherReaderDoes();
     void cutCopiesAreRefused_data();
     void cutCopiesAreRefused();
+    void readsWithoutItsExtension_data();
+    void readsWithoutItsExtension();
     void bothRoadsKeepTheSamePixels_data();
     void bothRoadsKeepTheSamePixels();
     void pixelsDoNotDependOnTheHeap();
@@ -259,6 +261,28 @@ void TestPictureCorpus::cutCopiesAreRefused()
         if (sameWords.contains(info.suffix()))
             QCOMPARE(error.refusal().reason, QStringLiteral("the file ends before the picture does"));
     }
+}
+
+void TestPictureCorpus::readsWithoutItsExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    // One file for each reader; TGA, which has no signature, in kinds that
+    // Qt's recognition does not know.
+    for (const char *name : {"pillow-rle.tga", "pillow-palette.tga", "made-grey16-rle-top.tga", "im-alpha.ico",
+                             "made.icns", "cjpeg.jpg", "cwebp-lossy.webp", "netpbm.gif", "made-orientation-6.tif",
+                             "netpbm-16.png", "netpbm-os2.bmp", "netpbm-16.ppm"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPictureCorpus::readsWithoutItsExtension()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(QStringLiteral("written/") + name);
+    const QString bare = m_dir.filePath(QStringLiteral("bare/") + QFileInfo(name).completeBaseName());
+    QVERIFY(QDir().mkpath(QFileInfo(bare).path()));
+    QFile::remove(bare);
+    QVERIFY(QFile::copy(path, bare));
+    QCOMPARE(loadPictureFile(bare), loadPictureFile(path));
 }
 
 void TestPictureCorpus::bothRoadsKeepTheSamePixels_data()
