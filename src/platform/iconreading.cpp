@@ -179,7 +179,8 @@ QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const Pictu
     return picture;
 }
 
-// The standard palettes of the 8- and 4-bit members of an ICNS file.
+// The standard palette of the 8-bit members of an ICNS file: a cube of six
+// levels of each colour, from white down, then ramps and black.
 std::array<std::uint8_t, 256 * 3> eightBitIconPalette()
 {
     std::array<std::uint8_t, 256 * 3> colours{};
@@ -200,11 +201,6 @@ std::array<std::uint8_t, 256 * 3> eightBitIconPalette()
     return colours;
 }
 
-constexpr std::uint8_t fourBitIconPalette[16 * 3] = {
-    0xFF, 0xFF, 0xFF, 0xFC, 0xF3, 0x05, 0xFF, 0x64, 0x02, 0xDD, 0x08, 0x06, 0xF2, 0x08, 0x84, 0x46,
-    0x00, 0xA5, 0x00, 0x00, 0xD4, 0x02, 0xAB, 0xEA, 0x1F, 0xB7, 0x14, 0x00, 0x64, 0x11, 0x56, 0x2C,
-    0x05, 0x90, 0x71, 0x3A, 0xC0, 0xC0, 0xC0, 0x80, 0x80, 0x80, 0x40, 0x40, 0x40, 0x00, 0x00, 0x00};
-
 // A member of an ICNS file that holds a picture with colour.
 struct IcnsMember
 {
@@ -218,8 +214,10 @@ struct IcnsMember
 };
 
 // What a member's type tells of its picture: the side of its square, and
-// the depth of the classic kinds (24 packed, 8 and 4 indexed); 0 for the
-// newer kinds, whose data tells whether it is PNG, JPEG 2000 or packed ARGB.
+// the depth of the classic kinds (24 packed, 8 indexed); 0 for the newer
+// kinds, whose data tells whether it is PNG, JPEG 2000 or packed ARGB. The
+// 4-bit members are passed over, as the 1-bit ones: every file that has
+// them has a deeper member of their size.
 struct IcnsType
 {
     const char *name;
@@ -281,14 +279,11 @@ QImage readIcnsMember(const QByteArray &data, const IcnsMember &member, const Pi
         std::memcpy(picture.scanLine(int(i / width)) + (i % width) * 3, colour, 3);
     };
     if (member.kind == IcnsMember::Kind::Indexed) {
-        const std::size_t needed = (pixels * std::size_t(member.depth) + 7) / 8;
-        if (std::size_t(member.bytes) < needed)
+        if (std::size_t(member.bytes) < pixels)
             throw DecodingRefusal(endsEarly);
-        static const std::array<std::uint8_t, 256 * 3> eightBit = eightBitIconPalette();
-        for (std::size_t i = 0; i < pixels; ++i) {
-            const int index = member.depth == 8 ? from[i] : (from[i / 2] >> (i % 2 ? 0 : 4)) & 0xF;
-            put(i, member.depth == 8 ? eightBit.data() + index * 3 : fourBitIconPalette + index * 3);
-        }
+        static const std::array<std::uint8_t, 256 * 3> palette = eightBitIconPalette();
+        for (std::size_t i = 0; i < pixels; ++i)
+            put(i, palette.data() + std::size_t(from[i]) * 3);
         return picture;
     }
     std::vector<std::uint8_t> channels;
@@ -399,7 +394,7 @@ QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate)
         } else if (member.bytes >= 4 && std::memcmp(content, "ARGB", 4) == 0) {
             member.kind = IcnsMember::Kind::Argb;
             member.depth = 32;
-        } else if (known->classicDepth == 8 || known->classicDepth == 4) {
+        } else if (known->classicDepth == 8) {
             member.kind = IcnsMember::Kind::Indexed;
             member.depth = known->classicDepth;
         } else if (known->classicDepth == 24) {

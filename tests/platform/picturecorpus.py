@@ -1,16 +1,26 @@
 #!/usr/bin/python3
 """Pictures written by other programs, and their pixels as other readers see them.
 
-  picturecorpus.py write DIR      writes pictures with Pillow, ImageMagick and netpbm
+  picturecorpus.py write DIR      writes pictures with Pillow, ImageMagick, netpbm,
+                                  libtiff's, libjpeg's, gifsicle's and libwebp's
+                                  tools, and some byte by byte here
   picturecorpus.py read OUT FILE... writes OUT/references.tsv and, for each file
                                   read, OUT/<n>.ppm with its 8-bit colours
 
 BMP files are read by ImageMagick, which scales bit fields by repeating their
 bits; every other file by Pillow, which applies no gamma (ImageMagick cuts the
 samples of a portable anymap whose maximum is not 255 rather than rounding
-them). Alpha is left out and each pixel keeps the colour it stores. A 16-bit
-source, and an anymap whose maximum is not 255, is marked with a tolerance of
-1, since readers round them to 8 bits differently.
+them), and for JPEG, GIF, WebP and TIFF decodes through the same libraries
+the editor does. Pillow cuts the 16-bit entries of a TIFF colour map, so
+those are rounded here. The pictures written byte by byte here (made-*) are
+kinds Pillow reads wrongly or not at all (TIFF of 12 or 32 bits, floating
+point, CMYK at 16 bits, associated alpha, orientations; TGA of 15 and 16
+bits, from the right; ICNS of 8-bit and ARGB members): their colours are
+worked out from their samples by the format's own definition, written to
+DIR/../expected, and stand in for another reader's. Alpha is left out and
+each pixel keeps the colour it stores. A 16-bit source, and an anymap whose
+maximum is not 255, is marked with a tolerance of 1, since readers round
+them to 8 bits differently.
 """
 import io
 import math
@@ -329,6 +339,31 @@ def made_icons(folder, source):
     body = one_bit + member(b"it32", packed(big, bytes(4))) + member(b"ic11", open(source, "rb").read())
     with open(path("made-it32.icns"), "wb") as file:
         file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    # An 8-bit member, the largest, before a smaller packed one; its colours
+    # from the standard palette: a cube of 6 levels from white down, then
+    # ramps of red, green, blue and grey without the cube's levels, then black.
+    levels = [0xFF, 0xCC, 0x99, 0x66, 0x33, 0x00]
+    ramp = [0xEE, 0xDD, 0xBB, 0xAA, 0x88, 0x77, 0x55, 0x44, 0x22, 0x11]
+    palette = [(r, g, b) for r in levels for g in levels for b in levels][:215]
+    for channel in range(4):
+        palette += [tuple(v if channel in (c, 3) else 0 for c in range(3)) for v in ramp]
+    palette.append((0, 0, 0))
+    indices = bytes((x * 7 + y * 13) % 256 for y in range(32) for x in range(32))
+    body = one_bit + small + member(b"icl8", indices)
+    with open(path("made-icl8.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    indexed = Image.new("RGB", (32, 32))
+    indexed.putdata([palette[i] for i in indices])
+    expected = os.path.join(folder, "..", "expected")
+    os.makedirs(expected, exist_ok=True)
+    indexed.save(os.path.join(expected, "made-icl8.icns.ppm"))
+    # An ARGB member, alpha then red, green and blue, each packed.
+    argb = sample(32, 32)
+    channels = [argb.getchannel(c) for c in "ARGB"]
+    body = one_bit + small + member(b"ic05", b"ARGB" + b"".join(icns_pack(list(c.getdata())) for c in channels))
+    with open(path("made-argb.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    argb.convert("RGB").save(os.path.join(expected, "made-argb.icns.ppm"))
     body = one_bit + small + member(b"ic09", b"\0\0\0\x0cjP  \r\n\x87\n" + bytes(40))
     with open(path("made-jpeg2000.icns"), "wb") as file:
         file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)

@@ -14,8 +14,10 @@
 /// Pictures that this project did not make, read by the editor and compared
 /// pixel for pixel with another program's reading of them: Go's image test
 /// data and its part of the public PNG test suite (from Debian's Go source
-/// package), and pictures that Pillow, ImageMagick and netpbm write while the
-/// test runs. picturecorpus.py writes them and gives the other readings.
+/// package), and pictures that Pillow, ImageMagick, netpbm, tiffcp, cjpeg,
+/// gifsicle and cwebp write while the test runs, with some written byte by
+/// byte whose colours follow from the format's definition. picturecorpus.py
+/// writes them and gives the other readings. Cut copies of each are refused.
 class TestPictureCorpus : public QObject
 {
     Q_OBJECT
