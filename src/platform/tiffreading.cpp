@@ -630,7 +630,9 @@ QImage readConverted(TIFF *tiff, const TiffContext &context, const Layout &layou
 
 // YCbCr outside JPEG and the CIE kinds, through libtiff's RGBA interface.
 // It premultiplies colours by an unassociated alpha, so such extra samples
-// are declared unspecified first; it then leaves them out.
+// are declared unspecified first; it then leaves them out. It is asked for
+// the rows in the order they are stored, since it turns some orientations
+// the wrong way, and they are placed here as for every other kind.
 QImage readThroughRgba(TIFF *tiff, const TiffContext &context, const PictureAllocation &allocate)
 {
     std::uint16_t extraCount = 0;
@@ -645,26 +647,33 @@ QImage readThroughRgba(TIFF *tiff, const TiffContext &context, const PictureAllo
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
         throw DecodingRefusal(message);
     const std::unique_ptr<TIFFRGBAImage, void (*)(TIFFRGBAImage *)> ending(&image, TIFFRGBAImageEnd);
-    image.req_orientation = ORIENTATION_TOPLEFT;
-    const auto width = int(std::min<std::uint32_t>(image.width, 0x7FFFFFFF));
-    const auto height = int(std::min<std::uint32_t>(image.height, 0x7FFFFFFF));
-    QImage picture = allocate(QSize(width, height));
-    const std::int64_t bandRows = std::max<std::int64_t>(1, (4 << 20) / (std::int64_t(width) * 4));
-    std::vector<std::uint32_t> band(std::size_t(std::min<std::int64_t>(bandRows, height)) * std::size_t(width));
-    for (std::int64_t top = 0; top < height; top += bandRows) {
-        const auto rows = int(std::min<std::int64_t>(bandRows, height - top));
+    Layout layout;
+    layout.width = image.width;
+    layout.height = image.height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &layout.orientation);
+    if (layout.orientation < ORIENTATION_TOPLEFT || layout.orientation > ORIENTATION_LEFTBOT)
+        layout.orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = layout.orientation;
+    QImage picture = allocate(shownSize(layout));
+    const Placement placement(picture, layout);
+    const auto width = std::size_t(layout.width);
+    const std::uint32_t bandRows = std::max<std::uint32_t>(1, std::uint32_t((4 << 20) / (width * 4)));
+    std::vector<std::uint32_t> band(std::size_t(std::min(bandRows, layout.height)) * width);
+    std::vector<std::uint8_t> row(width * 3);
+    for (std::uint32_t top = 0; top < layout.height; top += bandRows) {
+        const std::uint32_t rows = std::min(bandRows, layout.height - top);
         image.row_offset = int(top);
         image.col_offset = 0;
-        if (!TIFFRGBAImageGet(&image, band.data(), std::uint32_t(width), std::uint32_t(rows)))
+        if (!TIFFRGBAImageGet(&image, band.data(), layout.width, rows))
             refuse(context, "libtiff cannot read its pixels");
-        for (int i = 0; i < rows; ++i) {
-            const std::uint32_t *from = band.data() + std::size_t(i) * std::size_t(width);
-            uchar *to = picture.scanLine(int(top) + i);
-            for (int x = 0; x < width; ++x, to += 3) {
-                to[0] = uchar(TIFFGetR(from[x]));
-                to[1] = uchar(TIFFGetG(from[x]));
-                to[2] = uchar(TIFFGetB(from[x]));
+        for (std::uint32_t i = 0; i < rows; ++i) {
+            const std::uint32_t *from = band.data() + std::size_t(i) * width;
+            for (std::size_t x = 0; x < width; ++x) {
+                row[x * 3] = std::uint8_t(TIFFGetR(from[x]));
+                row[x * 3 + 1] = std::uint8_t(TIFFGetG(from[x]));
+                row[x * 3 + 2] = std::uint8_t(TIFFGetB(from[x]));
             }
+            placement.place(top + i, row.data());
         }
     }
     return picture;

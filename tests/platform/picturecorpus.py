@@ -192,6 +192,17 @@ def made_tiffs(folder):
                 except subprocess.CalledProcessError:
                     continue  # a layout the copier cannot give this kind of picture
                 pictures[name] = pictures[source]
+        # Uncompressed YCbCr, turned into RGB by libtiff, and the same turned
+        # by its orientation: ImageMagick's reading of the first (Pillow's
+        # fails), turned, is the reference of both.
+        ycbcr = os.path.join(folder, "im-ycbcr.tif")
+        run("convert", os.path.join(folder, "made-orientation-1.tif"), "-colorspace", "YCbCr", "-compress", "None",
+            ycbcr)
+        turned = os.path.join(folder, "im-ycbcr-orientation-8.tif")
+        shutil.copy(ycbcr, turned)
+        run("tiffset", "-s", "274", "8", turned)
+        pictures[os.path.basename(ycbcr)] = magick_rgb(ycbcr)
+        pictures[os.path.basename(turned)] = magick_rgb(ycbcr).transpose(TURNS[8])
         # YCbCr in JPEG, which libjpeg turns back into RGB; lossy, so Pillow,
         # through the same libraries, gives the reference.
         run("tiffcp", "-c", "jpeg", os.path.join(folder, "made-orientation-1.tif"),

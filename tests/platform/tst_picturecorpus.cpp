@@ -80,10 +80,11 @@ const std::map<QString, QString> &refusedRightly()
 }
 
 // The other reader's conversion where there is no one exact colour: CMYK to
-// RGB is rounded differently.
+// RGB, and YCbCr to RGB outside JPEG (by libtiff here, by ImageMagick's own
+// arithmetic there), are rounded differently.
 int toleranceOf(const QString &name)
 {
-    return name.contains(QLatin1StringView("cmyk")) ? 1 : 0;
+    return name.contains(QLatin1StringView("cmyk")) || name.startsWith(QLatin1StringView("im-ycbcr")) ? 1 : 0;
 }
 
 QStringList corpusFiles(const QString &written)
