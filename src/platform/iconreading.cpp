@@ -216,8 +216,9 @@ struct IcnsMember
 // What a member's type tells of its picture: the side of its square, and
 // the depth of the classic kinds (24 packed, 8 indexed); 0 for the newer
 // kinds, whose data tells whether it is PNG, JPEG 2000 or packed ARGB. The
-// 4-bit members are passed over, as the 1-bit ones: every file that has
-// them has a deeper member of their size.
+// 4-bit members are passed over with the 1-bit ones: the tables of their
+// sixteen standard colours differ from source to source, and files that
+// hold them keep a deeper member of the same size beside them.
 struct IcnsType
 {
     const char *name;
