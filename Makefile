@@ -7,6 +7,7 @@ SANITIZE_DIR ?= build-sanitize
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
+FUZZ_SLOW_SECONDS ?= 1
 FUZZ_TARGETS ?= pictureloader mapopening tgareader iconreader cellvaluereader
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
@@ -79,8 +80,11 @@ bench: build
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture, the TGA reader, the
-# icon readers and the cell-value reader. What crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and
-# belongs in tests/data/bad-pictures (or a test of the cell-value reader).
+# icon readers and the cell-value reader. What crashes or hangs lands in
+# $(FUZZ_DIR)/artifacts-TARGET and belongs in tests/data/bad-pictures (or a
+# test of the cell-value reader); so does an input that takes longer than
+# FUZZ_SLOW_SECONDS, as slow-unit-*, such as a header that claims far more
+# pixels than its file holds.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
@@ -91,6 +95,7 @@ fuzz:
 	  mkdir -p $(FUZZ_DIR)/corpus-$$target $(FUZZ_DIR)/artifacts-$$target && \
 	  (cd $(FUZZ_DIR) && ASAN_OPTIONS=detect_leaks=0:allocator_may_return_null=1 ./fuzz_$$target \
 	    -max_total_time=$(FUZZ_SECONDS) -fork=$(JOBS) -ignore_crashes=1 -ignore_timeouts=1 -timeout=10 \
+	    -report_slow_units=$(FUZZ_SLOW_SECONDS) \
 	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
 	  || exit 1; \
 	done

@@ -1,3 +1,4 @@
+#include "platform/backgroundwork.h"
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
 #include "platform/qttranslations.h"
@@ -8,6 +9,10 @@
 
 #include <QIcon>
 #include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -33,5 +38,13 @@ int main(int argc, char *argv[])
             icon.addFile(QStringLiteral(":/icons/platko-%1.png").arg(size), QSize(size, size));
         QApplication::setWindowIcon(icon);
     });
-    return application.exec();
+    const int exitCode = application.exec();
+    // Every read still running was cancelled, and ends at its next row; one
+    // that the system holds in a call is left behind, with the process. A
+    // save never runs here: it ends before the window can close.
+    if (!waitForBackgroundWork(std::chrono::milliseconds(500))) {
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
+    }
+    return exitCode;
 }

@@ -1,5 +1,6 @@
 #include "pictureopening.h"
 
+#include "fileopening.h"
 #include "progresssource.h"
 #include "texts.h"
 
@@ -19,6 +20,9 @@ std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language
     try {
         picture = loadPictureFileInBackground(path, *progress);
     } catch (const PictureError &error) {
+        // What is not a file at all is refused as a text file is, as a plain message.
+        if (error.refusal().kind == PictureRefusal::Kind::NotRegularFile)
+            throw RequestRefused(pictureRefusalMessage(error.refusal(), language));
         throw PlatformError(pictureRefusalMessage(error.refusal(), language));
     }
     if (picture && picture->isNull())
@@ -35,6 +39,8 @@ QString pictureRefusalMessage(const PictureRefusal &refusal, std::uint8_t langua
     switch (refusal.kind) {
     case Kind::CannotOpen:
         return text(TextId::PictureCannotOpen, languageIndex).arg(name, refusal.reason);
+    case Kind::NotRegularFile:
+        return notRegularFileMessage(name, refusal.fileKind, languageIndex);
     case Kind::UnknownExtension:
         return text(TextId::PictureUnknownExtension, languageIndex).arg(name, refusal.reason);
     case Kind::UnknownContent:

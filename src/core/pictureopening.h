@@ -13,9 +13,10 @@ struct PictureRefusal;
 /// thread, while a progress from source shows the reading once it runs long
 /// and lets the user cancel it; nothing when the user did. A text file
 /// (".txt", as cell values are saved) is refused with a RequestRefused before
-/// it is read. Raises a PlatformError, with the refusal in language (0
-/// Hungarian, 1 English), when the file cannot be read or its picture cannot
-/// be had in memory.
+/// it is read, and so is what is not a regular file (a FIFO, a device).
+/// Raises a PlatformError, with the refusal in language (0 Hungarian, 1
+/// English), when the file cannot be read or its picture cannot be had in
+/// memory.
 std::optional<QImage> openPictureFile(const QString &path, std::uint8_t language, ProgressSource &source);
 
 /// Why a picture was not read, as the editor says it in Hungarian (language

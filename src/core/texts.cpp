@@ -99,6 +99,14 @@ constexpr Translation translations[] = {
     {TextId::ZoomLevelShown, "%1 %", "%1 %"},
     {TextId::ZoomProgressTitle, "Nagyítás", "Zoom"},
     {TextId::ReducingCanvas, "A vászon kicsinyítése…", "Reducing the canvas…"},
+    // A file to read that is not a regular one.
+    {TextId::NotRegularFile, "„%1” nem szabályos fájl (%2).", "\"%1\" is not a regular file (%2)."},
+    {TextId::FileKindDirectory, "könyvtár", "a directory"},
+    {TextId::FileKindFifo, "FIFO", "a FIFO"},
+    {TextId::FileKindCharacterDevice, "karakteres eszköz", "a character device"},
+    {TextId::FileKindBlockDevice, "blokkos eszköz", "a block device"},
+    {TextId::FileKindSocket, "socket", "a socket"},
+    {TextId::FileKindOther, "különleges fájl", "a special file"},
 };
 
 constexpr bool inEnumOrder()
@@ -107,7 +115,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::ReducingCanvas) + 1;
+    return std::size(translations) == std::size_t(TextId::FileKindOther) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

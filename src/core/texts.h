@@ -76,6 +76,15 @@ enum class TextId {
     ZoomLevelShown,
     ZoomProgressTitle,
     ReducingCanvas,
+    // A file to read that is not a regular one: %1 the file, %2 what it is,
+    // one of the kinds after it.
+    NotRegularFile,
+    FileKindDirectory,
+    FileKindFifo,
+    FileKindCharacterDevice,
+    FileKindBlockDevice,
+    FileKindSocket,
+    FileKindOther,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

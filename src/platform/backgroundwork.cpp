@@ -1,10 +1,12 @@
 #include "backgroundwork.h"
 
+#include "cancellation.h"
 #include "progress.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <exception>
@@ -25,14 +27,24 @@ struct Outcome
     std::condition_variable ended;
     bool done = false;
     std::exception_ptr error;
+    std::atomic<bool> cancelled = false;
 };
 
 // The workers' own pool. Qt converts a large picture on its global pool's
 // threads in parallel, but only when the caller is not one of those threads
-// itself, so work that converts pictures must not run there.
+// itself, so work that converts pictures must not run there. It starts a
+// thread for every piece of work rather than one a core: work runs one at a
+// time, and one that a cancel left held by the system in a read must not
+// take the place of the next.
+class Workers : public QThreadPool
+{
+public:
+    Workers() { setMaxThreadCount(1024); }
+};
+
 QThreadPool &workers()
 {
-    static QThreadPool pool;
+    static Workers pool;
     return pool;
 }
 
@@ -59,6 +71,7 @@ bool watchInBackground(Progress &progress, std::function<void()> work)
     workers().start([outcome, work = std::move(work)] {
         std::exception_ptr error;
         try {
+            const CancellationScope cancellation(outcome->cancelled);
             work();
         } catch (...) {
             error = std::current_exception();
@@ -75,8 +88,10 @@ bool watchInBackground(Progress &progress, std::function<void()> work)
         lock.unlock();
         const bool goOn = progress.advance(++ticks);
         lock.lock();
-        if (!goOn)
+        if (!goOn) {
+            outcome->cancelled = true;
             return false;
+        }
     }
     if (outcome->error)
         std::rethrow_exception(outcome->error);
@@ -100,4 +115,9 @@ void finishInBackground(Progress &progress, std::function<void()> work)
 void waitForBackgroundWork()
 {
     workers().waitForDone();
+}
+
+bool waitForBackgroundWork(std::chrono::milliseconds longest)
+{
+    return workers().waitForDone(int(longest.count()));
 }

@@ -5,6 +5,7 @@
 // (7 of 100 gives 17, not 18). And TGA, of which Qt reads only uncompressed
 // true colour, and that only with the footer of version 2.0 files.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 #include "pnmreader.h"
 #include "tgareader.h"
@@ -23,6 +24,7 @@ public:
 
     std::size_t read(std::uint8_t *to, std::size_t length) override
     {
+        stopIfCancelled();
         const qint64 got = m_device.read(reinterpret_cast<char *>(to), qint64(length));
         if (got < 0)
             throw DecodingRefusal("it cannot be read: " + m_device.errorString().toStdString());
@@ -51,7 +53,12 @@ QImage readPicture(QIODevice &device, const PictureAllocation &allocate)
     QImage picture = allocate(QSize(reader.width(), reader.height()));
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    reader.readPixels([bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; });
+    // Every row is asked for before it is written, so a cancel stops the
+    // reading between two rows, also of pixels that no byte of the file sets.
+    reader.readPixels([bits, bytesPerLine](int y) {
+        stopIfCancelled();
+        return bits + qsizetype(y) * bytesPerLine;
+    });
     return picture;
 }
 

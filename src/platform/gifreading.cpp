@@ -6,6 +6,7 @@
 // keeps the colour the map gives it, and a file that ends before the last
 // row is refused.
 #include "byteinput.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
 #include <QIODevice>
@@ -164,6 +165,7 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     std::vector<GifPixelType> indices(std::size_t(frame.Width));
     int largest = 0;
     for (const int y : storedRowOrder(frame.Height, frame.Interlace)) {
+        stopIfCancelled();
         if (DGifGetLine(gif.get(), indices.data(), frame.Width) == GIF_ERROR)
             refuse(gif->Error);
         const int shownY = frame.Top + y;

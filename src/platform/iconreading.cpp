@@ -5,6 +5,7 @@
 // deepest of those as large, with its alpha channel and its mask left out, so
 // that each pixel keeps the colour it stores.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 #include "pictureloader.h"
 
@@ -53,7 +54,17 @@ QByteArray readWhole(QIODevice &device)
     const qint64 size = device.size() - device.pos();
     if (size > (qint64(pictureAllocationLimitMiB) << 20))
         throw DecodingRefusal("it is larger than any icon the editor reads");
-    QByteArray data = device.readAll();
+    // In parts, so that a cancel stops the reading between two of them.
+    QByteArray data;
+    data.reserve(qsizetype(size));
+    constexpr qint64 part = qint64(1) << 20;
+    while (data.size() < size) {
+        stopIfCancelled();
+        const QByteArray got = device.read(std::min(part, size - data.size()));
+        if (got.isEmpty())
+            break;
+        data.append(got);
+    }
     if (data.size() < size)
         throw DecodingRefusal("it cannot be read: " + device.errorString().toStdString());
     return data;
@@ -175,7 +186,10 @@ QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const Pictu
     QImage picture = allocate(QSize(reader.width(), reader.height()));
     uchar *const pixels = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    reader.readPixels([pixels, bytesPerLine](int y) { return pixels + qsizetype(y) * bytesPerLine; });
+    reader.readPixels([pixels, bytesPerLine](int y) {
+        stopIfCancelled();
+        return pixels + qsizetype(y) * bytesPerLine;
+    });
     return picture;
 }
 
@@ -303,6 +317,7 @@ QImage readIcnsMember(const QByteArray &data, const IcnsMember &member, const Pi
         // The 128-pixel member starts with four bytes of 0.
         unpackChannels(from + (member.width == 128 ? 4 : 0), end, channels.data(), channels.size());
     }
+    stopIfCancelled();
     for (std::size_t i = 0; i < pixels; ++i) {
         const std::uint8_t colour[3] = {channels[i], channels[pixels + i], channels[2 * pixels + i]};
         put(i, colour);

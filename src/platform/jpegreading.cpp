@@ -4,6 +4,7 @@
 // each row straight into the 24-bit picture, and a file that ends before its
 // last row is refused.
 #include "byteinput.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
 #include <QIODevice>
@@ -141,6 +142,9 @@ bool readRows(JpegContext &context, jpeg_decompress_struct &jpeg, uchar *bits, q
     // Adobe's writers store CMYK inverted, as most CMYK JPEG files are.
     const bool inverted = jpeg.saw_Adobe_marker != 0;
     while (jpeg.output_scanline < jpeg.output_height) {
+        // A cancel leaves by the same way as an error, past no libjpeg frame.
+        if (workCancelled())
+            return false;
         uchar *to = bits + qsizetype(jpeg.output_scanline) * bytesPerLine;
         JSAMPROW row = cmykRow ? cmykRow : to;
         jpeg_read_scanlines(&jpeg, &row, 1);
@@ -176,7 +180,9 @@ QImage readJpegPicture(QIODevice &device, const PictureAllocation &allocate)
         refuse(context);
     QImage picture = allocate(QSize(int(jpeg.output_width), int(jpeg.output_height)));
     std::vector<JSAMPLE> cmykRow(jpeg.out_color_space == JCS_CMYK ? std::size_t(jpeg.output_width) * 4 : 0);
-    if (!readRows(context, jpeg, picture.bits(), picture.bytesPerLine(), cmykRow.empty() ? nullptr : cmykRow.data()))
+    if (!readRows(context, jpeg, picture.bits(), picture.bytesPerLine(), cmykRow.empty() ? nullptr : cmykRow.data())) {
+        stopIfCancelled();
         refuse(context);
+    }
     return picture;
 }

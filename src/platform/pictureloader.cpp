@@ -3,9 +3,9 @@
 #include "backgroundwork.h"
 #include "bitmap.h"
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -189,6 +189,7 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
 {
     const PictureAllocation allocate = [&name](QSize size) {
         checkPictureSize(size, pictureFormat, name);
+        stopIfCancelled();
         try {
             return newPicture(size.width(), size.height(), Written::Whole);
         } catch (const PlatformError &) {
@@ -221,6 +222,8 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
             break;
         }
     } catch (const DecodingRefusal &refusal) {
+        // A read that failed for a cancel is no fault of the file.
+        stopIfCancelled();
         throw refused(PictureRefusal::Kind::Damaged, name, QString::fromUtf8(refusal.what()));
     } catch (const std::bad_alloc &) {
         throw refused(PictureRefusal::Kind::NoMemory, name);
@@ -280,9 +283,13 @@ QImage readWithQt(QImageReader &reader, const ReadersWarnings &warnings, const Q
     if (claimed.isValid())
         checkPictureSize(claimed, reader.imageFormat(), name);
     QImage picture;
-    if (!reader.read(&picture))
+    if (!reader.read(&picture)) {
+        stopIfCancelled();
         throw refused(PictureRefusal::Kind::Damaged, name, warnings.reason(reader.errorString()));
+    }
     checkPictureSize(picture.size(), picture.format(), name);
+    // The conversion of a large picture takes as long as its reading.
+    stopIfCancelled();
     QImage kept = toPictureFormat(picture);
     if (kept.isNull())
         throw refused(PictureRefusal::Kind::NoMemory, name);
@@ -295,6 +302,8 @@ QString englishDetail(const PictureRefusal &refusal)
     case PictureRefusal::Kind::CannotOpen:
     case PictureRefusal::Kind::Damaged:
         return refusal.reason;
+    case PictureRefusal::Kind::NotRegularFile:
+        return QStringLiteral("it is not a regular file (%1)").arg(englishFileKind(refusal.fileKind));
     case PictureRefusal::Kind::UnknownExtension:
         return QStringLiteral("unknown extension .%1").arg(refusal.reason);
     case PictureRefusal::Kind::UnknownContent:
@@ -401,9 +410,19 @@ QImage loadPicture(QIODevice &device, const QString &extension, const QString &n
 
 QImage loadPictureFile(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw refused(PictureRefusal::Kind::CannotOpen, path, file.errorString());
+    InputFile file(path);
+    try {
+        file.openForReading();
+    } catch (const FileOpeningError &error) {
+        if (const std::optional<FileKind> kind = error.notRegularKind()) {
+            PictureRefusal refusal;
+            refusal.kind = PictureRefusal::Kind::NotRegularFile;
+            refusal.name = path;
+            refusal.fileKind = *kind;
+            throw PictureError(refusal);
+        }
+        throw refused(PictureRefusal::Kind::CannotOpen, path, error.reason());
+    }
     return loadPicture(file, QFileInfo(path).suffix(), path);
 }
 

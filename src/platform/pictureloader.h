@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inputfile.h"
 #include "platformerror.h"
 
 #include <QImage>
@@ -25,6 +26,7 @@ struct PictureRefusal
 {
     enum class Kind {
         CannotOpen, // reason: the system's
+        NotRegularFile, // fileKind: what the name stands for
         UnknownExtension, // reason: the extension, without its dot
         UnknownContent, // a name without extension, of no supported format
         TooWideOrHigh, // size
@@ -38,6 +40,7 @@ struct PictureRefusal
     QString reason;
     QSize size;
     std::int64_t mebibytes = 0;
+    FileKind fileKind = FileKind::Other;
 
     bool operator==(const PictureRefusal &) const = default;
 };
@@ -61,7 +64,8 @@ private:
 /// the memory cannot be had.
 QImage toPictureFormat(const QImage &picture);
 
-/// Reads a picture file, as toPictureFormat gives it. The format follows the
+/// Reads a picture file, as toPictureFormat gives it. The file must be a
+/// regular one (InputFile::openForReading). The format follows the
 /// file name's extension, letter case aside; a name without extension is
 /// recognised by its content among the same formats. Every format but XPM
 /// and animated WebP is decoded by a reader of its own (picturedecoders.h)
@@ -74,7 +78,8 @@ QImage loadPictureFile(const QString &path);
 
 /// loadPictureFile(path) on a worker thread, while progress
 /// shows the reading as busy with a button to cancel it; nothing once the user
-/// cancels. The errors of loadPictureFile are raised here.
+/// cancels, and the reading stops at its next row or read of the file. The
+/// errors of loadPictureFile are raised here.
 std::optional<QImage> loadPictureFileInBackground(const QString &path, Progress &progress);
 
 /// loadPictureFile for data that is already open: extension chooses the format

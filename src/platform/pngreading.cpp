@@ -4,6 +4,7 @@
 // pictures black. Here no transparency is expanded at all: the alpha channel,
 // or the tRNS colour, is simply left out, and every sample keeps its value.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
 #include <QIODevice>
@@ -146,7 +147,11 @@ QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate)
     const int passes = png_get_interlace_type(reading.png(), reading.info()) == PNG_INTERLACE_NONE ? 1 : 7;
     uchar *const bits = picture.bits();
     const qsizetype bytesPerLine = picture.bytesPerLine();
-    const auto rowAt = [bits, bytesPerLine](int y) { return bits + qsizetype(y) * bytesPerLine; };
+    // Asked for every row of every pass, so a cancel stops the reading between two rows.
+    const auto rowAt = [bits, bytesPerLine](int y) {
+        stopIfCancelled();
+        return bits + qsizetype(y) * bytesPerLine;
+    };
     if (colourType != PNG_COLOR_TYPE_PALETTE) {
         if (png_get_rowbytes(reading.png(), reading.info()) != size_t(width) * 3)
             throw DecodingRefusal("libpng does not give it as 8-bit red, green and blue");

@@ -9,6 +9,7 @@
 // in JPEG is turned into RGB by libjpeg, through libtiff, and the rest of
 // YCbCr and the CIE kinds by libtiff's RGBA interface.
 #include "bmpreader.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 #include "pictureloader.h"
 
@@ -515,7 +516,9 @@ bool readLayout(TIFF *tiff, Layout &layout)
 }
 
 // Reads the stored rows band by band, a band being one strip or one row of
-// tiles, and hands each row with its planes to take(y, planes).
+// tiles (or one row, where libtiff decodes a strip as its rows are asked
+// for), and hands each row with its planes to take(y, planes). A cancel
+// stops it between two bands.
 template<typename Take>
 void readRows(TIFF *tiff, const TiffContext &context, const Layout &layout, const Take &take)
 {
@@ -546,6 +549,7 @@ void readRows(TIFF *tiff, const TiffContext &context, const Layout &layout, cons
         std::vector<std::vector<std::uint8_t>> band(std::size_t(planes),
                                                     std::vector<std::uint8_t>(bandRowBytes * tileLength));
         for (std::uint32_t top = 0; top < layout.height; top += tileLength) {
+            stopIfCancelled();
             const std::uint32_t rows = std::min(tileLength, layout.height - top);
             for (int p = 0; p < planes; ++p) {
                 for (std::uint32_t i = 0; i < across; ++i) {
@@ -575,6 +579,7 @@ void readRows(TIFF *tiff, const TiffContext &context, const Layout &layout, cons
         std::vector<std::uint8_t> row(std::max<std::size_t>(rowBytes, std::size_t(TIFFScanlineSize(tiff))));
         rowPlanes[0] = row.data();
         for (std::uint32_t y = 0; y < layout.height; ++y) {
+            stopIfCancelled();
             if (TIFFReadScanline(tiff, row.data(), y, 0) < 0)
                 refuse(context, "libtiff cannot read its pixels");
             take(y, rowPlanes);
@@ -586,6 +591,7 @@ void readRows(TIFF *tiff, const TiffContext &context, const Layout &layout, cons
     std::vector<std::vector<std::uint8_t>> strips(std::size_t(planes),
                                                   std::vector<std::uint8_t>(rowBytes * rowsPerStrip));
     for (std::uint32_t strip = 0; strip < stripsPerPlane; ++strip) {
+        stopIfCancelled();
         const std::uint32_t top = strip * rowsPerStrip;
         const std::uint32_t rows = std::min(rowsPerStrip, layout.height - top);
         for (int p = 0; p < planes; ++p) {
@@ -661,6 +667,7 @@ QImage readThroughRgba(TIFF *tiff, const TiffContext &context, const PictureAllo
     std::vector<std::uint32_t> band(std::size_t(std::min(bandRows, layout.height)) * width);
     std::vector<std::uint8_t> row(width * 3);
     for (std::uint32_t top = 0; top < layout.height; top += bandRows) {
+        stopIfCancelled();
         const std::uint32_t rows = std::min(bandRows, layout.height - top);
         image.row_offset = int(top);
         image.col_offset = 0;

@@ -5,6 +5,7 @@
 // its colour, and a file that ends before the picture does is refused.
 // Animations are left to Qt's reader, which takes their first frame.
 #include "byteinput.h"
+#include "cancellation.h"
 #include "picturedecoders.h"
 
 #include <QIODevice>
@@ -64,6 +65,7 @@ QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate)
     if (!decoder)
         throw DecodingRefusal(statusText(VP8_STATUS_OUT_OF_MEMORY));
     for (;;) {
+        stopIfCancelled();
         const qint64 got = device.read(reinterpret_cast<char *>(chunk.data()), qint64(chunk.size()));
         if (got < 0)
             throw DecodingRefusal("it cannot be read: " + device.errorString().toStdString());

@@ -2,11 +2,10 @@
 
 #include "cellbands.h"
 #include "devicewriting.h"
+#include "platform/inputfile.h"
 #include "platform/platformerror.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 
 #include <algorithm>
 #include <cstring>
@@ -356,9 +355,7 @@ CellValueReader::Result CellValueReader::read(QIODevice &device, QSize canvas, Q
 
 CellValueReader::Result CellValueReader::load(const QString &path, QSize canvas, QSize currentCellSize)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw PlatformError(
-            QStringLiteral("Cannot open \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    InputFile file(path);
+    file.openForReading(QIODevice::Unbuffered);
     return read(file, canvas, currentCellSize);
 }

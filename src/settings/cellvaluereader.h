@@ -36,7 +36,7 @@ public:
     /// std::bad_alloc when the cells' storage cannot be had.
     static Result read(QIODevice &device, QSize canvas, QSize currentCellSize);
 
-    /// Reads the file at path as read() does; raises a PlatformError when it
-    /// cannot be opened.
+    /// Reads the file at path as read() does; raises a FileOpeningError when
+    /// it cannot be opened or is not a regular file.
     static Result load(const QString &path, QSize canvas, QSize currentCellSize);
 };

@@ -3,12 +3,14 @@
 #include "cellvaluefile.h"
 #include "cellvaluereader.h"
 #include "core/busywork.h"
+#include "core/fileopening.h"
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
 #include "core/texts.h"
 #include "mapmemory.h"
 #include "mapsaver.h"
+#include "platform/inputfile.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "widgets/dialogcomponents.h"
@@ -126,7 +128,15 @@ ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize can
 
 ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
 {
-    CellValueReader::Result read = CellValueReader::load(path, canvas, m_map.gridSize());
+    CellValueReader::Result read;
+    try {
+        read = CellValueReader::load(path, canvas, m_map.gridSize());
+    } catch (const FileOpeningError &error) {
+        const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
+        if (error.notRegularKind())
+            throw RequestRefused(message);
+        throw PlatformError(message);
+    }
     if (const auto *refused = std::get_if<CellValueFileError>(&read))
         throw RequestRefused(refused->message(m_dialogs.languageIndex()));
     return std::get<ReadCellValues>(std::move(read));

@@ -1,10 +1,15 @@
 #include "platform/backgroundwork.h"
+#include "platform/cancellation.h"
+#include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
 #include "widgets/progressdialog.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QProgressDialog>
+#include <QtEndian>
 #include <QThread>
 #include <QThreadPool>
 
@@ -12,6 +17,65 @@
 #include <memory>
 #include <new>
 #include <thread>
+
+namespace {
+
+// Bytes without end, as a device under a file's name can give them: a
+// header, then one byte over and over.
+class EndlessStream : public QIODevice
+{
+public:
+    EndlessStream(QByteArray header, char filler)
+        : m_header(std::move(header))
+        , m_filler(filler)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+
+    qint64 size() const override { return qint64(1) << 50; }
+    bool seek(qint64 position) override
+    {
+        m_at = position;
+        return QIODevice::seek(position);
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        for (qint64 i = 0; i < maxSize; ++i, ++m_at)
+            data[i] = m_at < m_header.size() ? m_header[m_at] : m_filler;
+        return maxSize;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_header;
+    char m_filler;
+    qint64 m_at = 0;
+};
+
+// The headers of a width x height BMP whose run-length codes of bits a pixel
+// follow, with a palette of every colour those bits give.
+QByteArray runLengthBmpHeader(int width, int height, int bits)
+{
+    const int colours = 1 << bits;
+    const int pixelsAt = 54 + colours * 4;
+    QByteArray header(pixelsAt, '\0');
+    auto *bytes = reinterpret_cast<uchar *>(header.data());
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    qToLittleEndian<quint32>(pixelsAt, bytes + 10);
+    qToLittleEndian<quint32>(40, bytes + 14);
+    qToLittleEndian<qint32>(width, bytes + 18);
+    qToLittleEndian<qint32>(height, bytes + 22);
+    qToLittleEndian<quint16>(1, bytes + 26);
+    qToLittleEndian<quint16>(bits, bytes + 28);
+    qToLittleEndian<quint32>(bits == 8 ? 1 : 2, bytes + 30); // run lengths of 8 or 4 bits
+    qToLittleEndian<quint32>(colours, bytes + 46);
+    return header;
+}
+
+} // namespace
 
 class TestProgressDialog : public QObject
 {
@@ -30,6 +94,10 @@ private Q_SLOTS:
     void backgroundWorkEndsWithItsResult();
     void backgroundErrorIsRaisedOnTheCallingThread_data();
     void backgroundErrorIsRaisedOnTheCallingThread();
+    void cancelledReadingOfAnEndlessStreamEnds_data();
+    void cancelledReadingOfAnEndlessStreamEnds();
+    void cancelledReadingOfAHugeFileByQtsReaderEnds();
+    void workStuckAfterItsCancelNeverHoldsTheNext();
 
 private:
     ProgressDialog makeProgress() const
@@ -198,6 +266,116 @@ void TestProgressDialog::backgroundErrorIsRaisedOnTheCallingThread()
     } catch (const PlatformError &error) {
         QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("the file cannot be read"));
     }
+}
+
+void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<char>("filler");
+
+    QTest::newRow("plain PGM, white space without end") << QStringLiteral("pgm") << QByteArray("P2\n4 4\n255\n") << ' ';
+    // Runs of one pixel in colour 1, past the end of the first row.
+    QTest::newRow("run-length BMP, runs without end") << QStringLiteral("bmp") << runLengthBmpHeader(4, 4, 8) << '\1';
+    // Line ends, one for each row: the stream ends, but the picture it claims
+    // takes over a gigabyte, every row of it filled before the codes are read.
+    QTest::newRow("run-length BMP claiming 20000 x 20000 pixels")
+        << QStringLiteral("bmp") << runLengthBmpHeader(20000, 20000, 4) << '\0';
+    // Raw packets of one black pixel each, 4 bytes a pixel, for 400 million
+    // pixels.
+    QByteArray tga(18, '\0');
+    tga[2] = 10;
+    tga[12] = tga[14] = char(0x20);
+    tga[13] = tga[15] = char(0x4E);
+    tga[16] = 24;
+    QTest::newRow("run-length TGA claiming 20000 x 20000 pixels") << QStringLiteral("tga") << tga << '\0';
+}
+
+void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, header);
+    QFETCH(char, filler);
+
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
+    {
+        ProgressDialog progress = makeProgress();
+        const ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
+        QVERIFY(!runInBackground(progress, [extension, header, filler, stopped] {
+            EndlessStream stream(header, filler);
+            try {
+                loadPicture(stream, extension, QStringLiteral("endless"));
+            } catch (const WorkCancelled &) {
+                *stopped = true;
+                throw;
+            }
+        }));
+    }
+    // The worker has returned, so nothing reads the stream any more, and the
+    // reading stopped for the cancel, not at an end or a fault of the stream.
+    waitForBackgroundWork();
+    QVERIFY(*stopped);
+
+    // The next reading runs as usual.
+    ProgressDialog progress = makeProgress();
+    const auto picture = std::make_shared<QImage>();
+    QVERIFY(runInBackground(progress, [picture] {
+        QByteArray bmp;
+        QBuffer buffer(&bmp);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(3, 2, QImage::Format_RGB888).save(&buffer, "BMP");
+        buffer.close();
+        buffer.open(QIODevice::ReadOnly);
+        *picture = loadPicture(buffer, QStringLiteral("bmp"), QStringLiteral("small.bmp"));
+    }));
+    QCOMPARE(picture->size(), QSize(3, 2));
+}
+
+void TestProgressDialog::cancelledReadingOfAHugeFileByQtsReaderEnds()
+{
+    // Qt's reader looks for the first row's quote through 64 GiB of zeros,
+    // which the file system keeps as a hole.
+    const QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("huge.xpm"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write("/* XPM */\nstatic char *huge[] = {\n") > 0);
+        QVERIFY(file.resize(qint64(64) << 30));
+    }
+    ProgressDialog progress = makeProgress();
+    const ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
+    QVERIFY(!loadPictureFileInBackground(path, progress));
+    // Returns once the worker has stopped reading.
+    waitForBackgroundWork();
+}
+
+void TestProgressDialog::workStuckAfterItsCancelNeverHoldsTheNext()
+{
+    // More pieces of work than the machine has cores, each held in a call that
+    // pays no heed to its cancel, as a read of a disk that does not answer.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const int stuck = QThread::idealThreadCount() + 1;
+    {
+        const ProgressWatcher watcher(*m_window, &ProgressWatcher::clickCancel);
+        for (int i = 0; i < stuck; ++i) {
+            ProgressDialog progress = makeProgress();
+            QVERIFY(!runInBackground(progress, [release] {
+                while (!*release)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }));
+        }
+    }
+    QVERIFY(!waitForBackgroundWork(std::chrono::milliseconds(1)));
+
+    ProgressDialog progress = makeProgress();
+    const auto done = std::make_shared<bool>(false);
+    QVERIFY(runInBackground(progress, [done] { *done = true; }));
+    QVERIFY(*done);
+
+    *release = true;
+    waitForBackgroundWork();
 }
 
 PLATKO_TEST_MAIN(TestProgressDialog)
