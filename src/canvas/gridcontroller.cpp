@@ -208,8 +208,6 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
 
 void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
 {
-    if (!cell)
-        return;
     std::optional<std::uint8_t> value;
     switch (item.data().toInt()) {
     case SetEmpty:
@@ -228,8 +226,11 @@ void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)
     // Cancel, and a text that is no value, change nothing.
     if (!value)
         return;
+    // Every choice becomes the value the drags set, also one made outside the
+    // whole cells, where it sets no cell.
     m_currentCellValue = *value;
-    setCells({QRect(*cell, QSize(1, 1))}, *value);
+    if (cell)
+        setCells({QRect(*cell, QSize(1, 1))}, *value);
 }
 
 void GridController::finishCellDrag(QPoint point)

@@ -67,22 +67,29 @@ MapChange MapHistory::setCellValues(const QList<QRect> &areas, std::uint8_t valu
 MapChange MapHistory::resizeCanvas(QSize size)
 {
     const bool resized = size != m_map.canvasSize();
-    const bool cellsSet = m_map.cellValues().hasValues();
-    if (!resized && !cellsSet)
+    const bool cellsChanged = m_map.cellValues().hasValues() || gridDimensionsChange(size, m_map.gridSize());
+    if (!resized && !cellsChanged)
         return m_map.resizeCanvas(size);
     return perform(
-        {resized, cellsSet}, [&] { return std::make_unique<CanvasSizeStep>(m_map, size, m_byteCap); },
+        {resized, cellsChanged}, [&] { return std::make_unique<CanvasSizeStep>(m_map, size, m_byteCap); },
         [&] { return withRoomMade([&] { return m_map.resizeCanvas(size); }); });
 }
 
 MapChange MapHistory::setGridSize(QSize cell)
 {
-    const bool cellsSet = m_map.cellValues().hasValues();
-    if (cell == m_map.gridSize() && !cellsSet)
+    const bool cellsChanged = m_map.cellValues().hasValues() || gridDimensionsChange(m_map.canvasSize(), cell);
+    if (cell == m_map.gridSize() && !cellsChanged)
         return m_map.setGridSize(cell);
     return perform(
-        {false, cellsSet}, [&] { return std::make_unique<GridStep>(m_map, cell, m_byteCap); },
+        {false, cellsChanged}, [&] { return std::make_unique<GridStep>(m_map, cell, m_byteCap); },
         [&] { return withRoomMade([&] { return m_map.setGridSize(cell); }); });
+}
+
+bool MapHistory::gridDimensionsChange(QSize canvas, QSize cell) const
+{
+    const CellGrid &cells = m_map.cellValues();
+    return CellGrid::cellsAlong(canvas.width(), cell.width()) != cells.columns()
+        || CellGrid::cellsAlong(canvas.height(), cell.height()) != cells.rows();
 }
 
 MapChange MapHistory::replaceMap(QSize size, QImage picture, QSize cell, CellGrid cells)

@@ -91,8 +91,9 @@ public:
     /// one last saved. When it cannot be told any more, because the steps in
     /// between are gone, it counts as differing.
     bool pictureUnsaved() const { return unsaved(Picture); }
-    /// Whether a cell value has been set, or cells holding values other than
-    /// 0 were set back by a new size, since the values were last saved.
+    /// Whether a cell value has been set, cells holding values other than 0
+    /// were set back by a new size, or a new size gave the grid other columns
+    /// or rows, since the values were last saved.
     bool cellsUnsaved() const { return unsaved(Cells); }
 
 Q_SIGNALS:
@@ -122,6 +123,10 @@ private:
     template<typename Edit>
     MapChange withRoomMade(const Edit &edit);
     void keep(std::unique_ptr<MapStep> step, const Contents &changes);
+    // Whether a grid of cells of size cell over a canvas of size canvas has
+    // other columns or rows than the map's: the cell-value file changes then,
+    // even when every cell stays 0.
+    bool gridDimensionsChange(QSize canvas, QSize cell) const;
     void forgetEdit(const Contents &changes);
 
     void discardRedo();

@@ -42,6 +42,7 @@ constexpr Translation translations[] = {
     {TextId::CancelButton, "Mégse", "Cancel"},
     {TextId::OpenProgressTitle, "Megnyitás", "Opening"},
     {TextId::OpeningPicture, "A kép megnyitása…", "Opening the picture…"},
+    {TextId::OpeningCellValues, "A cellaértékek megnyitása…", "Opening the cell values…"},
     {TextId::ResizeProgressTitle, "Átméretezés", "Resizing"},
     {TextId::ResizingCanvas, "A vászon átméretezése…", "Resizing the canvas…"},
     {TextId::OpenCellValuesQuestion, "Betöltöd a cellaértékeket is?", "Do you want to load the cell values too?"},

@@ -32,6 +32,7 @@ enum class TextId {
     CancelButton,
     OpenProgressTitle,
     OpeningPicture,
+    OpeningCellValues,
     ResizeProgressTitle,
     ResizingCanvas,
     OpenCellValuesQuestion,

@@ -22,12 +22,21 @@ namespace {
 
 constexpr const char *endsEarly = "the file ends before the picture does";
 
+// The file giflib reads, and the system's reason when a read of it fails.
+struct GifInput
+{
+    QIODevice *device = nullptr;
+    std::string failure;
+};
+
 int onRead(GifFileType *gif, GifByteType *to, int length)
 {
-    auto *device = static_cast<QIODevice *>(gif->UserData);
+    auto *input = static_cast<GifInput *>(gif->UserData);
     qint64 got = 0;
     while (got < length) {
-        const qint64 part = device->read(reinterpret_cast<char *>(to) + got, qint64(length) - got);
+        const qint64 part = input->device->read(reinterpret_cast<char *>(to) + got, qint64(length) - got);
+        if (part < 0 && input->failure.empty())
+            input->failure = "it cannot be read: " + input->device->errorString().toStdString();
         if (part <= 0)
             break;
         got += part;
@@ -35,8 +44,10 @@ int onRead(GifFileType *gif, GifByteType *to, int length)
     return int(got);
 }
 
-[[noreturn]] void refuse(int error)
+[[noreturn]] void refuse(int error, const GifInput &input)
 {
+    if (!input.failure.empty())
+        throw DecodingRefusal(input.failure);
     if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
         throw DecodingRefusal(endsEarly);
     const char *message = GifErrorString(error);
@@ -50,12 +61,12 @@ void closeGif(GifFileType *gif)
 }
 
 // Skips extension blocks up to the first picture's descriptor.
-void skipToPicture(GifFileType *gif)
+void skipToPicture(GifFileType *gif, const GifInput &input)
 {
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-            refuse(gif->Error);
+            refuse(gif->Error, input);
         if (record == IMAGE_DESC_RECORD_TYPE)
             return;
         if (record == TERMINATE_RECORD_TYPE)
@@ -64,10 +75,10 @@ void skipToPicture(GifFileType *gif)
             int code = 0;
             GifByteType *block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-                refuse(gif->Error);
+                refuse(gif->Error, input);
             while (block) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    refuse(gif->Error);
+                    refuse(gif->Error, input);
             }
         }
     }
@@ -75,29 +86,29 @@ void skipToPicture(GifFileType *gif)
 
 // Reads the rest of the file without decoding its pictures, so that a file
 // cut short after its first picture is refused as well.
-void skipToEnd(GifFileType *gif)
+void skipToEnd(GifFileType *gif, const GifInput &input)
 {
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR)
-            refuse(gif->Error);
+            refuse(gif->Error, input);
         if (record == TERMINATE_RECORD_TYPE)
             return;
         int code = 0;
         GifByteType *block = nullptr;
         if (record == EXTENSION_RECORD_TYPE) {
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
-                refuse(gif->Error);
+                refuse(gif->Error, input);
             while (block) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
-                    refuse(gif->Error);
+                    refuse(gif->Error, input);
             }
         } else if (record == IMAGE_DESC_RECORD_TYPE) {
             if (DGifGetImageDesc(gif) == GIF_ERROR || DGifGetCode(gif, &code, &block) == GIF_ERROR)
-                refuse(gif->Error);
+                refuse(gif->Error, input);
             while (block) {
                 if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
-                    refuse(gif->Error);
+                    refuse(gif->Error, input);
             }
         }
     }
@@ -126,19 +137,20 @@ std::vector<int> storedRowOrder(int height, bool interlaced)
 
 QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
 {
+    GifInput input{&device, {}};
     int error = 0;
-    GifFileType *opened = DGifOpen(&device, onRead, &error);
+    GifFileType *opened = DGifOpen(&input, onRead, &error);
     if (!opened)
-        refuse(error);
+        refuse(error, input);
     const std::unique_ptr<GifFileType, void (*)(GifFileType *)> gif(opened, closeGif);
     const int width = gif->SWidth;
     const int height = gif->SHeight;
     if (width <= 0 || height <= 0)
         throw DecodingRefusal("its screen has a size of " + std::to_string(width) + " x " + std::to_string(height)
                               + " pixels");
-    skipToPicture(gif.get());
+    skipToPicture(gif.get(), input);
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
-        refuse(gif->Error);
+        refuse(gif->Error, input);
     const GifImageDesc &frame = gif->Image;
     const ColorMapObject *map = frame.ColorMap ? frame.ColorMap : gif->SColorMap;
     if (!map)
@@ -167,7 +179,7 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     for (const int y : storedRowOrder(frame.Height, frame.Interlace)) {
         stopIfCancelled();
         if (DGifGetLine(gif.get(), indices.data(), frame.Width) == GIF_ERROR)
-            refuse(gif->Error);
+            refuse(gif->Error, input);
         const int shownY = frame.Top + y;
         if (shownY < 0 || shownY >= height)
             continue;
@@ -190,6 +202,6 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     if (largest >= map->ColorCount)
         throw DecodingRefusal("a pixel's colour index " + std::to_string(largest) + " lies past its palette of "
                               + std::to_string(map->ColorCount) + " colours");
-    skipToEnd(gif.get());
+    skipToEnd(gif.get(), input);
     return picture;
 }

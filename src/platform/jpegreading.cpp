@@ -71,7 +71,10 @@ boolean onFill(j_decompress_ptr jpeg)
     JpegContext &context = contextOf(reinterpret_cast<j_common_ptr>(jpeg));
     const qint64 got = context.device->read(reinterpret_cast<char *>(context.input.data()), qint64(inputBytes));
     if (got <= 0) {
-        context.reason = "the file ends before the picture does";
+        // The system's reason when the reading fails: the picture may be
+        // whole on the disk.
+        context.reason = got < 0 ? "it cannot be read: " + context.device->errorString().toStdString()
+                                 : "the file ends before the picture does";
         // NOLINTNEXTLINE(modernize-avoid-setjmp-longjmp): libjpeg's errors may only leave by a jump
         std::longjmp(context.jump, 1);
     }

@@ -1,6 +1,7 @@
 #include "keystate.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -20,18 +21,16 @@ KeyState::~KeyState()
 int KeyState::slotOf(int key)
 {
     switch (key) {
-    case Qt::Key_Control:
-        return 0;
     case Qt::Key_Left:
-        return 1;
+        return 0;
     case Qt::Key_Up:
-        return 2;
+        return 1;
     case Qt::Key_Right:
-        return 3;
+        return 2;
     case Qt::Key_Down:
-        return 4;
+        return 3;
     case Qt::Key_Shift:
-        return 5;
+        return 4;
     default:
         return -1;
     }
@@ -39,6 +38,10 @@ int KeyState::slotOf(int key)
 
 bool KeyState::isDown(Qt::Key key) const
 {
+    // The modifiers of the input event being handled, which the window system
+    // gives every key and mouse event as the keyboard holds them then.
+    if (key == Qt::Key_Control)
+        return QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
     const int slot = slotOf(key);
     return slot >= 0 && m_down[slot];
 }

@@ -2,10 +2,13 @@
 
 #include <QObject>
 
-/// Whether Ctrl, Shift or an arrow key is held down right now. Qt cannot poll the
-/// keyboard, so this watches every key event of the application; the events
-/// still reach the focused control. Losing the application's focus forgets
-/// every key, since their releases would go to another program.
+/// Whether Ctrl, Shift or an arrow key is held down right now. Ctrl is what
+/// the input event being handled says the keyboard holds, as a mouse handler
+/// asks it: a release that a dialog opening just then keeps from the window
+/// would leave a remembered press held for good. Qt cannot poll the other keys, so this watches every key
+/// event of the application for them; the events still reach the focused
+/// control. Losing the application's focus forgets every key, since their
+/// releases would go to another program.
 class KeyState : public QObject
 {
     Q_OBJECT
@@ -18,7 +21,7 @@ public:
     bool isDown(Qt::Key key) const;
 
 Q_SIGNALS:
-    /// One of the keys has just gone down; a key held down repeats no press.
+    /// Shift or an arrow has just gone down; a key held down repeats no press.
     void pressed(Qt::Key key);
 
 protected:
@@ -27,5 +30,5 @@ protected:
 private:
     static int slotOf(int key);
 
-    bool m_down[6] = {};
+    bool m_down[5] = {};
 };

@@ -44,7 +44,17 @@ void onRead(png_structp png, png_bytep data, size_t length)
     qint64 got = 0;
     while (got < qint64(length)) {
         const qint64 part = context->device->read(reinterpret_cast<char *>(data) + got, qint64(length) - got);
-        if (part <= 0)
+        if (part < 0) {
+            // The system's reason, not a short file: the picture may be whole on
+            // the disk. The text is made in a block of its own, since the error
+            // jump leaves this function without running destructors.
+            {
+                const std::string reason = "it cannot be read: " + context->device->errorString().toStdString();
+                qstrncpy(context->reason, reason.c_str(), sizeof context->reason);
+            }
+            png_error(png, context->reason);
+        }
+        if (part == 0)
             break;
         got += part;
     }

@@ -75,7 +75,12 @@ int onWarning(TIFF *, void *data, const char *, const char *format, va_list argu
 
 tmsize_t onRead(thandle_t handle, void *to, tmsize_t length)
 {
-    return tmsize_t(static_cast<TiffContext *>(handle)->device->read(static_cast<char *>(to), qint64(length)));
+    auto *context = static_cast<TiffContext *>(handle);
+    const qint64 got = context->device->read(static_cast<char *>(to), qint64(length));
+    // The system's reason comes before libtiff's words for the failure.
+    if (got < 0 && context->reason.empty())
+        context->reason = "it cannot be read: " + context->device->errorString().toStdString();
+    return tmsize_t(got);
 }
 
 tmsize_t onWrite(thandle_t, void *, tmsize_t)

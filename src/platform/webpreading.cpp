@@ -50,11 +50,25 @@ bool isAnimatedWebp(const QByteArray &start)
 QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate)
 {
     std::vector<uint8_t> chunk(64 * 1024);
-    // The header tells the size; it lies in the first bytes of the file.
-    const QByteArray start = device.peek(qint64(chunk.size()));
+    const auto readChunk = [&device, &chunk] {
+        stopIfCancelled();
+        const qint64 got = device.read(reinterpret_cast<char *>(chunk.data()), qint64(chunk.size()));
+        if (got < 0)
+            throw DecodingRefusal("it cannot be read: " + device.errorString().toStdString());
+        return std::size_t(got);
+    };
+    // The header tells the size; it lies in the first bytes of the file,
+    // which are read until it is whole.
+    std::vector<uint8_t> start;
     WebPBitstreamFeatures features;
-    const VP8StatusCode header =
-        WebPGetFeatures(reinterpret_cast<const uint8_t *>(start.constData()), std::size_t(start.size()), &features);
+    VP8StatusCode header = VP8_STATUS_NOT_ENOUGH_DATA;
+    while (header == VP8_STATUS_NOT_ENOUGH_DATA && start.size() < chunk.size() * 4) {
+        const std::size_t got = readChunk();
+        if (got == 0)
+            break;
+        start.insert(start.end(), chunk.begin(), chunk.begin() + qsizetype(got));
+        header = WebPGetFeatures(start.data(), start.size(), &features);
+    }
     if (header != VP8_STATUS_OK)
         throw DecodingRefusal(header == VP8_STATUS_NOT_ENOUGH_DATA ? statusText(header)
                                                                    : "it does not start as a WebP file does");
@@ -64,14 +78,16 @@ QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate)
         WebPIDelete);
     if (!decoder)
         throw DecodingRefusal(statusText(VP8_STATUS_OUT_OF_MEMORY));
+    const VP8StatusCode first = WebPIAppend(decoder.get(), start.data(), start.size());
+    if (first == VP8_STATUS_OK)
+        return picture;
+    if (first != VP8_STATUS_SUSPENDED)
+        throw DecodingRefusal(statusText(first));
     for (;;) {
-        stopIfCancelled();
-        const qint64 got = device.read(reinterpret_cast<char *>(chunk.data()), qint64(chunk.size()));
-        if (got < 0)
-            throw DecodingRefusal("it cannot be read: " + device.errorString().toStdString());
+        const std::size_t got = readChunk();
         if (got == 0)
             throw DecodingRefusal(statusText(VP8_STATUS_SUSPENDED));
-        const VP8StatusCode status = WebPIAppend(decoder.get(), chunk.data(), std::size_t(got));
+        const VP8StatusCode status = WebPIAppend(decoder.get(), chunk.data(), got);
         if (status == VP8_STATUS_OK)
             return picture;
         if (status != VP8_STATUS_SUSPENDED)

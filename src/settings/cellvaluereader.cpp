@@ -2,6 +2,7 @@
 
 #include "cellbands.h"
 #include "devicewriting.h"
+#include "platform/backgroundwork.h"
 #include "platform/inputfile.h"
 #include "platform/platformerror.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -358,4 +360,15 @@ CellValueReader::Result CellValueReader::load(const QString &path, QSize canvas,
     InputFile file(path);
     file.openForReading(QIODevice::Unbuffered);
     return read(file, canvas, currentCellSize);
+}
+
+std::optional<CellValueReader::Result> CellValueReader::loadInBackground(const QString &path, QSize canvas,
+                                                                         QSize currentCellSize, Progress &progress)
+{
+    // Shared with the worker, which after a cancel still writes here before the cells are dropped.
+    const auto result = std::make_shared<std::optional<Result>>();
+    if (!runInBackground(progress,
+                         [result, path, canvas, currentCellSize] { *result = load(path, canvas, currentCellSize); }))
+        return std::nullopt;
+    return std::move(*result);
 }

@@ -6,8 +6,10 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
 #include <variant>
 
+class Progress;
 class QIODevice;
 
 /// The cells of a cell-value file and the grid cell size that gives their
@@ -39,4 +41,9 @@ public:
     /// Reads the file at path as read() does; raises a FileOpeningError when
     /// it cannot be opened or is not a regular file.
     static Result load(const QString &path, QSize canvas, QSize currentCellSize);
+
+    /// load() on a worker thread while progress shows it as busy, with a
+    /// button to cancel it; none as soon as the user cancels.
+    static std::optional<Result> loadInBackground(const QString &path, QSize canvas, QSize currentCellSize,
+                                                  Progress &progress);
 };

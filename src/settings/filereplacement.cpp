@@ -5,6 +5,23 @@
 
 #include <QDir>
 
+#include <atomic>
+#include <cerrno>
+
+#include <unistd.h>
+
+namespace {
+
+// Commits run on worker threads while a test may swap the function.
+std::atomic<FileReplacement::DiskSync> diskSync{&::fdatasync};
+
+} // namespace
+
+FileReplacement::DiskSync FileReplacement::replaceDiskSync(DiskSync sync)
+{
+    return diskSync.exchange(sync);
+}
+
 FileReplacement::FileReplacement(const QString &path, Progress *progress)
     : m_file(path)
 {
@@ -27,9 +44,18 @@ void FileReplacement::commit()
 
 void FileReplacement::complete()
 {
-    if (!m_file.flush() || !m_file.commit())
-        throw PlatformError(QStringLiteral("Cannot write \"%1\": %2")
-                                .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+    const auto fail = [this](const QString &reason) {
+        throw PlatformError(
+            QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+    };
+    if (!m_file.flush())
+        fail(m_file.errorString());
+    // QSaveFile syncs the file too but does not look at the outcome, and a
+    // disk that failed to take the bytes must leave the old file in place.
+    if (diskSync.load()(int(m_file.handle())) != 0)
+        fail(qt_error_string(errno));
+    if (!m_file.commit())
+        fail(m_file.errorString());
 }
 
 qint64 FileReplacement::WholeWriteFile::writeData(const char *data, qint64 size)

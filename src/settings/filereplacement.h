@@ -38,8 +38,16 @@ public:
     /// Puts the file in place once the system has it on the disk. With a
     /// progress, that runs on a worker thread while the progress shows it as
     /// busy, without a way to stop it. Raises a PlatformError when the file
-    /// cannot be completed or put in place.
+    /// cannot be completed, brought onto the disk or put in place; the target
+    /// then stays as it was.
     void commit();
+
+    /// Brings a file's written bytes onto the disk, as fdatasync does: 0, or
+    /// -1 with errno set.
+    using DiskSync = int (*)(int descriptor);
+    /// Has every replacement from now on use sync instead of fdatasync, and
+    /// gives back the one used so far: how a test makes the disk fail.
+    static DiskSync replaceDiskSync(DiskSync sync);
 
 private:
     class WholeWriteFile : public QSaveFile

@@ -13,6 +13,7 @@
 #include "platform/inputfile.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
+#include "platform/progress.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
@@ -73,7 +74,10 @@ void MapOpener::open(const QString &path)
     MapMemory::check(m_map, canvas, m_map.gridSize(), MapMemory::Renewed::PictureAndCells, m_memoryLimit);
 
     QString cellFile;
-    ReadCellValues read = chooseCellValues(path, canvas, cellFile);
+    std::optional<ReadCellValues> chosen = chooseCellValues(path, canvas, cellFile);
+    if (!chosen)
+        return;
+    ReadCellValues &read = *chosen;
     MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::PictureAndCells, m_memoryLimit);
     m_picked.dropTileSelection();
     {
@@ -104,40 +108,47 @@ void MapOpener::openDroppedFiles(const QStringList &paths)
 void MapOpener::loadCellValues(const QString &path)
 {
     const QSize canvas = m_map.canvasSize();
-    ReadCellValues read = readCellValues(path, canvas);
-    MapMemory::makeRoom(m_history, canvas, read.cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
-    m_history.replaceCells(read.cellSize, std::move(read.cells));
+    std::optional<ReadCellValues> read = readCellValues(path, canvas);
+    if (!read)
+        return;
+    MapMemory::makeRoom(m_history, canvas, read->cellSize, MapMemory::Renewed::Cells, m_memoryLimit);
+    m_history.replaceCells(read->cellSize, std::move(read->cells));
     m_history.markCellsSaved();
     m_saver.setCellFile(path);
 }
 
-ReadCellValues MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
+std::optional<ReadCellValues> MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
         const std::optional<QString> path = m_dialogs.openFile(
             {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
-            ReadCellValues read = readCellValues(*path, canvas);
-            cellFile = *path;
+            std::optional<ReadCellValues> read = readCellValues(*path, canvas);
+            if (read)
+                cellFile = *path;
             return read;
         }
     }
     const QSize grid = m_map.gridSize();
-    return {CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
+    return ReadCellValues{CellGrid::zeroed(canvas.width(), canvas.height(), grid.width(), grid.height()), grid};
 }
 
-ReadCellValues MapOpener::readCellValues(const QString &path, QSize canvas) const
+std::optional<ReadCellValues> MapOpener::readCellValues(const QString &path, QSize canvas) const
 {
-    CellValueReader::Result read;
+    // A large file takes seconds to read; the window paints on meanwhile.
+    const std::unique_ptr<Progress> progress = m_dialogs.progress(TextId::OpenProgressTitle, TextId::OpeningCellValues);
+    std::optional<CellValueReader::Result> read;
     try {
-        read = CellValueReader::load(path, canvas, m_map.gridSize());
+        read = CellValueReader::loadInBackground(path, canvas, m_map.gridSize(), *progress);
     } catch (const FileOpeningError &error) {
         const QString message = fileOpeningMessage(error, m_dialogs.languageIndex());
         if (error.notRegularKind())
             throw RequestRefused(message);
         throw PlatformError(message);
     }
-    if (const auto *refused = std::get_if<CellValueFileError>(&read))
+    if (!read)
+        return std::nullopt;
+    if (const auto *refused = std::get_if<CellValueFileError>(&*read))
         throw RequestRefused(refused->message(m_dialogs.languageIndex()));
-    return std::get<ReadCellValues>(std::move(read));
+    return std::get<ReadCellValues>(std::move(*read));
 }

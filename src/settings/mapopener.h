@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 class MapHistory;
 class MapSaver;
@@ -44,10 +45,11 @@ private:
     // The road from the picture file at path on.
     void open(const QString &path);
     // The cells for a canvas of size canvas: read from the file the user
-    // chooses, or all 0 at the current grid size.
-    // cellFile becomes the file read, if one is.
-    ReadCellValues chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
-    ReadCellValues readCellValues(const QString &path, QSize canvas) const;
+    // chooses, or all 0 at the current grid size; none when the reading was
+    // cancelled. cellFile becomes the file read, if one is.
+    std::optional<ReadCellValues> chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile);
+    // The file read on a worker while a progress shows it; none when cancelled.
+    std::optional<ReadCellValues> readCellValues(const QString &path, QSize canvas) const;
     void loadCellValues(const QString &path);
 
     WindowDialogs &m_dialogs;

@@ -10,6 +10,7 @@
 #include "tmutatoteglalap.h"
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
+#include "widgets/keyboardfocus.h"
 #include "widgets/pointer.h"
 
 #include <QScrollArea>
@@ -49,7 +50,7 @@ void TileSelection::arrowPressed(Qt::Key key)
     if (arrow == arrowKeys.end())
         return;
     m_heldTicks[std::size_t(arrow - arrowKeys.begin())] = 0;
-    if (!m_picked.tileSelected())
+    if (!m_picked.tileSelected() || !windowHasKeyboard(*m_column.window()))
         return;
     nudge({key == Qt::Key_Right, key == Qt::Key_Left, key == Qt::Key_Up, key == Qt::Key_Down});
 }
@@ -114,6 +115,12 @@ void TileSelection::pickTile(int index, QPoint position)
 
 void TileSelection::fcsgombnyomas()
 {
+    // An arrow held in a menu, a dialog or a text field is theirs; once the
+    // window has the keyboard again it counts as freshly pressed.
+    if (!windowHasKeyboard(*m_column.window())) {
+        m_heldTicks.fill(0);
+        return;
+    }
     std::array<bool, 4> repeating{};
     for (std::size_t i = 0; i < arrowKeys.size(); ++i) {
         if (m_keys.isDown(arrowKeys[i]))

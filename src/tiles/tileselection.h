@@ -18,7 +18,9 @@ struct TileSizes;
 /// Picking a tile-sized region of a source picture with a mouse release, and
 /// nudging it with the arrow keys: a press moves it one pixel at once, and a
 /// key held on moves it one pixel at every tick of the nudge timer from the
-/// third tick after its press on, so a tap moves it exactly one pixel.
+/// third tick after its press on, so a tap moves it exactly one pixel. The
+/// arrows nudge only while the window itself has the keyboard: in a menu, a
+/// dialog or a size field they do only what they do there.
 class TileSelection : public QObject
 {
     Q_OBJECT

@@ -105,16 +105,16 @@ void TestCanvasPainting::dragWithShiftStampsTiles()
     QWidget *target = grid ? rig.state.grid.gridOverlay() : rig.canvas;
     const QImage before = rig.map.picture().copy();
 
-    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    sendKey(&rig.box, Qt::Key_Shift, true);
     if (ctrl)
-        QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mousePress(target, Qt::LeftButton, {}, pointer.first());
+        sendKey(&rig.box, Qt::Key_Control, true);
+    QTest::mousePress(target, Qt::LeftButton, heldModifiers(), pointer.first());
     for (const QPoint point : pointer.mid(1))
         QTest::mouseMove(target, point);
-    QTest::mouseRelease(target, Qt::LeftButton, {}, pointer.last());
-    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    QTest::mouseRelease(target, Qt::LeftButton, heldModifiers(), pointer.last());
+    sendKey(&rig.box, Qt::Key_Shift, false);
     if (ctrl)
-        QTest::keyRelease(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, false);
 
     // Drawn as single stamps are, leaving out the transparent colour.
     TerrainMap expected;
@@ -138,16 +138,16 @@ void TestCanvasPainting::strokeShowsWhileDrawn()
     const QImage tile = numberedTile(QSize(64, 64));
     rig.pickTile(tile);
     const QImage before = rig.map.picture().copy();
-    QTest::keyPress(&rig.box, Qt::Key_Shift);
-    QTest::mousePress(rig.canvas, Qt::LeftButton, {}, QPoint(10, 10));
+    sendKey(&rig.box, Qt::Key_Shift, true);
+    QTest::mousePress(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(10, 10));
     QTest::mouseMove(rig.canvas, QPoint(80, 10));
 
     // The map is as it was until the release, but the canvas shows the stroke.
     QCOMPARE(rig.map.picture(), before);
     QTRY_COMPARE(rig.view(QRect(0, 0, 128, 64)).convertToFormat(QImage::Format_RGB888),
                  withTileAt(withTileAt(before, tile, QPoint(0, 0)), tile, QPoint(64, 0)).copy(0, 0, 128, 64));
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(80, 10));
-    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(80, 10));
+    sendKey(&rig.box, Qt::Key_Shift, false);
     QCOMPARE(rig.map.picture(), withTileAt(withTileAt(before, tile, QPoint(0, 0)), tile, QPoint(64, 0)));
 }
 
@@ -191,12 +191,12 @@ void TestCanvasPainting::releaseOnCanvasStamps()
     rig.pickTile(tile);
     const QImage before = rig.map.picture().copy();
     if (ctrl)
-        QTest::keyPress(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, true);
     // Pressed on the canvas, so that the release comes to it wherever it is.
-    QTest::mousePress(rig.canvas, button, {}, QPoint(10, 10));
-    QTest::mouseRelease(rig.canvas, button, {}, pointer);
+    QTest::mousePress(rig.canvas, button, heldModifiers(), QPoint(10, 10));
+    QTest::mouseRelease(rig.canvas, button, heldModifiers(), pointer);
     if (ctrl)
-        QTest::keyRelease(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, false);
 
     QCOMPARE(rig.map.picture(), corner ? withTileAt(before, tile, *corner) : before);
 }
@@ -208,7 +208,7 @@ void TestCanvasPainting::stampRepaintsOnlyItsRectangle()
     rig.pickTile(numberedTile(QSize(64, 64)));
     QCoreApplication::processEvents();
     PaintSpy spy(rig.canvas);
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     QTRY_VERIFY(!spy.painted.isEmpty());
     QVERIFY(QRegion(QRect(64, 128, 64, 64)).contains(spy.painted.boundingRect()));
 }
@@ -219,9 +219,9 @@ void TestCanvasPainting::nothingWithoutATile()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.map.fill(Qt::green);
     const QImage before = rig.map.picture().copy();
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     rig.showGrid();
-    QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::LeftButton, {}, QPoint(100, 130));
+    QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     QCOMPARE(rig.map.picture(), before);
 }
 
@@ -274,7 +274,7 @@ void TestCanvasPainting::fillCoversCanvasAtOnce()
     CanvasRig rig;
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.pickTile(numberedTile(QSize(64, 64)));
-    QTest::mouseRelease(rig.canvas, Qt::LeftButton, {}, QPoint(100, 130));
+    QTest::mouseRelease(rig.canvas, Qt::LeftButton, heldModifiers(), QPoint(100, 130));
     rig.map.setCellValues({QRect(3, 2, 1, 1)}, 7);
     const CellGrid cellsBefore = rig.map.cellValues();
     if (gridShown)
@@ -336,13 +336,13 @@ void TestCanvasPainting::farBeyond32767()
     // Scroll to the far end and release there, as a user would.
     QScrollBar *bar = wide ? rig.box.horizontalScrollBar() : rig.box.verticalScrollBar();
     bar->setValue(bar->maximum());
-    QTest::keyPress(&rig.box, Qt::Key_Control);
+    sendKey(&rig.box, Qt::Key_Control, true);
     rig.releaseOnCanvas(along(39900, 10));
-    QTest::keyRelease(&rig.box, Qt::Key_Control);
+    sendKey(&rig.box, Qt::Key_Control, false);
     bar->setValue(39000 - 50);
-    QTest::keyPress(&rig.box, Qt::Key_Control);
+    sendKey(&rig.box, Qt::Key_Control, true);
     rig.releaseOnCanvas(along(39000, 10));
-    QTest::keyRelease(&rig.box, Qt::Key_Control);
+    sendKey(&rig.box, Qt::Key_Control, false);
 
     const QImage &picture = rig.map.picture();
     for (const QPoint corner : {along(39900, 10), along(39000, 10)}) {

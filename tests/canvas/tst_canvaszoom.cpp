@@ -639,12 +639,12 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         check("after a cell emptied");
         break;
     case TintedChange::CellStroke:
-        QTest::keyPress(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, true);
         QTest::mousePress(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(5, 60));
         QTest::mouseMove(overlay, QPoint(60, 62));
         QTest::mouseMove(overlay, QPoint(120, 90));
         QTest::mouseRelease(overlay, Qt::RightButton, Qt::ShiftModifier, QPoint(120, 90));
-        QTest::keyRelease(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, false);
         QVERIFY(rig.history.canUndo());
         check("after cells painted");
         break;
@@ -664,14 +664,14 @@ void TestCanvasZoom::tintsLaidByTheViewFollowEveryChange()
         break;
     case TintedChange::TileStroke:
         rig.pickTile(noisePicture(QSize(64, 64), 79));
-        QTest::keyPress(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, true);
         QTest::mousePress(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(10, 10));
         QTest::mouseMove(overlay, QPoint(40, 12));
         // Below the tiles the stroke shows.
         check("while the stroke is drawn", QRect(0, 30, 1000, 1000));
         QTest::mouseMove(overlay, QPoint(90, 15));
         QTest::mouseRelease(overlay, Qt::LeftButton, Qt::ShiftModifier, QPoint(90, 15));
-        QTest::keyRelease(&rig.box, Qt::Key_Shift);
+        sendKey(&rig.box, Qt::Key_Shift, false);
         check("after the stroke");
         break;
     case TintedChange::Open: {
@@ -756,7 +756,7 @@ void TestCanvasZoom::stampAndCellAtLevels()
         if (gridShown) {
             // The cell under the pointer when the item is chosen.
             QWidget *overlay = rig.state.grid.gridOverlay();
-            QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, release); },
+            QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), release); },
                                [&](QMenu &menu) {
                                    QCursor::setPos(overlay->mapToGlobal(release));
                                    chooseWithKeys(1)(menu);
@@ -774,12 +774,12 @@ void TestCanvasZoom::strokeAtAQuarter()
     rig.pickTile(tile);
     rig.zoomTo(levelIndex("1/4"));
     // Shift and a left drag from view (20, 20) to (60, 20): map (80, 80) to (240, 80).
-    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    sendKey(&rig.box, Qt::Key_Shift, true);
     QTest::mousePress(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(20, 20));
     QTest::mouseMove(rig.canvas, QPoint(40, 20));
     QTest::mouseMove(rig.canvas, QPoint(60, 20));
     QTest::mouseRelease(rig.canvas, Qt::LeftButton, Qt::ShiftModifier, QPoint(60, 20));
-    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    sendKey(&rig.box, Qt::Key_Shift, false);
     for (const int x : {64, 128, 192})
         QCOMPARE(rig.map.picture().copy(QRect(QPoint(x, 64), tile.size())), tile);
     QCOMPARE(rig.map.picture().pixelColor(256, 64), QColor(Qt::black));
@@ -835,12 +835,12 @@ void TestCanvasZoom::spaceDragPansWithoutStamping()
         QCursor::setPos(viewport->mapToGlobal(start));
         QTest::keyPress(&rig.box, Qt::Key_Space);
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
-        QTest::mousePress(target, Qt::LeftButton, {}, target->mapFrom(viewport, start));
+        QTest::mousePress(target, Qt::LeftButton, heldModifiers(), target->mapFrom(viewport, start));
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::ClosedHandCursor);
         // The view follows the pointer: dragged up and left, it shows more to the right and below.
         QTest::mouseMove(viewport, start - QPoint(30, 20));
         QTest::mouseMove(viewport, start - QPoint(50, 40));
-        QTest::mouseRelease(target, Qt::LeftButton, {}, target->mapFrom(viewport, start - QPoint(50, 40)));
+        QTest::mouseRelease(target, Qt::LeftButton, heldModifiers(), target->mapFrom(viewport, start - QPoint(50, 40)));
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::OpenHandCursor);
         QTest::keyRelease(&rig.box, Qt::Key_Space);
         QVERIFY(!QGuiApplication::overrideCursor());
@@ -925,12 +925,12 @@ void TestCanvasZoom::deviceScreen()
     // A release between device pixels lands in the screen pixel under the pointer.
     const QImage tile = numberedTile(QSize(8, 8));
     rig.pickTile(tile);
-    QTest::keyPress(&rig.box, Qt::Key_Control); // placed freely
+    sendKey(&rig.box, Qt::Key_Control, true); // placed freely
     const QPointF at(10.5, 20.5);
     QMouseEvent release(QEvent::MouseButtonRelease, at, rig.state.grid.gridOverlay()->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(rig.state.grid.gridOverlay(), &release);
-    QTest::keyRelease(&rig.box, Qt::Key_Control);
+    sendKey(&rig.box, Qt::Key_Control, false);
     // The screen pixel (10, 20), whose first map pixel is floor(pixel / level).
     const QPoint corner(10 * (1 << shownLevel.shift) / shownLevel.magnification,
                         20 * (1 << shownLevel.shift) / shownLevel.magnification);

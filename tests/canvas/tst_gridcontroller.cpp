@@ -39,8 +39,8 @@ private Q_SLOTS:
     void otherValue();
     void menuInCurrentLanguage_data();
     void menuInCurrentLanguage();
-    void pointOutsideFullCellsDoesNothing_data();
-    void pointOutsideFullCellsDoesNothing();
+    void pointOutsideFullCellsSetsOnlyTheCurrentValue_data();
+    void pointOutsideFullCellsSetsOnlyTheCurrentValue();
     void togglingKeepsCellValues();
     void rebuildTakesNewCanvasSize();
 
@@ -54,7 +54,7 @@ void TestGridController::chooseFromMenu(CanvasRig &rig, QPoint openAt, QPoint ch
 {
     QWidget *overlay = rig.state.grid.gridOverlay();
     const QObject *owner = nullptr;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, {}, openAt); },
+    QVERIFY(answerMenu([&] { QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), openAt); },
                        [&](QMenu &menu) {
                            owner = menu.parent();
                            QCursor::setPos(overlay->mapToGlobal(chooseAt));
@@ -253,16 +253,16 @@ void TestGridController::shiftAndRightButtonSetCurrentValue()
     const CellGrid before = rig.map.cellValues();
     QWidget *overlay = rig.state.grid.gridOverlay();
 
-    QTest::keyPress(&rig.box, Qt::Key_Shift);
+    sendKey(&rig.box, Qt::Key_Shift, true);
     if (ctrl)
-        QTest::keyPress(&rig.box, Qt::Key_Control);
-    QTest::mousePress(overlay, Qt::RightButton, {}, pointer.first());
+        sendKey(&rig.box, Qt::Key_Control, true);
+    QTest::mousePress(overlay, Qt::RightButton, heldModifiers(), pointer.first());
     for (const QPoint point : pointer.mid(1))
         QTest::mouseMove(overlay, point);
-    QTest::mouseRelease(overlay, Qt::RightButton, {}, pointer.last());
-    QTest::keyRelease(&rig.box, Qt::Key_Shift);
+    QTest::mouseRelease(overlay, Qt::RightButton, heldModifiers(), pointer.last());
+    sendKey(&rig.box, Qt::Key_Shift, false);
     if (ctrl)
-        QTest::keyRelease(&rig.box, Qt::Key_Control);
+        sendKey(&rig.box, Qt::Key_Control, false);
     QCoreApplication::processEvents();
 
     QVERIFY(overlay->findChildren<QMenu *>().isEmpty()); // no menu
@@ -341,15 +341,16 @@ void TestGridController::menuInCurrentLanguage()
     rig.dialogs.inputReplies.emplace_back(QStringLiteral("5"));
     QStringList shown;
     QList<int> tags;
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
-                       [&](QMenu &menu) {
-                           for (const QAction *item : menu.actions()) {
-                               shown.append(item->text());
-                               tags.append(item->data().toInt());
-                           }
-                           QCursor::setPos(rig.state.grid.gridOverlay()->mapToGlobal(QPoint(10, 10)));
-                           chooseWithKeys(2)(menu);
-                       }));
+    QVERIFY(answerMenu(
+        [&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
+        [&](QMenu &menu) {
+            for (const QAction *item : menu.actions()) {
+                shown.append(item->text());
+                tags.append(item->data().toInt());
+            }
+            QCursor::setPos(rig.state.grid.gridOverlay()->mapToGlobal(QPoint(10, 10)));
+            chooseWithKeys(2)(menu);
+        }));
     QCOMPARE(shown, captions);
     QCOMPARE(tags, (QList<int>{0, 1, 2}));
     QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
@@ -357,7 +358,7 @@ void TestGridController::menuInCurrentLanguage()
     QCOMPARE(rig.map.cellValues()[0][0], 5);
 }
 
-void TestGridController::pointOutsideFullCellsDoesNothing_data()
+void TestGridController::pointOutsideFullCellsSetsOnlyTheCurrentValue_data()
 {
     QTest::addColumn<QPoint>("openAt");
     QTest::newRow("left of the canvas") << QPoint(-5, 100);
@@ -366,7 +367,9 @@ void TestGridController::pointOutsideFullCellsDoesNothing_data()
     QTest::newRow("right of the canvas") << QPoint(645, 100);
 }
 
-void TestGridController::pointOutsideFullCellsDoesNothing()
+// A choice in a menu opened outside the whole cells sets no cell, but its
+// value becomes the one the drags set, as a choice over a cell does.
+void TestGridController::pointOutsideFullCellsSetsOnlyTheCurrentValue()
 {
     QFETCH(QPoint, openAt);
     CanvasRig rig;
@@ -374,10 +377,13 @@ void TestGridController::pointOutsideFullCellsDoesNothing()
     rig.map.setCellValues({QRect(0, 1, 1, 1)}, 9);
     const CellGrid before = rig.map.cellValues();
     rig.showGrid();
-    for (const int tag : {0, 1, 2})
+    rig.dialogs.inputReplies.emplace_back(QStringLiteral("7"));
+    for (const auto &[tag, value] : {std::pair{2, 7}, std::pair{0, 0}, std::pair{1, 1}, std::pair{0, 0}}) {
         chooseFromMenu(rig, openAt, QPoint(10, 70), tag);
+        QCOMPARE(rig.grid().currentCellValue(), value);
+    }
     QCOMPARE(rig.map.cellValues(), before);
-    QVERIFY(rig.dialogs.shown.empty());
+    QCOMPARE(rig.dialogs.kinds(), QStringList{QStringLiteral("input")});
 }
 
 void TestGridController::togglingKeepsCellValues()
@@ -386,8 +392,9 @@ void TestGridController::togglingKeepsCellValues()
     QVERIFY(QTest::qWaitForWindowExposed(&rig.box));
     rig.map.setCellValues({QRect(2, 3, 1, 1)}, 9);
     rig.showGrid();
-    QVERIFY(answerMenu([&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, {}, QPoint(10, 10)); },
-                       dismissMenu()));
+    QVERIFY(answerMenu(
+        [&] { QTest::mouseRelease(rig.state.grid.gridOverlay(), Qt::RightButton, heldModifiers(), QPoint(10, 10)); },
+        dismissMenu()));
     QPointer<QWidget> overlay = rig.state.grid.gridOverlay();
 
     rig.grid().racsmutatoGombMouseUp();

@@ -32,7 +32,9 @@ enum Action {
     Cell,
     OtherCell,
     CanvasSize,
+    CanvasSizeSameGrid, // a canvas size that leaves the 8 x 8 grid its columns and rows
     GridSize,
+    OtherGridSize,
     ReplaceMap,
     ReplaceCells,
     Undo,
@@ -600,7 +602,13 @@ void TestMapHistory::savedState_data()
     row("cells saved after a cell", plenty, {Cell, SaveCells}, false, false);
     row("the picture saved leaves the cells unsaved", plenty, {Cell, Stamp, SavePicture}, false, true);
     row("a canvas size over cell values", plenty, {CanvasSize}, true, true);
-    row("a canvas size over no cell values", plenty, {GridSize, SaveCells, CanvasSize}, true, false);
+    // The cell-value file holds the grid's columns and rows, so new ones are a change even with every cell 0.
+    row("a canvas size over no cell values", plenty, {GridSize, SaveCells, CanvasSize}, true, true);
+    row("a canvas size keeping the grid over no cell values", plenty, {GridSize, SaveCells, CanvasSizeSameGrid}, true,
+        false);
+    row("a grid size over no cell values", plenty, {GridSize, SaveCells, OtherGridSize}, false, true);
+    row("a grid size over no cell values, taken back", plenty, {GridSize, SaveCells, OtherGridSize, Undo}, false,
+        false);
     row("a grid size over cell values", plenty, {GridSize}, false, true);
     row("a map replaced", plenty, {ReplaceMap}, true, true);
     row("a map replaced and saved", plenty, {ReplaceMap, SavePicture, SaveCells}, false, false);
@@ -647,8 +655,14 @@ void TestMapHistory::savedState()
         case CanvasSize:
             history.resizeCanvas(QSize(80, 80));
             break;
+        case CanvasSizeSameGrid:
+            history.resizeCanvas(QSize(100, 86));
+            break;
         case GridSize:
             history.setGridSize(QSize(8, 8));
+            break;
+        case OtherGridSize:
+            history.setGridSize(QSize(16, 16));
             break;
         case ReplaceMap:
             history.replaceMap(QSize(64, 48), patterned(QSize(64, 48), 7), QSize(16, 16),

@@ -46,5 +46,8 @@ click_at "$SMALL_GRID_BUTTON_X" "$SECOND_ROW_Y"
 wait_for_pixel $((canvas_x + 32)) "$canvas_row" "srgb(0,0,255)" "no grid line at x = 32"
 [ "$(pixel_at probe $((canvas_x + 16)) "$canvas_row")" = "srgb(0,0,0)" ] || fail "a grid line between 0 and 32"
 
-close_editor
+# The grid of other columns is a change of the cell values: closing asks first.
+ask_to_close "Mentés nélkül a változtatások elvesznek\\."
+xdotool key n
+expect_editor_end
 echo "1 passed, 0 failed"

@@ -1,5 +1,6 @@
 #include "platform/bitmap.h"
 #include "support/applicationreports.h"
+#include "support/failingdisksync.h"
 #include "support/saverrig.h"
 #include "support/scripteddialogs.h"
 #include "support/testfiles.h"
@@ -244,7 +245,7 @@ void TestMapSaver::failedWriteKeepsTheExistingFile_data()
     QTest::addColumn<QString>("how");
 
     for (const char *failing : {"picture", "cells"}) {
-        for (const char *how : {"folder missing", "stops half-way", "no write right"})
+        for (const char *how : {"folder missing", "stops half-way", "no write right", "sync fails"})
             QTest::addRow("%s, %s", failing, how) << QString::fromLatin1(failing) << QString::fromLatin1(how);
     }
 }
@@ -279,6 +280,7 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     m_rig->dialogs.questionAnswers = {true};
 
     std::unique_ptr<FileSizeLimit> limit;
+    std::optional<FailingDiskSync> failingSync;
     if (how == QLatin1StringView("stops half-way")) {
         limit = std::make_unique<FileSizeLimit>(failing == QLatin1StringView("picture") ? 1000 : 80000);
     } else if (how == QLatin1StringView("no write right")) {
@@ -299,10 +301,14 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
             QFile::setPermissions(lockedFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("folder rights do not stop this user (root); the half-way rows cover a failed write");
         }
+    } else if (how == QLatin1StringView("sync fails")) {
+        // The picture is synced first, so the cell row lets that one through.
+        failingSync.emplace(failing == QLatin1StringView("cells") ? 1 : 0);
     }
 
     clickSave();
     limit.reset();
+    failingSync.reset();
     QFile::setPermissions(QFileInfo(target).path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QStringList expected = failing == QLatin1StringView("picture")
@@ -312,6 +318,9 @@ void TestMapSaver::failedWriteKeepsTheExistingFile()
     QCOMPARE(m_rig->dialogs.kinds(), expected);
     QVERIFY2(m_rig->dialogs.errors().constFirst().contains(QFileInfo(target).fileName()),
              qPrintable(m_rig->dialogs.errors().constFirst()));
+    if (how == QLatin1StringView("sync fails"))
+        QVERIFY2(m_rig->dialogs.errors().constFirst().contains(QStringLiteral("Input/output error")),
+                 qPrintable(m_rig->dialogs.errors().constFirst()));
 
     // The existing file is whole, and no half-written file is left beside it.
     const QDir targetFolder = QFileInfo(target).dir();

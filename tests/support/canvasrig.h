@@ -7,6 +7,7 @@
 #include "core/terrainmap.h"
 #include "platform/bitmap.h"
 #include "platform/keystate.h"
+#include "pointerinput.h"
 #include "scripteddialogs.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
@@ -68,7 +69,7 @@ public:
     {
         const QPoint inContents = canvas->mapTo(contents, point);
         QWidget *target = contents->childAt(inContents);
-        QTest::mouseRelease(target, button, {}, target->mapFrom(contents, inContents));
+        QTest::mouseRelease(target, button, heldModifiers(), target->mapFrom(contents, inContents));
     }
 
     /// What the canvas box shows over rect of the canvas: the canvas with the grid on it.

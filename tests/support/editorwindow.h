@@ -74,8 +74,8 @@ public:
     /// The open windows of the main window other than menus: the colour-pick windows.
     QList<QWidget *> colourPickWindows() const { return colourPickWindowsOf(*window); }
 
-    void pressKey(Qt::Key key) { QTest::keyPress(window.get(), key); }
-    void releaseKey(Qt::Key key) { QTest::keyRelease(window.get(), key); }
+    void pressKey(Qt::Key key) { sendKey(window.get(), key, true); }
+    void releaseKey(Qt::Key key) { sendKey(window.get(), key, false); }
 
     /// Makes the main window the application's active one, as a person clicks
     /// it before typing into it: its shortcuts act only then, and its focus

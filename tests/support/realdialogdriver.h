@@ -139,10 +139,23 @@ private:
             button = box.button(QMessageBox::Ok);
             break;
         }
-        QTest::mouseClick(button, Qt::LeftButton);
+        // Every other box is answered by keys: arrows between its buttons, as a
+        // person looks for the answer, then Space on the answer.
+        m_byKeys = !m_byKeys;
+        if (!m_byKeys) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            return;
+        }
+        for (const Qt::Key arrow : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right}) {
+            if (QWidget *focused = QApplication::focusWidget(); focused && focused->window() == &box)
+                QTest::keyClick(focused, arrow);
+        }
+        button->setFocus();
+        QTest::keyClick(button, Qt::Key_Space);
     }
 
     ScriptedDialogs &m_script;
     QTimer m_poll;
     QList<QPointer<QWidget>> m_answered;
+    bool m_byKeys = false;
 };

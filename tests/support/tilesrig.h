@@ -3,6 +3,7 @@
 #include "applicationreports.h"
 #include "extrawindows.h"
 #include "platform/keystate.h"
+#include "pointerinput.h"
 #include "scripteddialogs.h"
 #include "tiles/sourceimagelist.h"
 #include "tiles/sourceimagemenu.h"
@@ -82,8 +83,8 @@ public:
     /// Switches the language the texts speak, as the window's language button does.
     void switchLanguage() { state.window.languageIndex = state.window.languageIndex == 0 ? 1 : 0; }
 
-    void pressKey(Qt::Key key) { QTest::keyPress(&window, key); }
-    void releaseKey(Qt::Key key) { QTest::keyRelease(&window, key); }
+    void pressKey(Qt::Key key) { sendKey(&window, key, true); }
+    void releaseKey(Qt::Key key) { sendKey(&window, key, false); }
 
     /// At a test's end: every dialog shown was one the test expected, and
     /// every error was reported at the edge of its handler.

@@ -1,3 +1,5 @@
+#include "core/pictureopening.h"
+#include "platform/pictureloader.h"
 #include "support/editorwindow.h"
 #include "support/testfiles.h"
 #include "support/testmain.h"
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void tooLargeIsRefusedWithItsSize();
     void refusalNamesItsCause_data();
     void refusalNamesItsCause();
+    void readFailureNamesTheSystemsReason_data();
+    void readFailureNamesTheSystemsReason();
 
 private:
     QTemporaryDir m_made;
@@ -250,6 +254,79 @@ void TestBadPictures::refusalNamesItsCause()
     QVERIFY(QTest::qWaitForWindowActive(editor.window.get()));
     QTest::keyClick(editor.window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(editor.dialogs.errors(), (QStringList{error.arg(path), error.arg(path)}));
+}
+
+namespace {
+
+// A picture file whose reading fails after its first bytes, as a disk that
+// cannot read a sector does.
+class FailingDevice : public QIODevice
+{
+public:
+    FailingDevice(QByteArray bytes, qint64 readable)
+        : m_bytes(std::move(bytes))
+        , m_readable(readable)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    bool isSequential() const override { return false; }
+    qint64 size() const override { return m_bytes.size(); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        if (at >= m_readable) {
+            setErrorString(QStringLiteral("Input/output error"));
+            return -1;
+        }
+        const qint64 length = std::min(maxSize, m_readable - at);
+        std::copy_n(m_bytes.constData() + at, length, data);
+        return length;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_readable;
+};
+
+} // namespace
+
+void TestBadPictures::readFailureNamesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qint64>("readable");
+
+    // In the header, and in the pixels.
+    // Every format of a reader of our own that Qt writes.
+    for (const char *format : {"png", "bmp", "tif", "jpg", "webp", "ico", "ppm"}) {
+        for (const qint64 readable : {qint64(20), qint64(200)})
+            QTest::addRow("%s, %lld bytes", format, qlonglong(readable)) << QString::fromLatin1(format) << readable;
+    }
+}
+
+void TestBadPictures::readFailureNamesTheSystemsReason()
+{
+    QFETCH(QString, format);
+    QFETCH(qint64, readable);
+
+    // Noise compresses badly, so that the PNG's pixel data lies past the bytes read.
+    QImage noise(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y * 13) % 256, (x + y * 53) % 256));
+    }
+    const QString path = m_made.filePath(QStringLiteral("noise.") + format);
+    QVERIFY(noise.save(path));
+    FailingDevice device(contentsOf(path), readable);
+    try {
+        loadPicture(device, format, path);
+        QFAIL("a picture whose reading fails was taken");
+    } catch (const PictureError &error) {
+        QCOMPARE(pictureRefusalMessage(error.refusal(), 1),
+                 QStringLiteral("Cannot read the picture \"%1\": it cannot be read: Input/output error").arg(path));
+    }
 }
 
 PLATKO_TEST_MAIN(TestBadPictures)

@@ -3,6 +3,7 @@
 #include "core/terrainmap.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
+#include "settings/cellvaluereader.h"
 #include "support/editorwindow.h"
 #include "support/progresswatcher.h"
 #include "support/testfiles.h"
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void readingWithProgressGivesTheSamePicture();
     void unreadableFileIsStillReported_data();
     void unreadableFileIsStillReported();
+    void cellValuesAreReadWithProgress_data();
+    void cellValuesAreReadWithProgress();
 
 private:
     void take(Road road, const QString &path);
@@ -197,6 +200,60 @@ void TestOpenProgress::unreadableFileIsStillReported()
     QCOMPARE(m_editor->dialogs.errors(), QStringList{expected});
     QCOMPARE(m_editor->state().sources.imageCount(), 0);
     QVERIFY(!m_editor->history().canUndo());
+}
+
+void TestOpenProgress::cellValuesAreReadWithProgress_data()
+{
+    QTest::addColumn<bool>("cancel");
+
+    QTest::newRow("read") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+// A large cell-value file is read on a worker while a progress dialog of its
+// own shows it; a cancel there leaves the map as it was, picture and all.
+void TestOpenProgress::cellValuesAreReadWithProgress()
+{
+    QFETCH(bool, cancel);
+
+    // One cell a pixel of the large picture: some 33 MB of text.
+    const QString cells = m_dir->filePath(QStringLiteral("large.txt"));
+    {
+        const QByteArray row = "(1" + QByteArray(",0").repeated(4095) + ")";
+        QByteArray text = "4095\r\n4095\r\n";
+        text.reserve(4096 * (row.size() + 3));
+        for (int r = 0; r < 4096; ++r)
+            text.append(row).append(r < 4095 ? ",\r\n" : "");
+        writeFile(cells, text);
+    }
+    const QSize canvasBefore = m_editor->map().canvasSize();
+    m_editor->dialogs.openAnswers = {m_largePicture, cells};
+    m_editor->dialogs.questionAnswers = {true};
+    const QString label = QStringLiteral("A cellaértékek megnyitása…");
+    ProgressWatcher watcher(*m_editor->window, [&](QProgressDialog &dialog) {
+        if (cancel && dialog.labelText() == label)
+            ProgressWatcher::clickCancel(dialog);
+    });
+    m_editor->typeKey(Qt::Key_O, Qt::ControlModifier);
+
+    const auto reading = std::ranges::find_if(
+        watcher.seen, [&](const ProgressWatcher::Seen &seen) { return seen.texts.value(1) == label; });
+    QVERIFY(reading != watcher.seen.end());
+    QVERIFY(reading->busy);
+    QCOMPARE(reading->texts, (QStringList{QStringLiteral("Megnyitás"), label, QStringLiteral("Mégse")}));
+    QCOMPARE(m_editor->dialogs.kinds(),
+             (QStringList{QStringLiteral("open"), QStringLiteral("question"), QStringLiteral("open")}));
+    if (cancel) {
+        QCOMPARE(m_editor->map().canvasSize(), canvasBefore);
+        QVERIFY(!m_editor->history().canUndo());
+        return;
+    }
+    QCOMPARE(m_editor->map().canvasSize(), QSize(4096, 4096));
+    QCOMPARE(m_editor->map().gridSize(), QSize(1, 1));
+    const CellValueReader::Result read = CellValueReader::load(cells, QSize(4096, 4096), QSize(64, 64));
+    QVERIFY(std::holds_alternative<ReadCellValues>(read));
+    QCOMPARE(m_editor->map().cellValues(), std::get<ReadCellValues>(read).cells);
+    QCOMPARE(m_editor->map().cellValues()[0][4095], 1);
 }
 
 PLATKO_TEST_MAIN(TestOpenProgress)

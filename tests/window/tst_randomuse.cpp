@@ -1,5 +1,7 @@
 #include "canvas/canvasview.h"
 #include "canvas/gridoverlay.h"
+#include "canvas/stamppoint.h"
+#include "canvas/viewtomap.h"
 #include "settings/cellvaluereader.h"
 #include "support/editorwindow.h"
 #include "support/popupmenus.h"
@@ -212,6 +214,8 @@ private:
     QString enterSize();
     QString fill();
     QString save();
+    QString resizeAndQuickSave();
+    QString tapShortcutThenStamp();
     QStringList savedFiles() const;
     void takeSavedFiles(const MapContent &written);
     QString pictureToOpen();
@@ -434,10 +438,11 @@ QString RandomUser::drag()
             if (ctrl)
                 m_editor.pressKey(Qt::Key_Control);
             QCursor::setPos(target->mapToGlobal(press));
-            QTest::mousePress(target, pressed, {}, press);
+            const Qt::KeyboardModifiers held = heldModifiers();
+            QTest::mousePress(target, pressed, held, press);
             for (const QPoint point : points.mid(1))
                 QTest::mouseMove(target, point);
-            QTest::mouseRelease(target, pressed, {}, points.constLast());
+            QTest::mouseRelease(target, pressed, held, points.constLast());
             if (ctrl)
                 m_editor.releaseKey(Qt::Key_Control);
             m_editor.releaseKey(Qt::Key_Shift);
@@ -506,11 +511,22 @@ QString RandomUser::enterSize()
     auto *field = m_editor.control<QLineEdit>(sizeFieldNames[which]);
     const QString text = sizeText(which < 2);
     field->setText(text);
+    // The arrows move the field's cursor and nothing else.
+    QString arrows;
+    if (chance(0.3)) {
+        field->setFocus();
+        for (int presses = number(1, 3); presses > 0; --presses) {
+            const bool left = chance(0.5);
+            m_editor.typeKey(left ? Qt::Key_Left : Qt::Key_Right);
+            arrows += left ? QStringLiteral(" Left") : QStringLiteral(" Right");
+        }
+    }
     const bool yes = chance(0.75);
     m_editor.dialogs.questionAnswers.push_back(yes);
     QTest::keyClick(field, chance(0.9) ? Qt::Key_Return : Qt::Key_Tab);
-    return QStringLiteral("enter \"%1\" in %2, answer %3")
-        .arg(text, QLatin1StringView(sizeFieldNames[which]), yes ? QStringLiteral("Yes") : QStringLiteral("No"));
+    return QStringLiteral("enter \"%1\"%2 in %3, answer %4")
+        .arg(text, arrows, QLatin1StringView(sizeFieldNames[which]),
+             yes ? QStringLiteral("Yes") : QStringLiteral("No"));
 }
 
 QString RandomUser::fill()
@@ -543,6 +559,118 @@ QString RandomUser::save()
     QTest::mouseClick(m_editor.control("mentesGomb"), Qt::LeftButton);
     takeSavedFiles(contentOf(m_editor.map()));
     return QStringLiteral("save as %1").arg(QFileInfo(picture).fileName());
+}
+
+// Saves the map, gives the canvas or the grid a new size, which sets every
+// cell to 0, and another one over those zeros, then saves again with Ctrl+S:
+// the files then hold the map as it is, so that it opens again with its cells.
+QString RandomUser::resizeAndQuickSave()
+{
+    QDir dir(m_dir.path());
+    for (const QString &file : savedFiles())
+        dir.remove(file);
+    const QString picture = m_dir.filePath(QStringLiteral("map.bmp"));
+    const QString cells = m_dir.filePath(QStringLiteral("map.txt"));
+    const auto newSize = [this] {
+        const int which = chance(0.5) ? number(0, 1) : number(4, 5);
+        auto *field = m_editor.control<QLineEdit>(sizeFieldNames[which]);
+        const QString text =
+            QString::number(which < 2 ? number(1, m_canvases == Canvases::Small ? 320 : 1000) : number(1, 200));
+        field->setText(text);
+        m_editor.dialogs.questionAnswers.push_back(true);
+        QTest::keyClick(field, Qt::Key_Return);
+        return QStringLiteral("%1 in %2").arg(text, QLatin1StringView(sizeFieldNames[which]));
+    };
+    const CellGrid &grid = m_editor.map().cellValues();
+    if (canvasArea() > 4'000'000 || qint64(grid.columns()) * grid.rows() > 1'000'000)
+        return QStringLiteral("no resize and save of a huge map");
+    const QString first = newSize();
+    m_editor.dialogs.saveAnswers = {picture, cells};
+    m_editor.dialogs.questionAnswers.push_back(true);
+    QTest::mouseClick(m_editor.control("mentesGomb"), Qt::LeftButton);
+    takeSavedFiles(contentOf(m_editor.map()));
+    const QString second = newSize();
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    m_editor.typeKey(Qt::Key_S, Qt::ControlModifier);
+    QString done = QStringLiteral("enter %1, save, enter %2 over zero cells, Ctrl+S").arg(first, second);
+    if (!m_editor.dialogs.errors().isEmpty())
+        return done + QStringLiteral(", refused");
+    const TerrainMap &map = m_editor.map();
+    const QImage written(picture);
+    const CellValueReader::Result read = CellValueReader::load(cells, written.size(), map.gridSize());
+    const auto *readCells = std::get_if<ReadCellValues>(&read);
+    // A picture with no pixels cannot be read back, nor opened as a map.
+    if (!map.canvasSize().isEmpty()) {
+        if (written.size() != map.canvasSize())
+            fail(QStringLiteral("%1 left a picture of %2").arg(done, textOf(written.size())));
+        else if (!readCells)
+            fail(QStringLiteral("%1 left a cell file that does not open with its picture: %2")
+                     .arg(done, std::get<CellValueFileError>(read).message(1)));
+        else if (readCells->cells != map.cellValues())
+            fail(QStringLiteral("%1 left other cell values than the map's").arg(done));
+    }
+    if (m_editor.history().pictureUnsaved() || m_editor.history().cellsUnsaved())
+        fail(QStringLiteral("%1 left the map unsaved").arg(done));
+    m_savedPicture = map.picture();
+    m_savedCanvas = map.canvasSize();
+    m_savedCells = map.cellValues();
+    m_pictureWritten = true;
+    m_cellsWritten = true;
+    return done;
+}
+
+// A quick tap of Ctrl+O or Ctrl+S whose dialog opens before Ctrl comes up:
+// the window never hears of the release, and only the next pointer event
+// tells what the keyboard holds. A stamp without Ctrl then snaps to the tile
+// size, as always.
+QString RandomUser::tapShortcutThenStamp()
+{
+    const MapHistory &history = m_editor.history();
+    const bool unsaved = history.pictureUnsaved() || history.cellsUnsaved();
+    // Ctrl+S only where it writes nothing: with nothing unsaved it only asks
+    // for a file when it has none, which is cancelled.
+    const bool open = unsaved || chance(0.5);
+    if (open) {
+        if (unsaved)
+            m_editor.dialogs.choiceAnswers.push_back(Answer::Cancel);
+        m_editor.dialogs.openAnswers.emplace_back(std::nullopt);
+    }
+    m_editor.dialogs.saveAnswers.emplace_back(std::nullopt);
+    m_editor.activate();
+    if (auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget()))
+        field->clearFocus();
+    QWindow *window = m_editor.window->windowHandle();
+    const Qt::Key key = open ? Qt::Key_O : Qt::Key_S;
+    QTest::simulateEvent(window, true, Qt::Key_Control, Qt::ControlModifier, QString(), false);
+    QTest::simulateEvent(window, true, key, Qt::ControlModifier, QString(), false);
+    QTest::simulateEvent(window, false, key, Qt::ControlModifier, QString(), false);
+    QString done = QStringLiteral("tap %1 with the release of Ctrl lost").arg(open ? u"Ctrl+O" : u"Ctrl+S");
+    const EditorState &state = m_editor.state();
+    auto *canvas = static_cast<CanvasView *>(m_editor.control("terepVaszon"));
+    const QPoint at = pointAround(canvas->size(), 0);
+    QTest::mouseMove(window, canvas->mapTo(m_editor.window.get(), at));
+    if (!state.picked.tileSelected() || state.grid.gridVisible()
+        || qint64(state.sizes.tileWidth) * state.sizes.tileHeight > 1'000'000)
+        return done;
+    TerrainMap expected;
+    expected.replaceMap(m_editor.map().canvasSize(), m_editor.map().picture().copy(), m_editor.map().gridSize(),
+                        m_editor.map().cellValues());
+    const TileBitmap &tile = *state.picked.tileBitmap();
+    const std::optional<QPoint> corner =
+        snapStampPoint(viewToMap(at, canvas->zoom()), QSize(state.sizes.tileWidth, state.sizes.tileHeight), false);
+    if (corner)
+        expected.stampTiles(tile.pixels, {*corner},
+                            tile.transparent ? std::optional(tile.transparentColor) : std::nullopt);
+    EditorWindow::releaseAt(canvas, Qt::LeftButton, at);
+    done += QStringLiteral(", then a stamp at %1,%2").arg(at.x()).arg(at.y());
+    if (m_editor.map().picture() != expected.picture())
+        fail(QStringLiteral("%1 did not land snapped at %2,%3")
+                 .arg(done)
+                 .arg(corner ? corner->x() : -1)
+                 .arg(corner ? corner->y() : -1));
+    return done;
 }
 
 QStringList RandomUser::savedFiles() const
@@ -1032,7 +1160,11 @@ QString RandomUser::tryToClose()
 QString RandomUser::act()
 {
     QString done;
-    switch (number(0, 33)) {
+    // A picked tile moves only by the arrows of a nudge.
+    const QPointer<QWidget> marker = m_editor.state().picked.selectionMarker();
+    const QPoint corner(m_editor.state().picked.selectionX, m_editor.state().picked.selectionY);
+    const int roll = number(0, 35);
+    switch (roll) {
     case 0:
     case 1:
         done = addPicture();
@@ -1096,11 +1228,20 @@ QString RandomUser::act()
     case 29:
         done = dropOnCanvas();
         break;
+    case 34:
+        done = resizeAndQuickSave();
+        break;
+    case 35:
+        done = tapShortcutThenStamp();
+        break;
     default:
         done = drag();
         break;
     }
     // Whatever a dialog did not ask for is not carried over to the next action.
+    if (roll != 7 && marker && marker == m_editor.state().picked.selectionMarker()
+        && corner != QPoint(m_editor.state().picked.selectionX, m_editor.state().picked.selectionY))
+        fail(QStringLiteral("%1 moved the picked tile").arg(done));
     ScriptedDialogs &dialogs = m_editor.dialogs;
     dialogs.openAnswers.clear();
     dialogs.saveAnswers.clear();
@@ -1240,8 +1381,8 @@ QString RandomUser::brokenInvariant() const
     if (!history.pictureUnsaved() && (picture != m_savedPicture || map.canvasSize() != m_savedCanvas))
         return QStringLiteral("the picture counts as saved but is not the one last saved");
     // Cells that are all 0 hold no values to lose, however many there are.
-    if (!history.cellsUnsaved() && map.cellValues() != m_savedCells
-        && (map.cellValues().hasValues() || m_savedCells.hasValues()))
+    // The grid's columns and rows are in the file too, so zeros of other dimensions differ.
+    if (!history.cellsUnsaved() && map.cellValues() != m_savedCells)
         return QStringLiteral("the cell values count as saved but are not the ones last saved");
     return {};
 }

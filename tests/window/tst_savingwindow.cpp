@@ -1,4 +1,5 @@
 #include "support/editorwindow.h"
+#include "support/failingdisksync.h"
 #include "support/progresswatcher.h"
 #include "support/testmain.h"
 #include "widgets/imagecontrol.h"
@@ -45,6 +46,7 @@ private Q_SLOTS:
 
     void mapStaysAsItIsWhileSaving();
     void closingKeepsTheWindowWhenTheSaveIsCancelled();
+    void failedSyncIsAFailedSave();
 
 private:
     void enterInField(const char *name, const QString &typed);
@@ -173,6 +175,44 @@ void TestSavingWindow::closingKeepsTheWindowWhenTheSaveIsCancelled()
              (QStringList{QStringLiteral("choice"), QStringLiteral("save")}));
     QCOMPARE(filesInFolder(), QStringList());
     QVERIFY(m_editor->window->history().pictureUnsaved());
+}
+
+// A disk that takes the bytes but fails to sync them fails the save: the
+// error is shown, the files saved before keep their bytes and the map stays
+// unsaved, so closing asks first.
+void TestSavingWindow::failedSyncIsAFailedSave()
+{
+    const QString picture = m_dir->filePath(QStringLiteral("map.bmp"));
+    const QString cells = m_dir->filePath(QStringLiteral("map.txt"));
+    m_editor->dialogs.saveAnswers = {picture, cells};
+    m_editor->dialogs.questionAnswers = {true};
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    const QByteArray savedPicture = contentsOf(picture);
+    const QByteArray savedCells = contentsOf(cells);
+    QVERIFY(!savedPicture.isEmpty() && !savedCells.isEmpty());
+
+    fill(second);
+    enterInField("racsszErtek", QStringLiteral("32"));
+    const MapHistory &history = m_editor->window->history();
+    QVERIFY(history.pictureUnsaved() && history.cellsUnsaved());
+    {
+        const FailingDiskSync failing;
+        m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    }
+
+    const QStringList errors = m_editor->dialogs.errors();
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.constFirst().contains(QStringLiteral("map.bmp"))
+                 && errors.constFirst().contains(QStringLiteral("Input/output error")),
+             qPrintable(errors.constFirst()));
+    QCOMPARE(contentsOf(picture), savedPicture);
+    QCOMPARE(contentsOf(cells), savedCells);
+    QCOMPARE(filesInFolder(), (QStringList{QStringLiteral("map.bmp"), QStringLiteral("map.txt")}));
+    QVERIFY(history.pictureUnsaved() && history.cellsUnsaved());
+
+    m_editor->dialogs.choiceAnswers = {Answer::Cancel};
+    QVERIFY(!m_editor->window->close());
+    QCOMPARE(m_editor->dialogs.kinds().constLast(), QStringLiteral("choice"));
 }
 
 PLATKO_TEST_MAIN(TestSavingWindow)
