@@ -30,8 +30,10 @@ run: configure
 	$(BUILD_DIR)/platko
 
 # The format and lint checks, every test, then the unit, widget and end-to-end
-# tests again under the sanitizers.
+# tests again under the sanitizers, and each fuzz target built and fed for 10 s
+# so that none of them stops building.
 test: lint unit-test sanitize-test
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=10
 
 # Unformatted code and clang-tidy findings fail; the lint reads the build's
 # compile commands and generated headers. clang-tidy reads each file alone,
@@ -75,8 +77,10 @@ sanitize-test:
 package-test: build
 	cd $(BUILD_DIR) && PLATKO_PACKAGE_TEST=1 ctest -R '^package_install$$' --output-on-failure
 
+# With a home folder and a session bus of its own, as the tests have: the
+# start-up row starts the editor and the minimal window with that bus.
 bench: build
-	QT_QPA_PLATFORM=offscreen $(BUILD_DIR)/platkobench
+	QT_QPA_PLATFORM=offscreen bash tests/private-session.sh $(BUILD_DIR)/platkobench
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
 # the picture loader, the reading of a map's picture, the TGA reader, the
@@ -84,7 +88,10 @@ bench: build
 # $(FUZZ_DIR)/artifacts-TARGET and belongs in tests/data/bad-pictures (or a
 # test of the cell-value reader); so does an input that takes longer than
 # FUZZ_SLOW_SECONDS, as slow-unit-*, such as a header that claims far more
-# pixels than its file holds.
+# pixels than its file holds. The run goes on past a crash, then fails while
+# an input that crashed a target, ran out of memory or timed out is kept; a
+# slow input alone does not fail it, since on a busy machine any input can be
+# slow.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \
@@ -98,7 +105,9 @@ fuzz:
 	    -report_slow_units=$(FUZZ_SLOW_SECONDS) \
 	    -rss_limit_mb=4096 -max_len=65536 -artifact_prefix=artifacts-$$target/ corpus-$$target seeds-$$target) \
 	  || exit 1; \
-	done
+	done; \
+	found=$$(find $(addprefix $(FUZZ_DIR)/artifacts-,$(FUZZ_TARGETS)) -type f ! -name 'slow-unit-*'); \
+	if [ -n "$$found" ]; then echo "inputs that crashed or hung the fuzz targets:" >&2; echo "$$found" >&2; exit 1; fi
 
 # The README's picture of the editor at work, as the end-to-end test leaves it.
 screenshot: build

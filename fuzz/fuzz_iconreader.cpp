@@ -7,7 +7,6 @@
 #include "platform/platformerror.h"
 
 #include <array>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -16,17 +15,13 @@ constexpr std::array extensions = {"ico", "cur", "icns"};
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+std::span<const char *const> pictureExtensions()
 {
-    startPictureFuzzing(argc, argv);
-    return 0;
+    return extensions;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzzPicture(PictureInput &input)
 {
-    if (size < 1)
-        return 0;
-    PictureInput input(data, size, extensions);
     try {
         const QImage picture = loadPicture(input.device, input.extension, QStringLiteral("fuzz"));
         if (picture.format() != pictureFormat || picture.bytesPerLine() != rowBytes24(picture.width()))
@@ -41,5 +36,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
     } catch (const PlatformError &) {
     }
-    return 0;
 }

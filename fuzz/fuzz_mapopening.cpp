@@ -49,25 +49,20 @@ bool qtReadsExactly(const std::uint8_t *file, std::size_t size, const QString &e
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+std::span<const char *const> pictureExtensions()
 {
-    startPictureFuzzing(argc, argv);
-    return 0;
+    return extensions;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzzPicture(PictureInput &input)
 {
-    if (size < 1)
-        return 0;
-    PictureInput input(data, size, extensions);
-    const std::uint8_t *file = data + 1;
     QImage picture;
     try {
         picture = loadPicture(input.device, input.extension, QStringLiteral("fuzz"));
     } catch (const PictureError &error) {
         if (error.refusal().kind == PictureRefusal::Kind::Damaged && error.refusal().reason.isEmpty())
             std::abort();
-        return 0;
+        return;
     }
     if (picture.isNull() || picture.format() != pictureFormat)
         std::abort();
@@ -79,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 std::abort();
         }
     }
-    if (qtReadsExactly(file, size - 1, input.extension)) {
+    const auto *file = reinterpret_cast<const std::uint8_t *>(input.bytes.constData());
+    if (qtReadsExactly(file, std::size_t(input.bytes.size()), input.extension)) {
         QBuffer again(&input.bytes);
         again.open(QIODevice::ReadOnly);
         QImageReader reader(&again, input.extension.toLatin1());
@@ -94,5 +90,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             }
         }
     }
-    return 0;
 }

@@ -5,7 +5,6 @@
 #include "platform/platformerror.h"
 
 #include <array>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -15,17 +14,13 @@ constexpr std::array extensions = {"",    "png", "xpm", "bmp", "cur", "ico",  "i
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+std::span<const char *const> pictureExtensions()
 {
-    startPictureFuzzing(argc, argv);
-    return 0;
+    return extensions;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+void fuzzPicture(PictureInput &input)
 {
-    if (size < 1)
-        return 0;
-    PictureInput input(data, size, extensions);
     try {
         const QImage picture = loadPicture(input.device, input.extension, QStringLiteral("fuzz"));
         // The editor converts every picture it keeps to 24 bits.
@@ -34,5 +29,4 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             std::abort();
     } catch (const PlatformError &) {
     }
-    return 0;
 }

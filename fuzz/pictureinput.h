@@ -1,37 +1,29 @@
 #pragma once
 
-#include "platform/pictureloader.h"
-
 #include <QBuffer>
-#include <QGuiApplication>
+#include <QByteArray>
+#include <QString>
 
 #include <cstdint>
+#include <span>
 
-/// What the picture fuzz targets share: Qt started on its offscreen platform
-/// with the editor's allocation limit, and the input read as a file whose
-/// extension its first byte chooses from a target's table.
-inline void startPictureFuzzing(int *argc, char ***argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication application(*argc, *argv);
-    applyPictureAllocationLimit();
-}
-
-/// The bytes after the first as a read-only device; the first byte picks the
-/// extension.
+/// One input of a picture fuzz target: the bytes after the first as a
+/// read-only file, whose extension the first byte picks from the target's table.
 class PictureInput
 {
 public:
-    template<typename Table>
-    PictureInput(const std::uint8_t *data, std::size_t size, const Table &extensions)
-        : extension(QString::fromLatin1(extensions[data[0] % extensions.size()]))
-        , bytes(QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1)))
-    {
-        device.setBuffer(&bytes);
-        device.open(QIODevice::ReadOnly);
-    }
+    PictureInput(const std::uint8_t *data, std::size_t size, std::span<const char *const> extensions);
 
     const QString extension;
     QByteArray bytes;
     QBuffer device;
 };
+
+// What each picture target defines. The entry points of libFuzzer, shared in
+// pictureinput.cpp, start Qt on its offscreen platform with the editor's
+// allocation limit and hand every input of at least one byte to fuzzPicture.
+
+/// The extensions the first byte of an input picks from.
+std::span<const char *const> pictureExtensions();
+/// Reads one input and aborts where the result breaks a rule.
+void fuzzPicture(PictureInput &input);

@@ -1,39 +1,59 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the editor need.
-# Usage: install-deps.sh [fuzz]
+# Installs the Debian packages the editor needs.
+# Usage: install-deps.sh [test|fuzz]
+#   (none)  what building and running the editor need
+#   test    that, and what make test needs: the checks, the tests and the fuzzing
+#   fuzz    that, and clang with its libFuzzer runtime for make fuzz
 # Only missing packages are installed, so running it again is cheap and safe.
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
+  libzstd-dev
+  # libpng, libtiff, libjpeg-turbo, giflib and libwebp read PNG, TIFF, JPEG,
+  # GIF and WebP.
+  libpng-dev libtiff-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
+  # Qt's own translations of its dialogs, and a font to draw the window in.
+  qt6-translations-l10n fonts-dejavu-core
+)
+
+# Fuzzing needs clang with its libFuzzer runtime.
+fuzzing=(clang libclang-rt-14-dev)
+
+testing=(
+  clang-format
   # Version 22 leaves the Qt and system headers out of its checks, three
   # times faster than Debian 12's own.
   clang-tidy-22
-  qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
-  libzstd-dev
+  # The benchmark and the end-to-end tests' own X clients.
   libx11-dev
-  fonts-dejavu-core
   desktop-file-utils appstream dpkg-dev
   xvfb xauth xdotool imagemagick
-  # Pictures: libpng, libtiff, libjpeg-turbo, giflib and libwebp read PNG,
-  # TIFF, JPEG, GIF and WebP; the picture test compares Go's image test data
-  # and other programs' files with Pillow's readings, writing some of them
-  # with libtiff's, libjpeg's, gifsicle's and libwebp's tools.
-  libpng-dev libtiff-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
-  golang-1.19-src python3-pil netpbm libtiff-tools libjpeg-turbo-progs gifsicle webp
+  # The picture test compares its pictures and other programs' files with
+  # Pillow's readings, writing some of them with libtiff's, libjpeg's,
+  # gifsicle's and libwebp's tools.
+  python3-pil netpbm libtiff-tools libjpeg-turbo-progs gifsicle webp
   # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
-  # Qt's own translations and the locale definitions the end-to-end tests compile
-  weston qt6-wayland openbox x11-utils qt6-translations-l10n locales
-  # The end-to-end tests give the editor a session bus of its own. With dbus-x11
-  # a program that finds no session bus starts one that writes into the home
-  # folder, so its presence lets the tests see that they never leave it to do so.
+  # and the locale definitions the end-to-end tests compile
+  weston qt6-wayland openbox x11-utils locales
+  # Every test gets a session bus of its own. With dbus-x11 a program that
+  # finds no session bus starts one that writes into the home folder, so its
+  # presence lets the tests see that they never leave it to do so.
   dbus-daemon dbus-x11
+  # make test also feeds each fuzz target for a few seconds.
+  "${fuzzing[@]}"
 )
 
-# Fuzzing needs clang with its libFuzzer runtime; only "install-deps.sh fuzz" brings it.
-if [ "${1:-}" = fuzz ]; then
-  packages+=(clang libclang-rt-14-dev)
-fi
+case "${1:-}" in
+  "") ;;
+  test) packages+=("${testing[@]}") ;;
+  fuzz) packages+=("${fuzzing[@]}") ;;
+  *)
+    echo "usage: $0 [test|fuzz]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

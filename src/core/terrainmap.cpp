@@ -16,11 +16,6 @@ TerrainMap::TerrainMap(QObject *parent)
 {
 }
 
-bool TerrainMap::hasCell(QPoint cell) const
-{
-    return cell.x() >= 0 && cell.y() >= 0 && cell.x() < m_cellValues.columns() && cell.y() < m_cellValues.rows();
-}
-
 QList<QRect> TerrainMap::stampArea(const QList<QPoint> &corners, QSize tile) const
 {
     QList<QRect> areas;

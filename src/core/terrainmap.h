@@ -38,8 +38,6 @@ public:
     int gridHeight() const { return m_gridSize.height(); }
     QSize gridSize() const { return m_gridSize; }
 
-    /// Whether cell (column, row) is one of the grid's whole cells.
-    bool hasCell(QPoint cell) const;
     /// What of the picture tiles of size tile with their top-left corners at
     /// corners would draw on: rectangles inside it that do not overlap, as
     /// tiledAreas joins them; none when the tiles fall off the canvas.

@@ -12,7 +12,8 @@ QList<QRect> tiledAreas(QList<QPoint> corners, QSize tile)
         return {QRect(corners.constFirst(), tile)};
     const auto above = [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() < b.y() : a.x() < b.x(); };
     std::ranges::sort(corners, above);
-    corners.erase(std::ranges::unique(corners).begin(), corners.end());
+    // clang 14 cannot build the subrange that std::ranges::unique returns for a QList.
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end()); // NOLINT(modernize-use-ranges)
 
     // Runs of tiles side by side, in the order of their corners.
     QList<QRect> runs;

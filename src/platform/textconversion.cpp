@@ -39,8 +39,3 @@ std::int32_t textToInt(QStringView text)
         return *value;
     throw PlatformError(QStringLiteral("\"%1\" is not a valid whole number").arg(text.toString()));
 }
-
-std::int32_t textToIntOr(QStringView text, std::int32_t fallback)
-{
-    return parseInt32(text).value_or(fallback);
-}

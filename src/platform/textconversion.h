@@ -11,6 +11,3 @@ std::optional<std::int32_t> parseInt32(QStringView text);
 
 /// parseInt32, raising a PlatformError that names the text when it fails.
 std::int32_t textToInt(QStringView text);
-
-/// parseInt32, giving fallback when it fails.
-std::int32_t textToIntOr(QStringView text, std::int32_t fallback);

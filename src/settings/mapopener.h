@@ -38,7 +38,6 @@ public:
 
     /// The most memory the old and new maps, with the history, may take
     /// together while a map opens, as for a size typed in a field.
-    std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
 private:

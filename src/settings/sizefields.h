@@ -52,7 +52,6 @@ public:
     /// with the map's history, may take together while a size changes; at
     /// start the machine's physical memory, since pages beyond it could not
     /// all be used at once. The history is given up first when that makes room.
-    std::int64_t memoryLimit() const { return m_memoryLimit; }
     void setMemoryLimit(std::int64_t bytes) { m_memoryLimit = bytes; }
 
 private:

@@ -11,8 +11,8 @@
 #include "widgets/editorstate.h"
 #include "widgets/handleredge.h"
 #include "widgets/keyboardfocus.h"
-#include "widgets/pointer.h"
 
+#include <QCursor>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -74,9 +74,10 @@ void TileSelection::fcsegerkatt(Qt::MouseButton button, QPoint position)
 int TileSelection::pictureUnderPointer(int x) const
 {
     // The height comes from the pointer in the column's content coordinates: its
-    // place in the column's view plus the scrolling.
-    const int y =
-        screenToClient(*m_column.viewport(), pointerScreenPosition()).y() + m_column.verticalScrollBar()->value();
+    // place in the column's view plus the scrolling. Where the platform tells a
+    // program the pointer only over its own windows (Wayland), QCursor gives the
+    // place of the last pointer event, which for a click's handler is the click's.
+    const int y = m_column.viewport()->mapFromGlobal(QCursor::pos()).y() + m_column.verticalScrollBar()->value();
     for (int i = 0; i < m_sources.imageCount(); ++i) {
         const ImageControl *image = m_sources.sourceImages()[std::size_t(i)];
         if (image->x() <= x && x <= image->x() + image->width() && image->y() <= y && y <= image->y() + image->height())
@@ -90,7 +91,7 @@ void TileSelection::pickTile(int index, QPoint position)
     const ImageControl *image = m_sources.sourceImages()[std::size_t(index)];
     QPoint origin = position;
     if (m_keys.isDown(Qt::Key_Control)) {
-        const QPoint inPicture = screenToClient(*image, pointerScreenPosition());
+        const QPoint inPicture = image->mapFromGlobal(QCursor::pos());
         origin =
             QPoint(snapToMultiple(inPicture.x(), m_sizes.tileWidth), snapToMultiple(inPicture.y(), m_sizes.tileHeight));
     }

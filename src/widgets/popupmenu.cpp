@@ -1,8 +1,8 @@
 #include "popupmenu.h"
 
 #include "handleredge.h"
-#include "pointer.h"
 
+#include <QCursor>
 #include <QMenu>
 #include <QPointer>
 
@@ -21,7 +21,7 @@ void runMenu(QWidget &parent, const QList<MenuItem> &items, const std::function<
     const MenuRelease release{new QMenu(&parent)};
     for (const MenuItem &item : items)
         release.menu->addAction(item.caption)->setData(item.tag);
-    const QAction *chosen = release.menu->exec(pointerScreenPosition());
+    const QAction *chosen = release.menu->exec(QCursor::pos());
     if (chosen && release.menu)
         reportErrorsOf([&] { command(*chosen); });
 }

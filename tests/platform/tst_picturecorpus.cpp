@@ -13,11 +13,11 @@
 
 /// Pictures that this project did not make, read by the editor and compared
 /// pixel for pixel with another program's reading of them: Go's image test
-/// data and its part of the public PNG test suite (from Debian's Go source
-/// package), and pictures that Pillow, ImageMagick, netpbm, tiffcp, cjpeg,
-/// gifsicle and cwebp write while the test runs, with some written byte by
-/// byte whose colours follow from the format's definition. picturecorpus.py
-/// writes them and gives the other readings. Cut copies of each are refused.
+/// data and its part of the public PNG test suite (tests/data/outside), and
+/// pictures that Pillow, ImageMagick, netpbm, tiffcp, cjpeg, gifsicle and
+/// cwebp write while the test runs, with some written byte by byte whose
+/// colours follow from the format's definition. picturecorpus.py writes them
+/// and gives the other readings. Cut copies of each are refused.
 class TestPictureCorpus : public QObject
 {
     Q_OBJECT
@@ -54,17 +54,6 @@ QString script()
     return QFINDTESTDATA("platform/picturecorpus.py");
 }
 
-QString goImageFolder()
-{
-    const QStringList roots = QDir(QStringLiteral("/usr/share")).entryList({QStringLiteral("go-*")}, QDir::Dirs);
-    for (const QString &root : roots) {
-        QString folder = QStringLiteral("/usr/share/%1/src/image").arg(root);
-        if (QDir(folder).exists(QStringLiteral("png/testdata/pngsuite")))
-            return folder;
-    }
-    return {};
-}
-
 // Files that the editor refuses, rightly, with what its refusal names: they
 // are damaged in a way the other reader overlooks, or of a kind it does not
 // read either.
@@ -92,8 +81,8 @@ QStringList corpusFiles(const QString &written)
     QStringList files;
     for (const QString &name : QDir(written).entryList(QDir::Files, QDir::Name))
         files.append(QDir(written).filePath(name));
-    const QString go = goImageFolder();
-    for (const char *folder : {"testdata", "png/testdata", "png/testdata/pngsuite"}) {
+    const QString go = QFINDTESTDATA("data/outside/go");
+    for (const char *folder : {"testdata", "png-testdata", "pngsuite"}) {
         const QDir dir(go + u'/' + QLatin1StringView(folder));
         for (const QString &name : dir.entryList(
                  {QStringLiteral("*.png"), QStringLiteral("*.gif"), QStringLiteral("*.jpeg"), QStringLiteral("*.bmp")},
@@ -135,7 +124,7 @@ Difference compare(const QImage &ours, const QImage &theirs, int tolerance)
 void TestPictureCorpus::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    QVERIFY2(!goImageFolder().isEmpty(), "Go's image test data is missing: run scripts/install-deps.sh");
+    QVERIFY2(!QFINDTESTDATA("data/outside/go").isEmpty(), "tests/data/outside/go is missing");
     const QString written = m_dir.filePath(QStringLiteral("written"));
     QProcess writing;
     writing.start(QStringLiteral("/usr/bin/python3"), {script(), QStringLiteral("write"), written});

@@ -45,8 +45,10 @@ void TestTextConversion::conversions()
     QFETCH(bool, valid);
     QFETCH(int, value);
 
-    QCOMPARE(textToIntOr(text, 42), valid ? value : 42);
+    const std::optional<std::int32_t> parsed = parseInt32(text);
+    QCOMPARE(parsed.has_value(), valid);
     if (valid) {
+        QCOMPARE(*parsed, value);
         QCOMPARE(textToInt(text), value);
     } else {
         try {

@@ -1,0 +1,173 @@
+// The editor's start-up beside a minimal Qt window's.
+#include "paths.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QList>
+
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+/// A private X server for the start-up figures; isRunning() is false when
+/// Xvfb cannot be started here.
+class XServer
+{
+public:
+    XServer()
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const char *argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x800x24", "-nolisten", "tcp", nullptr};
+        const bool spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, const_cast<char **>(argv), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned) {
+            pollfd ready{fds[0], POLLIN, 0};
+            char number[16] = {};
+            if (poll(&ready, 1, 10000) == 1 && read(fds[0], number, sizeof number - 1) > 0)
+                m_display = QByteArray(":") + QByteArray(number).trimmed();
+        } else {
+            m_pid = 0;
+        }
+        close(fds[0]);
+        if (!m_display.isEmpty())
+            m_connection = XOpenDisplay(m_display.constData());
+    }
+
+    ~XServer()
+    {
+        if (m_connection)
+            XCloseDisplay(m_connection);
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool isRunning() const { return m_connection != nullptr; }
+
+    /// Seconds from starting program to its first top-level window being mapped.
+    double timeToWindow(const QString &program)
+    {
+        XSelectInput(m_connection, DefaultRootWindow(m_connection), SubstructureNotifyMask);
+        XSync(m_connection, True);
+
+        QList<QByteArray> variables;
+        for (char **variable = environ; *variable; ++variable) {
+            const QByteArray text(*variable);
+            if (!text.startsWith("DISPLAY=") && !text.startsWith("QT_QPA_PLATFORM=")
+                && !text.startsWith("WAYLAND_DISPLAY="))
+                variables.append(text);
+        }
+        variables.append("DISPLAY=" + m_display);
+        variables.append("QT_QPA_PLATFORM=xcb");
+        std::vector<char *> envp;
+        for (QByteArray &variable : variables)
+            envp.push_back(variable.data());
+        envp.push_back(nullptr);
+        QByteArray path = program.toLocal8Bit();
+        char *argv[] = {path.data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        pid_t child = 0;
+        if (posix_spawn(&child, path.constData(), &actions, nullptr, argv, envp.data()) != 0)
+            qFatal("cannot start %s", path.constData());
+        posix_spawn_file_actions_destroy(&actions);
+        double seconds = -1;
+        while (seconds < 0) {
+            if (!XPending(m_connection)) {
+                pollfd ready{ConnectionNumber(m_connection), POLLIN, 0};
+                if (poll(&ready, 1, 20000) != 1)
+                    qFatal("%s showed no window", path.constData());
+                continue;
+            }
+            XEvent event;
+            XNextEvent(m_connection, &event);
+            if (event.type == MapNotify && !event.xmap.override_redirect)
+                seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        kill(child, SIGTERM);
+        waitpid(child, nullptr, 0);
+        XSelectInput(m_connection, DefaultRootWindow(m_connection), NoEventMask);
+        return seconds;
+    }
+
+private:
+    pid_t m_pid = 0;
+    QByteArray m_display;
+    Display *m_connection = nullptr;
+};
+
+} // namespace
+
+void measureStartup(std::vector<TableRow> &rows)
+{
+    progress(QStringLiteral("start-up"));
+    const auto notRun = [&](const QString &why) {
+        rows.push_back({QStringLiteral("start-up"),
+                        QStringLiteral("not run: %1").arg(why),
+                        {},
+                        {},
+                        {},
+                        0,
+                        QStringLiteral("≤ 1.5"),
+                        false});
+    };
+    // Both programs start with a session bus, as on a desktop. Without one
+    // libdbus would start a bus of its own for each, which writes into the
+    // home folder and is no desktop's start-up.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        notRun(QStringLiteral("no session bus (make bench gives one)"));
+        return;
+    }
+    XServer server;
+    if (!server.isRunning()) {
+        notRun(QStringLiteral("Xvfb cannot be started"));
+        return;
+    }
+    const QString folder = QCoreApplication::applicationDirPath();
+    const QString editor = folder + QStringLiteral("/platko");
+    const QString minimal = folder + QStringLiteral("/minimalwindow");
+    const int runs = smoke ? 1 : 21;
+    if (!smoke) {
+        // Once each untimed, so both start from a warm page cache.
+        server.timeToWindow(editor);
+        server.timeToWindow(minimal);
+    }
+    // The spawn is timed from inside; the rounds only take the two in turns.
+    std::vector<double> editorTimes;
+    std::vector<double> minimalTimes;
+    medianSecondsInTurns({{[&] { editorTimes.push_back(server.timeToWindow(editor)); }},
+                          {[&] { minimalTimes.push_back(server.timeToWindow(minimal)); }}},
+                         Budget{runs, runs, 0});
+    std::ranges::sort(editorTimes);
+    std::ranges::sort(minimalTimes);
+    const double editorTime = editorTimes[editorTimes.size() / 2];
+    const double minimalTime = minimalTimes[minimalTimes.size() / 2];
+    const double ratio = editorTime / minimalTime;
+    rows.push_back({QStringLiteral("start-up"), QStringLiteral("start to window mapped in Xvfb, with a session bus"),
+                    milliseconds(editorTime), QStringLiteral("minimal Qt window program, with the same bus"),
+                    milliseconds(minimalTime), ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+}
