@@ -13,6 +13,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -114,6 +115,30 @@ void skipToEnd(GifFileType *gif, const GifInput &input)
     }
 }
 
+// Paints the parts of the screen that the picture leaves uncovered.
+void fillOutside(QImage &picture, const GifImageDesc &frame, GifColorType background)
+{
+    const int left = std::clamp(frame.Left, 0, picture.width());
+    const int right = std::clamp(frame.Left + frame.Width, left, picture.width());
+    const int top = std::clamp(frame.Top, 0, picture.height());
+    const int bottom = std::clamp(frame.Top + frame.Height, top, picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        stopIfCancelled();
+        const bool covered = y >= top && y < bottom;
+        uchar *row = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x) {
+            if (covered && x == left)
+                x = right;
+            if (x >= picture.width())
+                break;
+            uchar *to = row + qsizetype(x) * 3;
+            to[0] = background.Red;
+            to[1] = background.Green;
+            to[2] = background.Blue;
+        }
+    }
+}
+
 // The rows of an interlaced picture in the order they are stored.
 std::vector<int> storedRowOrder(int height, bool interlaced)
 {
@@ -160,20 +185,6 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
                               + std::to_string(frame.Height) + " pixels");
 
     QImage picture = allocate(QSize(width, height));
-    if (frame.Left != 0 || frame.Top != 0 || frame.Width != width || frame.Height != height) {
-        const ColorMapObject *screen = gif->SColorMap;
-        const GifColorType background = screen && gif->SBackGroundColor < screen->ColorCount
-            ? screen->Colors[gif->SBackGroundColor]
-            : GifColorType{0, 0, 0};
-        for (int y = 0; y < height; ++y) {
-            uchar *to = picture.scanLine(y);
-            for (int x = 0; x < width; ++x, to += 3) {
-                to[0] = background.Red;
-                to[1] = background.Green;
-                to[2] = background.Blue;
-            }
-        }
-    }
     std::vector<GifPixelType> indices(std::size_t(frame.Width));
     int largest = 0;
     for (const int y : storedRowOrder(frame.Height, frame.Interlace)) {
@@ -203,5 +214,11 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
         throw DecodingRefusal("a pixel's colour index " + std::to_string(largest) + " lies past its palette of "
                               + std::to_string(map->ColorCount) + " colours");
     skipToEnd(gif.get(), input);
+    // Only now, so that a file that claims a large screen and ends early is
+    // refused before the screen is painted.
+    const ColorMapObject *screen = gif->SColorMap;
+    fillOutside(picture, frame,
+                screen && gif->SBackGroundColor < screen->ColorCount ? screen->Colors[gif->SBackGroundColor]
+                                                                     : GifColorType{0, 0, 0});
     return picture;
 }

@@ -153,10 +153,17 @@ QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const Pictu
     if (headerBytes < 40 || headerBytes > 124)
         throw DecodingRefusal("its picture's information header of " + std::to_string(headerBytes)
                               + " bytes is none that an icon has");
-    if (entry.width <= 0 || entry.height <= 0)
+    // Sides past what a picture may have are refused by their size before
+    // any bytes are counted for them.
+    constexpr std::int64_t largestSide = std::int64_t(1) << 20;
+    if (entry.width <= 0 || entry.height <= 0 || entry.width > largestSide || entry.height > largestSide)
         throw DecodingRefusal("its picture has a size of " + std::to_string(entry.width) + " x "
                               + std::to_string(entry.height) + " pixels");
     const int bits = entry.depth;
+    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        throw DecodingRefusal("its picture has " + std::to_string(bits)
+                              + " bits a pixel, none of 1, 2, 4, 8, 16, 24 "
+                                "and 32");
     const std::uint32_t compression = le32(header + 16);
     std::uint64_t paletteEntries = 0;
     if (bits <= 8)
