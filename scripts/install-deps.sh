@@ -41,6 +41,9 @@ testing=(
   # finds no session bus starts one that writes into the home folder, so its
   # presence lets the tests see that they never leave it to do so.
   dbus-daemon dbus-x11
+  # The package test checks the .deb with lintian; the end-to-end tests set a
+  # large system font through qt6ct.
+  lintian qt6ct
   # make test also feeds each fuzz target for a few seconds.
   "${fuzzing[@]}"
 )

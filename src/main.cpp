@@ -1,7 +1,6 @@
 #include "platform/backgroundwork.h"
 #include "platform/nosettings.h"
 #include "platform/pictureloader.h"
-#include "platform/qttranslations.h"
 #include "platform/runtimefolder.h"
 #include "widgets/qtdialogs.h"
 #include "widgets/reportingapplication.h"
@@ -22,7 +21,6 @@ int main(int argc, char *argv[])
     ReportingApplication application(argc, argv);
     applyPictureAllocationLimit();
     keepNoSettingsBetweenRuns();
-    translateQtTexts(application, QLocale::system());
     QGuiApplication::setDesktopFileName(QStringLiteral("net.platko.Platko"));
 
     QtDialogs dialogs;

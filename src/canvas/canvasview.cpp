@@ -1,5 +1,6 @@
 #include "canvasview.h"
 
+#include "core/busywork.h"
 #include "devicepixels.h"
 #include "gridlayer.h"
 #include "platform/progress.h"
@@ -10,6 +11,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScopedValueRollback>
+#include <QScopeGuard>
+
+#include <optional>
 
 namespace {
 
@@ -150,13 +155,12 @@ void CanvasView::reduce()
 {
     if (!m_map)
         return;
-    const QImage &picture = m_map->picture();
-    std::unique_ptr<Progress> progress;
-    if (picture.sizeInBytes() >= longWorkBytes && m_longWorkProgress) {
-        progress = m_longWorkProgress();
-        progress->showBusy();
-    }
-    m_reduced.rebuild(picture);
+    // Shown as busy only once it has run long enough for a dialog, so that a
+    // reduction that ends sooner never flashes one.
+    std::optional<BusyWork> busy;
+    if (m_longWorkProgress)
+        busy.emplace(m_longWorkProgress);
+    m_reduced.rebuild(m_map->picture());
 }
 
 void CanvasView::mapChanged(const MapChange &change)
@@ -165,9 +169,14 @@ void CanvasView::mapChanged(const MapChange &change)
         // The sums of the old picture are of no use; a zoomed-out view needs new ones.
         m_reduced.clear();
         m_tiles.clear();
-        resize(m_zoom.viewSize(m_map->canvasSize()));
-        if (needsReduced())
-            reduce();
+        {
+            // Until they are made, the view keeps showing the old picture, at
+            // its old size, rather than a blank.
+            const QScopedValueRollback held(m_paintHeld, true);
+            const auto resized = qScopeGuard([this] { resize(m_zoom.viewSize(m_map->canvasSize())); });
+            if (needsReduced())
+                reduce();
+        }
         // The cells are new too, and the view may lay their tints.
         update();
         return;
@@ -195,6 +204,9 @@ void CanvasView::mapChanged(const MapChange &change)
 
 void CanvasView::paintEvent(QPaintEvent *event)
 {
+    // What the window shows of the view stays as it was painted last.
+    if (m_paintHeld)
+        return;
     QPainter painter(this);
     const QRect exposed = event->rect();
     QRect shown;

@@ -47,9 +47,9 @@ public:
     /// Shows the map at zoom, taking the canvas size there.
     void setZoom(ZoomLevel zoom);
 
-    /// Where reducing a canvas of longWorkBytes or more shows that it is busy.
+    /// Where reducing the canvas shows that it is busy, once it has run long
+    /// enough for a dialog.
     void setLongWorkProgress(std::function<std::unique_ptr<Progress>()> progress);
-    static constexpr qsizetype longWorkBytes = qsizetype(512) << 20;
 
     /// The memory the zoom keeps besides the map.
     std::size_t zoomBytes() const;
@@ -119,6 +119,8 @@ private:
     ViewTiles m_tiles;
     // Whether the kept tiles, and the view's paint, hold the grid's tints: laysTints at the last paint.
     bool m_tinted = false;
+    // While the means of a resized map are made: the view's paint leaves what it showed.
+    bool m_paintHeld = false;
     std::function<bool()> m_gridTints;
     std::function<std::unique_ptr<Progress>()> m_longWorkProgress;
     QImage m_pendingTile;

@@ -23,14 +23,14 @@ namespace {
 // One notch of a wheel, in eighths of a degree.
 constexpr int notch = 120;
 
+} // namespace
+
 QString percentText(ZoomLevel level, const WindowDialogs &dialogs)
 {
     QLocale locale(dialogs.languageIndex() == 0 ? QLocale::Hungarian : QLocale::English);
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return dialogs.text(TextId::ZoomLevelShown).arg(locale.toString(level.factor() * 100, 'g', 8));
 }
-
-} // namespace
 
 CanvasZoomer::CanvasZoomer(const WindowDialogs &dialogs, CanvasView &view, QAbstractScrollArea &box, QWidget &keysScope,
                            QObject *parent)

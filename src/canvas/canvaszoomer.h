@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QString>
 
 class CanvasView;
 class QAbstractScrollArea;
@@ -13,6 +14,9 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 class WindowDialogs;
+
+/// The zoom level as a percentage in the language the window speaks, "50 %".
+QString percentText(ZoomLevel level, const WindowDialogs &dialogs);
 
 /// Zooms and pans the canvas view in its scroll box. Ctrl with the wheel over
 /// the box zooms one level a notch about the pointer; Ctrl+= and Ctrl++ zoom

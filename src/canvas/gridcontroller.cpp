@@ -18,6 +18,7 @@
 #include "widgets/windowdialogs.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QPainter>
 
 #include <cmath>
@@ -197,13 +198,31 @@ void GridController::tvracsegerkatt(Qt::MouseButton button, QPoint position)
     }
     // The item goes to the cell under this release, wherever the pointer is when it is chosen.
     const std::optional<QPoint> cell = gridGeometry().cellAt(point);
-    popUpMenuAtPointer(*m_grid.gridOverlay(),
-                       {
-                           {m_dialogs.text(TextId::CellEmpty), SetEmpty},
-                           {m_dialogs.text(TextId::CellObstacle), SetObstacle},
-                           {m_dialogs.text(TextId::CellOtherValue), AskValue},
-                       },
+    popUpMenuAtPointer(*m_grid.gridOverlay(), cellMenuItems(),
                        [this, cell](const QAction &item) { atmenukatt(item, cell); });
+}
+
+QList<MenuItem> GridController::cellMenuItems() const
+{
+    return {
+        {m_dialogs.text(TextId::CellEmpty), SetEmpty},
+        {m_dialogs.text(TextId::CellObstacle), SetObstacle},
+        {m_dialogs.text(TextId::CellOtherValue), AskValue},
+    };
+}
+
+void GridController::openCellMenuFromKeyboard()
+{
+    if (!m_grid.gridVisible())
+        return;
+    // The part of the view that its box shows; the pointer counts where it is over that part.
+    const QWidget &viewport = *m_canvasBoxContents.parentWidget();
+    const QRect shown = QRect(m_view.mapFrom(&viewport, QPoint(0, 0)), viewport.size()).intersected(m_view.rect());
+    const QPoint pointer = m_view.mapFromGlobal(QCursor::pos());
+    const QPoint position = shown.contains(pointer) ? pointer : shown.center();
+    const std::optional<QPoint> cell = gridGeometry().cellAt(viewToMap(position, m_view.zoom()));
+    popUpMenuAt(*m_grid.gridOverlay(), m_view.mapToGlobal(position), cellMenuItems(),
+                [this, cell](const QAction &item) { atmenukatt(item, cell); });
 }
 
 void GridController::atmenukatt(const QAction &item, std::optional<QPoint> cell)

@@ -2,7 +2,9 @@
 
 #include "numbersprites.h"
 #include "strokepath.h"
+#include "widgets/popupmenu.h"
 
+#include <QList>
 #include <QObject>
 #include <QPoint>
 
@@ -48,6 +50,11 @@ public:
 
     std::uint8_t currentCellValue() const { return m_currentCellValue; }
 
+    /// The cell menu as the keyboard opens it with the grid shown: for the
+    /// cell under the pointer where it is over the shown canvas, else for the
+    /// cell at the middle of what the box shows.
+    void openCellMenuFromKeyboard();
+
 private:
     void mapChanged(const MapChange &change);
     void zoomChanged();
@@ -64,6 +71,7 @@ private:
     void tvracsegerkattDown(Qt::MouseButton button, QPoint position);
     void tvracsegerkattMove(QPoint position);
     void tvracsegerkatt(Qt::MouseButton button, QPoint position);
+    QList<MenuItem> cellMenuItems() const;
     // An item chosen in the menu opened over cell, or over no whole cell.
     void atmenukatt(const QAction &item, std::optional<QPoint> cell);
     void finishCellDrag(QPoint point);

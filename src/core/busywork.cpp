@@ -8,16 +8,20 @@
 #include <QCoreApplication>
 
 BusyWork::BusyWork(ProgressSource &source, TextId title, TextId label)
-    : m_source(source)
-    , m_title(title)
-    , m_label(label)
+    : BusyWork([&source, title, label] { return source.progress(title, label); })
+{
+}
+
+BusyWork::BusyWork(MakeProgress makeProgress)
+    : m_makeProgress(std::move(makeProgress))
     , m_since([] {
         QElapsedTimer started;
         started.start();
         return started;
     }())
-    , m_waiting(std::make_unique<WhileWorkersRun>([this](std::size_t pieces) { tick(pieces); }))
 {
+    if (!WhileWorkersRun::waitOnThisThread())
+        m_waiting = std::make_unique<WhileWorkersRun>([this](std::size_t pieces) { tick(pieces); });
 }
 
 BusyWork::~BusyWork() = default;
@@ -37,7 +41,7 @@ void BusyWork::tick(std::size_t pieces)
 Progress &BusyWork::progress()
 {
     if (!m_progress) {
-        m_progress = m_source.progress(m_title, m_label);
+        m_progress = m_makeProgress();
         m_progress->startBusySince(m_since.elapsed());
     }
     return *m_progress;

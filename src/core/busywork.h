@@ -17,12 +17,17 @@ enum class TextId;
 /// over threads run on other threads, and this one shows the work as busy
 /// (after the progress's usual delay) and lets the windows paint. The progress is made only for work of many pieces, so
 /// that small work never shows a dialog however soon progress would show it; small work only lets the windows paint.
-/// Made late, it still shows at the time it would have from the start of the work.
+/// Made late, it still shows at the time it would have from the start of the work. Made while another lives on
+/// the thread, it is part of that one's work, which goes on showing it.
 class BusyWork
 {
 public:
+    using MakeProgress = std::function<std::unique_ptr<Progress>()>;
+
     /// A busy progress from source, titled title with label.
     BusyWork(ProgressSource &source, TextId title, TextId label);
+    /// A busy progress that makeProgress makes when it is needed.
+    explicit BusyWork(MakeProgress makeProgress);
     BusyWork(const BusyWork &) = delete;
     BusyWork &operator=(const BusyWork &) = delete;
     ~BusyWork();
@@ -31,9 +36,7 @@ private:
     void tick(std::size_t pieces);
     Progress &progress();
 
-    ProgressSource &m_source;
-    TextId m_title;
-    TextId m_label;
+    MakeProgress m_makeProgress;
     std::unique_ptr<Progress> m_progress;
     QElapsedTimer m_since;
     std::int64_t m_ticks = 0;

@@ -108,6 +108,18 @@ constexpr Translation translations[] = {
     {TextId::FileKindBlockDevice, "blokkos eszköz", "a block device"},
     {TextId::FileKindSocket, "socket", "a socket"},
     {TextId::FileKindOther, "különleges fájl", "a special file"},
+    // The words of the file dialogs' filters.
+    {TextId::FilterPictures, "Képek", "Graphic"},
+    {TextId::FilterAllFiles, "Minden fájl", "All files"},
+    {TextId::FilterBitmaps, "Bitképek", "Bitmaps"},
+    {TextId::FilterCursor, "Kurzor", "Cursor"},
+    {TextId::FilterIcon, "Ikon", "Icon"},
+    {TextId::FilterMacIcon, "Mac OS X ikon", "Mac OS X Icon"},
+    // What screen readers call the column, the canvas box and the canvas.
+    {TextId::SourceColumnName, "Csempelapok", "Tile sheets"},
+    {TextId::CanvasBoxName, "Térkép", "Map"},
+    {TextId::CanvasName, "Vászon", "Canvas"},
+    {TextId::CanvasDescription, "%1 x %2 képpont, nagyítás: %3", "%1 x %2 pixels, zoom: %3"},
 };
 
 constexpr bool inEnumOrder()
@@ -116,7 +128,7 @@ constexpr bool inEnumOrder()
         if (translations[i].id != TextId(i))
             return false;
     }
-    return std::size(translations) == std::size_t(TextId::FileKindOther) + 1;
+    return std::size(translations) == std::size_t(TextId::CanvasDescription) + 1;
 }
 static_assert(inEnumOrder(), "one translation per text, in the order of TextId");
 

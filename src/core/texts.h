@@ -86,6 +86,19 @@ enum class TextId {
     FileKindBlockDevice,
     FileKindSocket,
     FileKindOther,
+    // The words of the file dialogs' filters.
+    FilterPictures,
+    FilterAllFiles,
+    FilterBitmaps,
+    FilterCursor,
+    FilterIcon,
+    FilterMacIcon,
+    // What screen readers call the column, the canvas box and the canvas, and
+    // how they describe the canvas (%1 x %2 its size, %3 the zoom).
+    SourceColumnName,
+    CanvasBoxName,
+    CanvasName,
+    CanvasDescription,
 };
 
 /// The text in the given language, chosen at the moment it is shown.

@@ -19,7 +19,10 @@ namespace {
 
 struct PictureFormat
 {
+    // The format's own name, the same in every language, or else the word
+    // that names it in the dialog's language.
     const char *description;
+    QString PictureFilterWords::*word;
     const char *qtFormat; // the name Qt's image reader knows the format by
     QList<const char *> extensions;
 };
@@ -27,18 +30,18 @@ struct PictureFormat
 const QList<PictureFormat> &pictureFormats()
 {
     static const QList<PictureFormat> formats = {
-        {"Portable Network Graphic", "png", {"png"}},
-        {"Pixmap", "xpm", {"xpm"}},
-        {"Bitmaps", "bmp", {"bmp"}},
-        {"Cursor", "cur", {"cur"}},
-        {"Icon", "ico", {"ico"}},
-        {"Mac OS X Icon", "icns", {"icns"}},
-        {"Joint Picture Expert Group", "jpeg", {"jpeg", "jpg", "jpe", "jfif"}},
-        {"Tagged Image File Format", "tiff", {"tif", "tiff"}},
-        {"Graphics Interchange Format", "gif", {"gif"}},
-        {"Portable PixMap", "ppm", {"pbm", "pgm", "ppm"}},
-        {"WebP", "webp", {"webp"}},
-        {"Truevision Targa", "tga", {"tga"}},
+        {"Portable Network Graphic", nullptr, "png", {"png"}},
+        {"Pixmap", nullptr, "xpm", {"xpm"}},
+        {nullptr, &PictureFilterWords::bitmaps, "bmp", {"bmp"}},
+        {nullptr, &PictureFilterWords::cursor, "cur", {"cur"}},
+        {nullptr, &PictureFilterWords::icon, "ico", {"ico"}},
+        {nullptr, &PictureFilterWords::macIcon, "icns", {"icns"}},
+        {"Joint Picture Expert Group", nullptr, "jpeg", {"jpeg", "jpg", "jpe", "jfif"}},
+        {"Tagged Image File Format", nullptr, "tiff", {"tif", "tiff"}},
+        {"Graphics Interchange Format", nullptr, "gif", {"gif"}},
+        {"Portable PixMap", nullptr, "ppm", {"pbm", "pgm", "ppm"}},
+        {"WebP", nullptr, "webp", {"webp"}},
+        {"Truevision Targa", nullptr, "tga", {"tga"}},
     };
     return formats;
 }
@@ -51,9 +54,10 @@ QString patternsOf(const PictureFormat &format)
     return patterns.join(u' ');
 }
 
-QString filterOf(const PictureFormat &format)
+QString filterOf(const PictureFormat &format, const PictureFilterWords &words)
 {
-    return QStringLiteral("%1 (%2)").arg(QLatin1StringView(format.description), patternsOf(format));
+    const QString name = format.description ? QString::fromLatin1(format.description) : words.*format.word;
+    return QStringLiteral("%1 (%2)").arg(name, patternsOf(format));
 }
 
 const PictureFormat *formatForExtension(const QString &extension)
@@ -319,23 +323,28 @@ QString englishDetail(const PictureRefusal &refusal)
 
 } // namespace
 
-QStringList pictureNameFilters()
+QStringList pictureNameFilters(const PictureFilterWords &words)
 {
     QStringList all;
     QStringList filters;
     for (const PictureFormat &format : pictureFormats()) {
         all.append(patternsOf(format));
-        filters.append(filterOf(format));
+        filters.append(filterOf(format, words));
     }
-    filters.prepend(QStringLiteral("Graphic (%1)").arg(all.join(u' ')));
-    filters.append(QStringLiteral("All files (*)"));
+    filters.prepend(QStringLiteral("%1 (%2)").arg(words.pictures, all.join(u' ')));
+    filters.append(allFilesFilter(words));
     return filters;
 }
 
-QStringList mapPictureNameFilters()
+QString allFilesFilter(const PictureFilterWords &words)
 {
-    QStringList filters = pictureNameFilters();
-    const QString bmp = filterOf(*formatForExtension(QStringLiteral("bmp")));
+    return QStringLiteral("%1 (*)").arg(words.allFiles);
+}
+
+QStringList mapPictureNameFilters(const PictureFilterWords &words)
+{
+    QStringList filters = pictureNameFilters(words);
+    const QString bmp = filterOf(*formatForExtension(QStringLiteral("bmp")), words);
     filters.removeOne(bmp);
     filters.prepend(bmp);
     return filters;

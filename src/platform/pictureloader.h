@@ -13,13 +13,28 @@
 class Progress;
 class QIODevice;
 
+/// The words of the file dialogs' filters that a language says its own way;
+/// the formats' own names (PNG's, JPEG's and the like) are the same in all.
+struct PictureFilterWords
+{
+    QString pictures = QStringLiteral("Graphic");
+    QString allFiles = QStringLiteral("All files");
+    QString bitmaps = QStringLiteral("Bitmaps");
+    QString cursor = QStringLiteral("Cursor");
+    QString icon = QStringLiteral("Icon");
+    QString macIcon = QStringLiteral("Mac OS X Icon");
+};
+
 /// The name filters for an open-picture dialog: every supported format
 /// together, then each format by itself, then all files.
-QStringList pictureNameFilters();
+QStringList pictureNameFilters(const PictureFilterWords &words = {});
 
 /// The same filters for opening a map's picture, with BMP, the format maps
 /// are saved in, offered first.
-QStringList mapPictureNameFilters();
+QStringList mapPictureNameFilters(const PictureFilterWords &words = {});
+
+/// The filter that shows every file.
+QString allFilesFilter(const PictureFilterWords &words = {});
 
 /// Why a picture file was not read, with what its message names.
 struct PictureRefusal

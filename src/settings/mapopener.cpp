@@ -56,7 +56,7 @@ void MapOpener::openMap()
     if (!m_saver.askToSaveChanges(MapSaver::Leaving::Opening))
         return;
     const QString start = folderOf(m_lastOpened.isEmpty() ? m_saver.pictureFile() : m_lastOpened);
-    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(), start);
+    const std::optional<QString> path = m_dialogs.openFile(mapPictureNameFilters(m_dialogs.filterWords()), start);
     if (!path || path->isEmpty())
         return;
     m_lastOpened = *path;
@@ -120,8 +120,9 @@ void MapOpener::loadCellValues(const QString &path)
 std::optional<ReadCellValues> MapOpener::chooseCellValues(const QString &picturePath, QSize canvas, QString &cellFile)
 {
     if (m_dialogs.askYesNo(TextId::OpenCellValuesQuestion, TextId::OpenCellValuesTitle)) {
-        const std::optional<QString> path = m_dialogs.openFile(
-            {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")}, cellValueFileBeside(picturePath));
+        const std::optional<QString> path =
+            m_dialogs.openFile({QStringLiteral(".txt (*.txt)"), allFilesFilter(m_dialogs.filterWords())},
+                               cellValueFileBeside(picturePath));
         if (path && !path->isEmpty()) {
             std::optional<ReadCellValues> read = readCellValues(*path, canvas);
             if (read)

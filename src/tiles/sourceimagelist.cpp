@@ -25,7 +25,7 @@ SourceImageList::SourceImageList(WindowDialogs &dialogs, SourcePictures &sources
 void SourceImageList::gombKepAdClick()
 {
     m_picked.dropTileSelection();
-    if (!m_openDialog.execute(m_dialogs.window()))
+    if (!m_openDialog.execute(m_dialogs.window(), m_dialogs.filterWords()))
         return;
     if (m_sources.imageCount() == maximumCount)
         return;
@@ -67,6 +67,8 @@ void SourceImageList::addPictureFile(const QString &path)
         image->move(0, 0);
     }
     image->resize(size);
+    // Screen readers tell the sheets apart by their files' names.
+    image->setAccessibleName(QFileInfo(path).fileName());
     image->setPicture(std::move(*m_sources.loadingPicture));
     m_sources.add(image.get());
     image->show();

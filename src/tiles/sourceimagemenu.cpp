@@ -11,8 +11,13 @@
 #include "widgets/windowdialogs.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -20,7 +25,7 @@ enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2 };
 
 } // namespace
 
-SourceImageMenu::SourceImageMenu(WindowDialogs &dialogs, SourcePictures &sources, const PickedTile &picked,
+SourceImageMenu::SourceImageMenu(WindowDialogs &dialogs, SourcePictures &sources, PickedTile &picked,
                                  SourceImageList &imageList)
     : m_dialogs(dialogs)
     , m_sources(sources)
@@ -29,15 +34,30 @@ SourceImageMenu::SourceImageMenu(WindowDialogs &dialogs, SourcePictures &sources
 {
 }
 
+QList<MenuItem> SourceImageMenu::items() const
+{
+    return {
+        {m_dialogs.text(TextId::MenuTransparency), Transparency},
+        {m_dialogs.text(TextId::MenuImageInfo), ImageInfo},
+        {m_dialogs.text(TextId::MenuRemoveImage), RemoveImage},
+    };
+}
+
 void SourceImageMenu::open()
 {
-    popUpMenuAtPointer(*m_dialogs.window(),
-                       {
-                           {m_dialogs.text(TextId::MenuTransparency), Transparency},
-                           {m_dialogs.text(TextId::MenuImageInfo), ImageInfo},
-                           {m_dialogs.text(TextId::MenuRemoveImage), RemoveImage},
-                       },
-                       [this](const QAction &item) { csempemenukatt(item); });
+    popUpMenuAtPointer(*m_dialogs.window(), items(), [this](const QAction &item) { csempemenukatt(item); });
+}
+
+void SourceImageMenu::openFromKeyboard()
+{
+    if (m_sources.imageCount() == 0)
+        return;
+    if (!m_picked.tileSelected())
+        m_picked.selectedImage = 0;
+    const ImageControl *sheet = m_sources.sourceImages()[m_picked.selectedImage];
+    const QPoint corner = m_picked.tileSelected() ? QPoint(m_picked.selectionX, m_picked.selectionY) : QPoint(0, 0);
+    popUpMenuAt(*m_dialogs.window(), sheet->mapToGlobal(corner), items(),
+                [this](const QAction &item) { csempemenukatt(item); });
 }
 
 void SourceImageMenu::csempemenukatt(const QAction &item)
@@ -75,16 +95,29 @@ void SourceImageMenu::openColourPickWindow()
 {
     // A dialog-type window is transient for the main window, so the desktop keeps it above
     // that window (a plain top-level window would fall behind it); it is shown without
-    // modality, and the main window stays usable while it is open.
-    auto *pickWindow = new QWidget(m_dialogs.window(), Qt::Dialog);
+    // modality, and the main window stays usable while it is open. Its title bar has a
+    // close button, and Escape closes it too, as it closes a dialog.
+    QWidget *mainWindow = m_dialogs.window();
+    auto *pickWindow = new QDialog(mainWindow, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     // The window keeps its own copy of the picture; closing it frees that copy.
     pickWindow->setAttribute(Qt::WA_DeleteOnClose);
-    pickWindow->setWindowTitle(m_dialogs.text(TextId::ColourPickCaption));
+    const QString instruction = m_dialogs.text(TextId::ColourPickCaption);
+    pickWindow->setWindowTitle(instruction);
+    pickWindow->setAccessibleName(instruction);
 
-    auto *image = new ImageControl(pickWindow);
-    image->move(0, 0);
+    // The title may be cut by the desktop, so the instruction stands above the picture as well.
+    auto *layout = new QVBoxLayout(pickWindow);
+    auto *label = new QLabel(instruction, pickWindow);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    // A sheet larger than the screen scrolls in the window.
+    auto *scroller = new QScrollArea(pickWindow);
+    scroller->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    auto *image = new ImageControl;
     image->setAutoSize(true);
     image->setPicture(m_sources.sourceImages()[m_picked.selectedImage]->picture());
+    scroller->setWidget(image);
+    layout->addWidget(scroller, 1);
     // The press is answered once its event is over: the message it shows runs an
     // event loop of its own, in which the window could otherwise be freed.
     connect(
@@ -94,10 +127,29 @@ void SourceImageMenu::openColourPickWindow()
         },
         Qt::QueuedConnection);
 
-    // Qt's own size for a new window (it would choose it when first shown), so it can be centred.
-    pickWindow->adjustSize();
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    pickWindow->move(screen.center() - pickWindow->rect().center());
+    // As large as shows the whole sheet, but with its frame no larger than the
+    // work area of the main window's screen, and centred there.
+    const QRect workArea = (mainWindow ? mainWindow->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+    const QSize frame =
+        mainWindow && mainWindow->isVisible() ? mainWindow->frameGeometry().size() - mainWindow->size() : QSize(0, 0);
+    // The size the layout asks for with the whole sheet in view.
+    scroller->setMinimumSize(image->size() + QSize(2, 2) * scroller->frameWidth());
+    const QSize wanted = pickWindow->sizeHint();
+    scroller->setMinimumSize(0, 0);
+    const int width = wanted.width();
+    const int height = wanted.height();
+    // Where one side does not fit, the other makes room for the scroll bar beside it.
+    const QSize room = workArea.size() - frame;
+    const int scrollBar = scroller->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroller);
+    const bool tooWide = width > room.width();
+    const bool tooHigh = height > room.height();
+    const QSize size =
+        QSize(tooHigh ? width + scrollBar : width, tooWide ? height + scrollBar : height).boundedTo(room);
+    // Only a side that does not fit scrolls: a sheet that fits shows whole, without bars.
+    scroller->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    scroller->setVerticalScrollBarPolicy(tooHigh ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    pickWindow->resize(size);
+    pickWindow->move(workArea.center() - QRect(QPoint(0, 0), size + frame).center());
     pickWindow->show();
 }
 

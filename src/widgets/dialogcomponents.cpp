@@ -16,9 +16,9 @@ QString folderOf(const QString &path)
     return path.isEmpty() ? QString() : QFileInfo(path).absolutePath();
 }
 
-bool OpenPictureDialog::execute(QWidget *parent)
+bool OpenPictureDialog::execute(QWidget *parent, const PictureFilterWords &words)
 {
-    const std::optional<QString> chosen = m_dialogs.openFile(parent, pictureNameFilters(), folderOf(m_fileName));
+    const std::optional<QString> chosen = m_dialogs.openFile(parent, pictureNameFilters(words), folderOf(m_fileName));
     if (!chosen)
         return false;
     m_fileName = *chosen;

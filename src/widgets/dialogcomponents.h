@@ -2,6 +2,8 @@
 
 #include "dialogs.h"
 
+struct PictureFilterWords;
+
 /// The open-picture dialog of the window, offering every readable picture
 /// format; the last confirmed name is kept in fileName, and the dialog starts
 /// in its folder the next time.
@@ -10,7 +12,9 @@ class OpenPictureDialog
 public:
     explicit OpenPictureDialog(Dialogs &dialogs);
 
-    bool execute(QWidget *parent);
+    /// Runs the dialog with its filters named in words; true when the user
+    /// chose a file.
+    bool execute(QWidget *parent, const PictureFilterWords &words);
     const QString &fileName() const { return m_fileName; }
 
 private:

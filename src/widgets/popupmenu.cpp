@@ -6,6 +6,8 @@
 #include <QMenu>
 #include <QPointer>
 
+#include <optional>
+
 namespace {
 
 /// Frees a menu on the way out, even when the command throws, unless its
@@ -16,22 +18,40 @@ struct MenuRelease
     ~MenuRelease() { delete menu.data(); }
 };
 
-void runMenu(QWidget &parent, const QList<MenuItem> &items, const std::function<void(const QAction &)> &command)
+void runMenu(QWidget &parent, std::optional<QPoint> at, const QList<MenuItem> &items,
+             const std::function<void(const QAction &)> &command)
 {
     const MenuRelease release{new QMenu(&parent)};
     for (const MenuItem &item : items)
         release.menu->addAction(item.caption)->setData(item.tag);
-    const QAction *chosen = release.menu->exec(QCursor::pos());
+    const QAction *chosen = release.menu->exec(at.value_or(QCursor::pos()));
     if (chosen && release.menu)
         reportErrorsOf([&] { command(*chosen); });
 }
 
 } // namespace
 
-void popUpMenuAtPointer(QWidget &parent, QList<MenuItem> items, std::function<void(const QAction &item)> command)
+namespace {
+
+void queueMenu(QWidget &parent, std::optional<QPoint> at, QList<MenuItem> items,
+               std::function<void(const QAction &item)> command)
 {
     // A call queued on parent is dropped when parent is freed before it runs.
     QMetaObject::invokeMethod(
-        &parent, [&parent, items = std::move(items), command = std::move(command)] { runMenu(parent, items, command); },
+        &parent,
+        [&parent, at, items = std::move(items), command = std::move(command)] { runMenu(parent, at, items, command); },
         Qt::QueuedConnection);
+}
+
+} // namespace
+
+void popUpMenuAtPointer(QWidget &parent, QList<MenuItem> items, std::function<void(const QAction &item)> command)
+{
+    queueMenu(parent, std::nullopt, std::move(items), std::move(command));
+}
+
+void popUpMenuAt(QWidget &parent, QPoint screenPoint, QList<MenuItem> items,
+                 std::function<void(const QAction &item)> command)
+{
+    queueMenu(parent, screenPoint, std::move(items), std::move(command));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
 #include <QString>
 
 #include <functional>
@@ -23,3 +24,7 @@ struct MenuItem
 /// event loop, removing the control that was clicked) happens while neither
 /// the menu nor the clicked control is inside one of its own event handlers.
 void popUpMenuAtPointer(QWidget &parent, QList<MenuItem> items, std::function<void(const QAction &item)> command);
+
+/// The same menu with its top-left corner at screenPoint, as the keyboard opens it.
+void popUpMenuAt(QWidget &parent, QPoint screenPoint, QList<MenuItem> items,
+                 std::function<void(const QAction &item)> command);

@@ -70,14 +70,30 @@ std::optional<QColor> QtDialogs::chooseColour(QWidget *parent, const QColor &ini
     return chosen;
 }
 
+namespace {
+
+// The question's explanatory sentence is its title, which a desktop may cut
+// to the width of the box; the box's text repeats it whole, above the short
+// question, so that no one answers without having read it.
+QMessageBox::StandardButton ask(QWidget *parent, const QString &body, const QString &title,
+                                QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(QMessageBox::Question, title, title, buttons, parent);
+    box.setInformativeText(body);
+    box.setTextFormat(Qt::PlainText);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+} // namespace
+
 bool QtDialogs::askYesNo(QWidget *parent, const QString &body, const QString &title)
 {
-    return QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return ask(parent, body, title, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &body, const QString &title)
 {
-    switch (QMessageBox::question(parent, title, body, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (ask(parent, body, title, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:

@@ -25,6 +25,12 @@ QString WindowDialogs::text(TextId id) const
     return ::text(id, m_window.languageIndex);
 }
 
+PictureFilterWords WindowDialogs::filterWords() const
+{
+    return {text(TextId::FilterPictures), text(TextId::FilterAllFiles), text(TextId::FilterBitmaps),
+            text(TextId::FilterCursor),   text(TextId::FilterIcon),     text(TextId::FilterMacIcon)};
+}
+
 bool WindowDialogs::askYesNo(TextId body, TextId title) const
 {
     return m_dialogs.askYesNo(m_window.Form1, text(body), text(title));

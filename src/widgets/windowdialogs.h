@@ -2,6 +2,7 @@
 
 #include "core/progresssource.h"
 #include "dialogs.h"
+#include "platform/pictureloader.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ public:
     std::uint8_t languageIndex() const;
     /// The text id in the language the window speaks now.
     QString text(TextId id) const;
+
+    /// The file dialogs' filter words in the language the window speaks now.
+    PictureFilterWords filterWords() const;
 
     /// The Yes/No question body under title; true for Yes.
     bool askYesNo(TextId body, TextId title) const;

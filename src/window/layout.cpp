@@ -73,13 +73,19 @@ int firstMisplacedControl(const WindowLayout &layout, const LayoutInput &in)
 WindowLayout fitWindowLayout(const LayoutInput &in)
 {
     const WindowLayout oneRow = computeWindowLayout(in);
-    const int first = firstMisplacedControl(oneRow, in);
+    int first = firstMisplacedControl(oneRow, in);
     if (first < 0)
         return oneRow;
+    // A field that does not fit takes its label along to the next row.
+    if (followsItsLabel[std::size_t(first)])
+        --first;
 
     // Rows after the first keep the one-row layout's gap between neighbours; a
     // negative gap there is an overlap, so that control starts a row of its own.
     const QRect &add = in.gombKepAd;
+    const auto gapBefore = [&oneRow](std::size_t i) {
+        return (oneRow.*topRowControls[i]).left() - rightEdge(oneRow.*topRowControls[i - 1]);
+    };
     WindowLayout out = oneRow;
     int row = 1;
     QRect previous;
@@ -87,9 +93,13 @@ WindowLayout fitWindowLayout(const LayoutInput &in)
         const QRect &inOneRow = oneRow.*topRowControls[i];
         int left = add.left();
         if (i > std::size_t(first)) {
-            const int gap = inOneRow.left() - rightEdge(oneRow.*topRowControls[i - 1]);
+            const int gap = gapBefore(i);
             left = rightEdge(previous) + gap;
-            if (gap < 0 || left + inOneRow.width() > in.windowWidth) {
+            // A label goes to the next row unless its field fits beside it.
+            int right = left + inOneRow.width();
+            if (i + 1 < topRowControls.size() && followsItsLabel[i + 1])
+                right += gapBefore(i + 1) + (oneRow.*topRowControls[i + 1]).width();
+            if (gap < 0 || right > in.windowWidth) {
                 ++row;
                 left = add.left();
             }

@@ -43,6 +43,11 @@ inline constexpr std::array<QRect WindowLayout::*, 16> topRowControls = {
     &WindowLayout::racsszErtek,
 };
 
+/// Which controls of topRowControls are fields that follow their label.
+inline constexpr std::array<bool, topRowControls.size()> followsItsLabel = {
+    false, true, false, true, false, false, false, false, true, false, true, false, false, true, false, true,
+};
+
 /// The sizes in LayoutInput of the controls of topRowControls, in the same order.
 inline constexpr std::array<QSize LayoutInput::*, topRowControls.size()> topRowSizes = {
     &LayoutInput::csszelFelirat,  &LayoutInput::csszelErtek,    &LayoutInput::csmagFelirat,
@@ -67,7 +72,8 @@ int firstMisplacedControl(const WindowLayout &layout, const LayoutInput &input);
 /// row is broken before the first control that would overlap or leave the
 /// window, and again wherever a further control would leave it: each new row
 /// starts at the add button's left edge, one add-button height lower, and
-/// keeps the one-row layout's order and gaps. The boxes keep their widths and
+/// keeps the one-row layout's order and gaps. A label and its field stay on
+/// one row: where the field would not fit, the row breaks before the label. The boxes keep their widths and
 /// start the rows' height plus 8 from the top, as below one row.
 WindowLayout fitWindowLayout(const LayoutInput &input);
 

@@ -3,8 +3,11 @@
 #include "ui_tform1.h"
 
 #include "canvas/canvascontrollers.h"
+#include "canvas/canvasview.h"
 #include "canvas/canvaszoomer.h"
+#include "canvas/gridcontroller.h"
 #include "core/busywork.h"
+#include "core/rowworkers.h"
 #include "core/texts.h"
 #include "layout.h"
 #include "platform/progress.h"
@@ -15,21 +18,38 @@
 #include "tiles/sourceimagemenu.h"
 #include "tiles/tcsempek.h"
 #include "tiles/tileselection.h"
+#include "widgets/accessibleframe.h"
 #include "widgets/filedroptarget.h"
 #include "widgets/handleredge.h"
+#include "widgets/menukey.h"
+#include "widgets/progressdialog.h"
 #include "windowcaptions.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 
 #include <algorithm>
 
 namespace {
+
+// The width of a size field that shows its longest value, 65535, whole.
+int widthForLongestValue(const QLineEdit &field)
+{
+    const int frame = field.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &field);
+    const QMargins margins = field.textMargins();
+    // Qt's line edit keeps two pixels of its own beside the text, and one for the cursor.
+    return field.fontMetrics().horizontalAdvance(QStringLiteral("65535")) + 2 * frame + 2 * 2 + 1 + margins.left()
+        + margins.right();
+}
 
 QList<QColor> presetCustomColours()
 {
@@ -56,7 +76,16 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
 {
     // The window is known to the state before its creation handler runs.
     m_state.window.Form1 = this;
+    announceAsFrame(*this);
     m_ui->setupUi(this);
+    // The form's sizes are the least the buttons take, and its widths the least
+    // the fields take (their height is their font's); a larger font makes them larger.
+    for (QWidget *button : std::initializer_list<QWidget *>{m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb,
+                                                            m_ui->racsmutatoGomb, m_ui->htszinGomb})
+        button->setMinimumSize(button->size());
+    for (QWidget *field : std::initializer_list<QWidget *>{m_ui->csszelErtek, m_ui->csmagErtek, m_ui->kepszelErtek,
+                                                           m_ui->kepmagErtek, m_ui->racsmErtek, m_ui->racsszErtek})
+        field->setMinimumWidth(field->width());
     // A click on a sheet, on the canvas or anywhere else that takes no focus of
     // its own takes it from the size fields, so that the window's keys act on
     // the map again. The window itself scrolls nothing with the arrows.
@@ -140,14 +169,29 @@ TForm1::TForm1(Dialogs &dialogs, QWidget *parent)
     redo->setKeys(redoKeys);
     connectHandler(redo, &QShortcut::activated, this, &TForm1::redoMapChange);
 
+    // Without a mouse: the Menu key or Shift+F10 opens the column's picture menu
+    // and, over the canvas, the cell menu.
+    connectHandler(new MenuKey(*m_ui->forrascsempelista), &MenuKey::pressed, m_sourceImageMenu.get(),
+                   &SourceImageMenu::openFromKeyboard);
+    connectHandler(new MenuKey(*m_ui->tvScrBox), &MenuKey::pressed, &m_canvasControllers->grid(),
+                   &GridController::openCellMenuFromKeyboard);
+    connect(&m_terrainMap, &TerrainMap::changed, this, &TForm1::describeCanvas);
+    connect(m_ui->terepVaszon, &CanvasView::zoomChanged, this, &TForm1::describeCanvas);
+
     FormCreate();
+    nameControls();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    if (m_closeAfterWork.isActive())
+        ProgressDialog::setAbandoning(false);
+}
 
 void TForm1::FormCreate()
 {
     m_state.window.languageIndex = 0;
+    speakQtTexts();
     m_state.picked.selectedImage = 0;
     m_state.sizes.tileWidth = 64;
     m_state.sizes.tileHeight = 64;
@@ -169,18 +213,35 @@ void TForm1::FormCreate()
     m_state.nudgeTimer->setInterval(25);
     connectHandler(m_state.nudgeTimer.get(), &QTimer::timeout, m_tileSelection.get(), &TileSelection::fcsgombnyomas);
     m_state.nudgeTimer->start();
+
+    m_closeAfterWork.setInterval(20);
+    connect(&m_closeAfterWork, &QTimer::timeout, this, &TForm1::closeAfterWork);
 }
 
 LayoutInput TForm1::layoutInput(QSize clientSize)
 {
-    // Labels take the width of their caption and edit fields the height of
-    // their font, as Qt measures them; the rules work from those sizes.
+    // Every control is as large as its caption needs in the current font, and
+    // no smaller than the form made it: labels take the width of their
+    // caption, buttons their caption's size, edit fields the height of their
+    // font and the width of the longest value; the rules work from those sizes.
+    const std::initializer_list<QAbstractButton *> buttons = {m_ui->gombKepAd, m_ui->nyelvGomb, m_ui->mentesGomb,
+                                                              m_ui->racsmutatoGomb, m_ui->htszinGomb};
+    const std::initializer_list<QLineEdit *> fields = {m_ui->csszelErtek, m_ui->csmagErtek, m_ui->kepszelErtek,
+                                                       m_ui->kepmagErtek, m_ui->racsmErtek, m_ui->racsszErtek};
     for (QLabel *label : {m_ui->csszelFelirat, m_ui->csmagFelirat, m_ui->kepszelFelirat, m_ui->kepmagFelirat,
                           m_ui->racsmFelirat, m_ui->racsszFelirat})
         label->adjustSize();
-    for (QLineEdit *edit : {m_ui->csszelErtek, m_ui->csmagErtek, m_ui->kepszelErtek, m_ui->kepmagErtek,
-                            m_ui->racsmErtek, m_ui->racsszErtek})
-        edit->resize(edit->width(), edit->sizeHint().height());
+    for (QAbstractButton *button : buttons)
+        button->resize(button->minimumSize().expandedTo(button->sizeHint()));
+    for (QLineEdit *field : fields)
+        field->resize(std::max(field->minimumWidth(), widthForLongestValue(*field)), field->sizeHint().height());
+    // The add button's height is the rows' pitch, so it is as high as the highest control of the row.
+    int rowHeight = m_ui->gombKepAd->height();
+    for (const QAbstractButton *button : buttons)
+        rowHeight = std::max(rowHeight, button->height());
+    for (const QLineEdit *field : fields)
+        rowHeight = std::max(rowHeight, field->height());
+    m_ui->gombKepAd->resize(m_ui->gombKepAd->width(), rowHeight);
 
     LayoutInput in;
     in.windowWidth = clientSize.width();
@@ -226,6 +287,24 @@ void TForm1::placeControls(const WindowLayout &layout)
     m_ui->racsszFelirat->setGeometry(layout.racsszFelirat);
     m_ui->racsszErtek->setGeometry(layout.racsszErtek);
     m_ui->forrascsempelista->setGeometry(layout.forrascsempelista);
+    orderTabs();
+}
+
+void TForm1::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // A new system font reaches the controls after the window, so the layout
+    // waits until every control has it; the rows are then worked out anew.
+    if (event->type() == QEvent::FontChange && !m_relayoutQueued) {
+        m_relayoutQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_relayoutQueued = false;
+                placeControls(fitWindowLayout(layoutInput(size())));
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
@@ -249,9 +328,61 @@ void TForm1::nyelvGombClick()
         else if (auto *button = qobject_cast<QAbstractButton *>(control))
             button->setText(text);
     }
+    speakQtTexts();
+    nameControls();
     // The labels fit their new captions; their neighbours stay in place unless
     // something would then overlap or leave the window.
     placeControls(layoutForNewCaptions(m_layout, layoutInput(size())));
+}
+
+void TForm1::nameControls()
+{
+    m_ui->forrascsempelista->setAccessibleName(m_windowDialogs.text(TextId::SourceColumnName));
+    m_ui->tvScrBox->setAccessibleName(m_windowDialogs.text(TextId::CanvasBoxName));
+    m_ui->terepVaszon->setAccessibleName(m_windowDialogs.text(TextId::CanvasName));
+    // A field is named by its label, without the colon the label ends with.
+    const std::pair<QLabel *, QLineEdit *> labelled[] = {
+        {m_ui->csszelFelirat, m_ui->csszelErtek},   {m_ui->csmagFelirat, m_ui->csmagErtek},
+        {m_ui->kepszelFelirat, m_ui->kepszelErtek}, {m_ui->kepmagFelirat, m_ui->kepmagErtek},
+        {m_ui->racsmFelirat, m_ui->racsmErtek},     {m_ui->racsszFelirat, m_ui->racsszErtek},
+    };
+    for (const auto &[label, field] : labelled) {
+        QString name = label->text();
+        if (name.endsWith(u':'))
+            name.chop(1);
+        field->setAccessibleName(name);
+    }
+    describeCanvas();
+}
+
+void TForm1::describeCanvas()
+{
+    const QSize size = m_terrainMap.canvasSize();
+    m_ui->terepVaszon->setAccessibleDescription(m_windowDialogs.text(TextId::CanvasDescription)
+                                                    .arg(size.width())
+                                                    .arg(size.height())
+                                                    .arg(percentText(m_ui->terepVaszon->zoom(), m_windowDialogs)));
+}
+
+void TForm1::orderTabs()
+{
+    std::vector<QWidget *> topRow = {m_ui->gombKepAd,  m_ui->csszelErtek,    m_ui->csmagErtek,   m_ui->nyelvGomb,
+                                     m_ui->mentesGomb, m_ui->racsmutatoGomb, m_ui->kepszelErtek, m_ui->kepmagErtek,
+                                     m_ui->htszinGomb, m_ui->racsmErtek,     m_ui->racsszErtek};
+    std::ranges::stable_sort(topRow, [](const QWidget *a, const QWidget *b) {
+        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+    });
+    topRow.push_back(m_ui->forrascsempelista);
+    topRow.push_back(m_ui->tvScrBox);
+    for (std::size_t i = 1; i < topRow.size(); ++i)
+        setTabOrder(topRow[i - 1], topRow[i]);
+}
+
+void TForm1::speakQtTexts()
+{
+    // The dialogs, their buttons and the text fields' menus speak the interface's language too.
+    m_qtTexts.speak(m_state.window.languageIndex == 0 ? QLocale(QLocale::Hungarian, QLocale::Hungary)
+                                                      : QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 void TForm1::undoMapChange()
@@ -270,10 +401,30 @@ void TForm1::restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextI
     (m_history.*step)();
 }
 
+void TForm1::closeAfterWork()
+{
+    if (ProgressDialog::anyLives() || WhileWorkersRun::waitOnThisThread())
+        return;
+    // What follows the work, such as a question, runs as it would have.
+    ProgressDialog::setAbandoning(false);
+    if (QApplication::activeModalWidget())
+        return;
+    m_closeAfterWork.stop();
+    close();
+}
+
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // Kept open unless the question lets it close, also when saving raises an error.
     event->ignore();
+    if (ProgressDialog::anyLives() || WhileWorkersRun::waitOnThisThread()) {
+        // Work waits for its end further down the stack: what can be stopped
+        // is stopped as Cancel stops it, what cannot (a resize, a file being
+        // put in place) runs to its end, and then the window closes as usual.
+        ProgressDialog::setAbandoning(true);
+        m_closeAfterWork.start();
+        return;
+    }
     bool closes = false;
     reportErrorsOf([&] { closes = m_mapSaver->askToSaveChanges(MapSaver::Leaving::Closing); });
     if (closes)

@@ -5,10 +5,12 @@
 #include "layout.h"
 #include "platform/arrowkeyblocker.h"
 #include "platform/keystate.h"
+#include "platform/qttranslations.h"
 #include "widgets/dialogcomponents.h"
 #include "widgets/editorstate.h"
 #include "widgets/windowdialogs.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -50,6 +52,7 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void FormCreate();
@@ -58,27 +61,42 @@ private:
     void placeControls(const WindowLayout &layout);
 
     void nyelvGombClick();
+    // The names and descriptions that screen readers give the column, the canvas box and the canvas.
+    void nameControls();
+    void describeCanvas();
+    // Tab goes through the controls as the screen shows them: the top rows
+    // left to right, row by row, then the column, then the canvas box.
+    void orderTabs();
+    // Qt's own texts in the language of the interface.
+    void speakQtTexts();
     void undoMapChange();
     void redoMapChange();
     // Takes one step of the history, back or again, showing a long one as
     // busy, titled title with label.
     void restoreMapStep(MapChange (MapHistory::*step)(), TextId title, TextId label);
+    // Closes the window once the work that a close came in the middle of has
+    // returned and no dialog waits for an answer; until then, again at the next tick.
+    void closeAfterWork();
 
     // The controls of the form, which the window owns as its children.
     std::unique_ptr<Ui::TForm1> m_ui;
     Dialogs &m_dialogs;
     WindowLayout m_layout;
+    bool m_relayoutQueued = false;
     EditorState m_state;
     WindowDialogs m_windowDialogs{m_dialogs, m_state.window};
     TerrainMap m_terrainMap;
     MapHistory m_history{m_terrainMap};
     KeyState m_keyState;
+    QtTexts m_qtTexts;
     ArrowKeyBlocker m_arrowKeyBlocker;
 
     OpenPictureDialog kepMegnyito;
     SaveDialog kepMento;
     SaveDialog tmapMento;
     ColourDialog htszin;
+    // Ticks while a close waits for the work it came in the middle of.
+    QTimer m_closeAfterWork;
 
     // Made once the form's controls exist; they work on those controls.
     std::unique_ptr<SourceImageList> m_sourceImageList;

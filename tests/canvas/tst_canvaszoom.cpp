@@ -2,18 +2,24 @@
 #include "canvas/gridlayer.h"
 #include "canvas/viewtomap.h"
 #include "canvas/zoomlevel.h"
+#include "core/busywork.h"
 #include "core/cellgrid.h"
 #include "support/addressspacecap.h"
 #include "support/applicationreports.h"
 #include "support/canvasrig.h"
 #include "support/popupmenus.h"
 #include "support/testmain.h"
+#include "widgets/progressdialog.h"
 
+#include <QBackingStore>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressDialog>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -188,6 +194,7 @@ private Q_SLOTS:
     void deviceScreen_data();
     void deviceScreen();
     void levelWithoutItsMemoryIsReportedAtTheKey();
+    void reductionsShowNoDialogAndNoBlankBeforeTheirTime();
     void viewThatCannotFollowAResizeKeepsTheHistory();
 };
 
@@ -1016,6 +1023,88 @@ void TestCanvasZoom::viewThatCannotFollowAResizeKeepsTheHistory()
     view.render(&shown, QPoint(), QRegion(view.rect()), {});
     const QString difference = firstDifference(shown, view.rect(), map.picture(), allLevels[levelIndex("1/4")]);
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+// A first zoom out and the resize of a map seen at 1/4 make the view's means
+// anew: on a clock that never reaches the dialog's time, no dialog shows; and
+// while the means of the resized map are made, letting the windows paint at
+// every look, the window never shows the view blank, its background where the
+// picture was.
+void TestCanvasZoom::reductionsShowNoDialogAndNoBlankBeforeTheirTime()
+{
+    ZoomRig rig(QSize(2048, 2048));
+    rig.history.fill(Qt::green);
+    const auto neverLate = [] { return std::chrono::milliseconds(0); };
+    const BusyWork::MakeProgress dialogInTime = [&rig, neverLate]() -> std::unique_ptr<Progress> {
+        return std::make_unique<ProgressDialog>(&rig.box, QStringLiteral("zoom"), QStringLiteral("reducing"), QString(),
+                                                500, neverLate);
+    };
+    struct PaintingProgress final : Progress
+    {
+        void start(qint64) override {}
+        void startCancellable() override {}
+        void startBusySince(qint64) override {}
+        void showBusy() override {}
+        void continueBusy() override {}
+        bool advance(qint64) override
+        {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            return true;
+        }
+    };
+    const BusyWork::MakeProgress paintingAtEveryLook = [] { return std::make_unique<PaintingProgress>(); };
+    struct ShowCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show && qobject_cast<QProgressDialog *>(watched))
+                ++count;
+            return false;
+        }
+    } dialogsShown;
+    qApp->installEventFilter(&dialogsShown);
+    const auto removeFilter = qScopeGuard([&dialogsShown] { qApp->removeEventFilter(&dialogsShown); });
+
+    rig.canvas->setLongWorkProgress(dialogInTime);
+    rig.zoomTo(levelIndex("1/4"));
+    {
+        // As an undo makes it.
+        const BusyWork busy(dialogInTime);
+        rig.history.resizeCanvas(QSize(2048, 1900));
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(dialogsShown.count, 0);
+
+    // What the window holds of the view's middle, as the window system is
+    // given it, right after the view was asked to repaint at once.
+    QWidget *window = rig.box.window();
+    const QPoint middle =
+        rig.box.viewport()->mapTo(window, rig.box.viewport()->rect().center()) * window->devicePixelRatio();
+    // Asked anew at each look, since the window may take a new one as it paints.
+    const auto heldAtMiddle = [window, middle] {
+        const auto *held = dynamic_cast<const QImage *>(window->backingStore()->paintDevice());
+        return held ? held->pixel(middle) | 0xFF000000 : QRgb(0);
+    };
+    const QRgb background = rig.canvas->palette().window().color().rgb();
+    QCOMPARE(heldAtMiddle(), QColor(Qt::green).rgb());
+    QList<QRgb> seen;
+    QTimer look;
+    look.setInterval(0);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        rig.canvas->repaint();
+        seen.append(heldAtMiddle());
+    });
+    rig.canvas->setLongWorkProgress(paintingAtEveryLook);
+    look.start();
+    {
+        const BusyWork busy(paintingAtEveryLook);
+        rig.history.resizeCanvas(QSize(2048, 1800));
+    }
+    look.stop();
+    QVERIFY(seen.size() > 2);
+    QVERIFY(!seen.contains(background));
+    QCOMPARE(rig.canvas->size(), QSize(512, 450));
 }
 
 PLATKO_TEST_MAIN(TestCanvasZoom)

@@ -182,11 +182,11 @@ done
 
 STEP="first Ctrl+S"
 xdotool key ctrl+s
-wait_for_dialog '^Save As$' "the first Ctrl+S showed no save dialog"
+wait_for_dialog "$SAVE_DIALOG" "the first Ctrl+S showed no save dialog"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
 xdotool key Return
-wait_for_dialog '^Save As$' "no save dialog for the cell values"
+wait_for_dialog "$SAVE_DIALOG" "no save dialog for the cell values"
 # The dialog proposes map.txt beside the picture: Return takes it.
 dialog=$FOUND_WINDOW
 for _ in 1 2 3; do

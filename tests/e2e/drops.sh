@@ -66,11 +66,11 @@ accept_file_name() {
 # Saves the map through the save button as $1 and, after a Yes, $2.
 save_map() {
     click_at 905 17
-    wait_for_dialog '^Save As$' "the save dialog did not appear"
+    wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
     wait_for_dialog '^Most az akadálytérkép cellaértékeit is mentheted\.$' "no question for the cell values"
     xdotool key Return
-    wait_for_dialog '^Save As$' "the save dialog for the cell values did not appear"
+    wait_for_dialog "$SAVE_DIALOG" "the save dialog for the cell values did not appear"
     enter_file_name "$FOUND_WINDOW" "$2"
     poll_until "no cell-value file was written" test -s "$2"
 }
@@ -97,12 +97,12 @@ click_at "$CANVAS_BOX_X" "$CANVAS_BOX_Y"
 poll_until "the main window did not get the keyboard focus" has_keyboard_focus "$WINDOW"
 sync_with_editor
 xdotool key ctrl+o
-wait_for_dialog '^Open$' "Ctrl+O opened no dialog"
+wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
     "no question for the cell values"
 xdotool key Return
-wait_for_dialog '^Open$' "no open dialog for the cell values"
+wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
 accept_file_name "$FOUND_WINDOW"
 wait_for_colour "$RUST" "the map's picture is not shown"
 CANVAS_X=$FOUND_X CANVAS_Y=$FOUND_Y

@@ -43,7 +43,7 @@ SAVE_BEFORE='^Mentés nélkül a változtatások elvesznek\.$'
 
 STEP="add the sheet"
 click_at 60 $((TOP + 20))
-wait_for_dialog '^Open$' "the open dialog did not appear"
+wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
 wait_for_colour "$SHEET_CORNER" "the sheet is not shown"
 sheet_x=$FOUND_X sheet_y=$FOUND_Y
@@ -64,7 +64,7 @@ STEP="a stamp at (5, 5), saved"
 click_at $((CANVAS_X + 5)) $((CANVAS_Y + 5))
 sync_with_editor
 click_at "$SAVE_BUTTON_X" $((TOP + BUTTON_Y))
-wait_for_dialog '^Save As$' "the save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
 # Right and Left walk the question's buttons; Escape answers No.

@@ -11,6 +11,11 @@ MAIN_TITLE='PLATKO - Glendrum v.3.0'
 # The buttons of the top row, from the layout of a 1920 pixels wide window.
 LANGUAGE_BUTTON_X=811 SAVE_BUTTON_X=905 GRID_BUTTON_X=1008 BUTTON_Y=17
 
+# Qt's file and colour dialogs, named in the interface's language.
+OPEN_DIALOG='^(Megnyitás|Open)$'
+SAVE_DIALOG='^(Mentés másként|Save As)$'
+COLOUR_DIALOG='^(Szín kiválasztása|Select Color)$'
+
 # The question after the picture is saved, whether to save the cell values too.
 CELL_VALUES_QUESTION='^Most az akadálytérkép cellaértékeit is mentheted\.$'
 
@@ -42,7 +47,7 @@ start_test() {
 # the canvas's view at the middle of the 1920 pixels wide window.
 add_sheet() {
     click_at 60 20
-    wait_for_dialog '^Open$' "the open dialog did not appear"
+    wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
     wait_for_colour "$1" "the sheet is not shown"
     sheet_x=$FOUND_X sheet_y=$FOUND_Y
@@ -117,7 +122,8 @@ start_x_server() {
     rm -f "$fdfile"
     unset QT_QPA_PLATFORM WAYLAND_DISPLAY XDG_CURRENT_DESKTOP
     export QT_QPA_PLATFORM=xcb
-    # Qt's own dialogs speak the session's language: the scripts expect Qt's English titles.
+    # The scripts run in the same language whatever the machine's; Qt's own
+    # dialogs follow the editor's language button, not the session's.
     unset LANGUAGE LC_ALL LC_MESSAGES
     export LANG=C.UTF-8
     start_session_bus
@@ -245,8 +251,8 @@ ask_to_close() {
 # the picture to the path $2, the cell values not wanted; then the editor ends.
 close_saving_picture() {
     ask_to_close "$1"
-    xdotool key y
-    wait_for_dialog '^Save As$' "no save dialog after Yes"
+    xdotool key Return
+    wait_for_dialog "$SAVE_DIALOG" "no save dialog after Yes"
     enter_file_name "$FOUND_WINDOW" "$2"
     wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
     xdotool key n
@@ -354,7 +360,7 @@ enter_in_field() {
 # Clicks the save button and gives the save dialog the name $1.
 save_as() {
     click_at "$SAVE_BUTTON_X" "$BUTTON_Y"
-    wait_for_dialog '^Save As$' "the save dialog did not appear"
+    wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
 }
 

@@ -32,6 +32,11 @@ appstreamcli validate --no-net "$SOURCE_DIR/data/net.platko.Platko.metainfo.xml"
 
 (cd "$WORK_DIR" && cpack --config "$BUILD_DIR/CPackConfig.cmake" -B "$WORK_DIR" >/dev/null) || fail "cpack failed"
 package=$(ls "$WORK_DIR"/platko_*.deb)
+# Debian's checks of a package: an error fails the test, warnings are shown.
+findings=$(lintian --fail-on error --tag-display-limit 0 "$package" 2>&1)
+lintian_status=$?
+grep -v 'root privileges' <<<"$findings"
+[ "$lintian_status" -eq 0 ] || fail "lintian finds errors in the package"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 "$package" >/dev/null || fail "the package does not install"
 [ -x /usr/bin/platko ] || fail "no /usr/bin/platko after installing"
 [ -f /usr/share/applications/net.platko.Platko.desktop ] || fail "no desktop entry installed"

@@ -34,7 +34,7 @@ grid_width_field=${FIELDS[5]}
 
 # Add the sheet through the open dialog: its file name field has the focus.
 click_at 60 20
-wait_for_dialog '^Open$' "the open dialog did not appear"
+wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
 wait_for_colour "srgb(${tile_colours[0]})"
 sheet_x=$FOUND_X sheet_y=$FOUND_Y
@@ -80,7 +80,7 @@ wait_for_windows_back_to "$main_windows" "the input box did not close"
 save_as "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 xdotool key Return
-wait_for_dialog '^Save As$' "the second save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the second save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.txt"
 poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 

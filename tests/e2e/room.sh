@@ -30,9 +30,9 @@ declare -A TILE=([floor]="0 0" [wall]="1 0" [feature1]="2 0" [feature2]="3 0" [f
 GESTURES=0 FILE_DIALOGS=0 MAP_STEPS=0
 gesture() { GESTURES=$((GESTURES + 1)); }
 
-# Waits for a file dialog titled $1 and counts it.
+# Waits for a file dialog whose title matches $1 and counts it.
 file_dialog() {
-    wait_for_dialog "^$1\$" "no file dialog titled $1"
+    wait_for_dialog "$1" "no file dialog titled $1"
     FILE_DIALOGS=$((FILE_DIALOGS + 1))
 }
 
@@ -112,7 +112,7 @@ wait_for_fields
 STEP="add the sheet"
 click_at 60 20
 gesture
-file_dialog Open
+file_dialog "$OPEN_DIALOG"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
 wait_for_colour "$FLOOR" "the sheet is not shown"
 SHEET_X=$FOUND_X SHEET_Y=$FOUND_Y
@@ -168,11 +168,11 @@ other_value 16 11 5
 STEP="save both files with Ctrl+S"
 focus_main_window
 xdotool key ctrl+s
-file_dialog 'Save As'
+file_dialog "$SAVE_DIALOG"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/room.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
 xdotool key Return
-file_dialog 'Save As'
+file_dialog "$SAVE_DIALOG"
 # The dialog proposes room.txt beside the picture: Return takes it.
 dialog=$FOUND_WINDOW
 for _ in 1 2 3; do

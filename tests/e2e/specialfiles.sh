@@ -5,8 +5,9 @@
 # with a plain message, and the editor goes on answering. A picture whose
 # reading never ends (a sparse file of zeros after a picture's first line) shows
 # the progress dialog; after its Cancel, three times over, the editor takes no
-# processor time, and a real sheet then opens as usual. Closing the window ends
-# the process at once.
+# processor time, and a real sheet then opens as usual. Closing the window
+# through the window manager while the endless reading shows its progress
+# ends the reading and the process at once.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 start_test "$@"
@@ -32,7 +33,7 @@ editor_ticks() { awk '{ print $14 + $15 }' "/proc/$EDITOR_PID/stat"; }
 # moves the button by the client area's place.
 choose_sheet() {
     click_at $((WIN_X + 60)) $((WIN_Y + 20))
-    wait_for_dialog '^Open$' "the open dialog did not appear"
+    wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
 }
 
@@ -66,12 +67,12 @@ click_at $((WIN_X + 1500)) $((WIN_Y + 900))
 poll_until "the main window did not get the keyboard focus" has_keyboard_focus "$WINDOW"
 sync_with_editor
 xdotool key ctrl+o
-wait_for_dialog '^Open$' "Ctrl+O opened no dialog"
+wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
     "no question for the cell values"
 xdotool key Return
-wait_for_dialog '^Open$' "no open dialog for the cell values"
+wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/f.txt"
 message_closed "no message for the FIFO as cell values"
 colour_shown "$GREEN" && fail "the map was opened without its cell values"
@@ -96,9 +97,11 @@ STEP="a real sheet"
 choose_sheet "$WORK_DIR/sheet.png"
 wait_for_colour "$BRICK" "the sheet is not shown"
 
-STEP="close"
+STEP="closing during a reading without end"
+choose_sheet "$WORK_DIR/endless.xpm"
+wait_for_dialog '^Megnyitás$' "no progress dialog for the endless reading before closing"
 "$XCLOSE" "$WINDOW" || fail "could not ask the main window to close"
 wait_for_exit "$EDITOR_PID" 2
-[ "$EXIT_STATUS" != timeout ] || fail "the editor did not end within 2 s of its window closing"
+[ "$EXIT_STATUS" != timeout ] || fail "the editor did not end within 2 s of its window closing during a reading"
 expect_editor_end
 echo "1 passed, 0 failed"

@@ -81,7 +81,7 @@ expect_tiles_at 10 "320 320" "576 320" "320 448" "576 448"
 
 STEP="first Ctrl+S asks"
 xdotool key ctrl+s
-wait_for_dialog '^Save As$' "the first Ctrl+S showed no save dialog"
+wait_for_dialog "$SAVE_DIALOG" "the first Ctrl+S showed no save dialog"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question for the cell values"
 xdotool key n

@@ -98,7 +98,7 @@ STEP="save"
 save_as "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 xdotool key Return
-wait_for_dialog '^Save As$' "the second save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the second save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.txt"
 poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 convert -size 640x480 xc:black \( "$WORK_DIR/sheet.png" -crop 64x64+64+0 +repage \) -geometry +384+64 -composite \

@@ -39,14 +39,14 @@ BOX='^platko$'
 
 open_dialog() {
     click_at 60 20
-    wait_for_dialog '^Open$' "the open dialog did not appear"
-    OPEN_DIALOG=$FOUND_WINDOW
+    wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
+    OPEN_WINDOW=$FOUND_WINDOW
 }
 
 # Adds the picture file $1 through the open dialog: its file name field has the focus.
 add_picture() {
     open_dialog
-    enter_file_name "$OPEN_DIALOG" "$1"
+    enter_file_name "$OPEN_WINDOW" "$1"
 }
 
 # Clicks button $2 of message box $1, counting from the right (1 is the
@@ -74,7 +74,8 @@ pick_transparent_colour() {
     wait_for_window "^$1\$" "no colour-pick window"
     local pick=$FOUND_WINDOW
     window_geometry "$pick"
-    click_at $((WIN_X + 10)) $((WIN_Y < 0 ? 10 : WIN_Y + 10))
+    # The picture lies below the instruction, at the window's bottom.
+    click_at $((WIN_X + 20)) $((WIN_Y + WIN_H - 20))
     wait_for_dialog "$BOX" "no message with the chosen colour"
     close_box "$FOUND_WINDOW" "$2"
     "$XCLOSE" "$pick"
@@ -101,7 +102,7 @@ GRID_WIDTH_FIELD=${FIELDS[5]}
 step "open dialog, cancelled"
 open_dialog
 xdotool key Escape
-wait_for_window_gone "$OPEN_DIALOG" "the open dialog did not close"
+wait_for_window_gone "$OPEN_WINDOW" "the open dialog did not close"
 
 step "a file that holds no picture: the error report, continued"
 add_picture "$WORK_DIR/x.png"
@@ -244,7 +245,7 @@ wait_for_window_gone "$FOUND_WINDOW" "the question did not close"
 
 step "background colour chosen, by key"
 click_at "$COLOUR_BUTTON_X" "$BUTTON_Y"
-wait_for_dialog '^Select Color$' "no colour dialog"
+wait_for_dialog "$COLOUR_DIALOG" "no colour dialog"
 xdotool key alt+h ctrl+a
 xdotool type --delay 5 '#ff8000'
 xdotool key Return
@@ -256,7 +257,7 @@ wait_for_pixel $((CANVAS_X + 40)) $((CANVAS_Y + 40)) "$ORANGE" "the canvas is no
 
 step "background colour dialog cancelled"
 click_at "$COLOUR_BUTTON_X" "$BUTTON_Y"
-wait_for_dialog '^Select Color$' "no colour dialog"
+wait_for_dialog "$COLOUR_DIALOG" "no colour dialog"
 xdotool key Escape
 wait_for_window_gone "$FOUND_WINDOW" "the colour dialog did not close"
 
@@ -265,7 +266,7 @@ save_as "$WORK_DIR/map.bmp"
 wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 xdotool key Return
 wait_for_window_gone "$FOUND_WINDOW" "the question did not close"
-wait_for_dialog '^Save As$' "the second save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the second save dialog did not appear"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.txt"
 poll_until "no cell-value file was written" test -s "$WORK_DIR/map.txt"
 [ "$(identify -format '%w %h' "$WORK_DIR/map.bmp")" = "640 480" ] || fail "map.bmp is not a 640 x 480 picture"
@@ -276,12 +277,12 @@ wait_for_dialog "$CELL_VALUES_QUESTION" "no question after saving"
 click_box_button "$FOUND_WINDOW" 1
 wait_for_window_gone "$FOUND_WINDOW" "the question did not close"
 check_editor_answers
-! find_window '^Save As$' || fail "a save dialog for the cell values opened after No"
+! find_window "$SAVE_DIALOG" || fail "a save dialog for the cell values opened after No"
 [ -s "$WORK_DIR/map2.bmp" ] || fail "map2.bmp was not written"
 
 step "save dialog cancelled"
 click_at "$SAVE_BUTTON_X" "$BUTTON_Y"
-wait_for_dialog '^Save As$' "the save dialog did not appear"
+wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
 xdotool key Escape
 wait_for_window_gone "$FOUND_WINDOW" "the save dialog did not close"
 check_editor_answers

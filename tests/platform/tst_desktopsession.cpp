@@ -20,7 +20,7 @@ private Q_SLOTS:
     void runtimeFolderIsPrivate_data();
     void runtimeFolderIsPrivate();
     void aGoodRuntimeFolderIsKept();
-    void qtTextsSpeakTheSystemLanguage();
+    void qtTextsSpeakOneLanguageAtATime();
 
 private:
     QByteArray m_runtimeFolder, m_waylandDisplay;
@@ -104,13 +104,25 @@ void TestDesktopSession::aGoodRuntimeFolderIsKept()
     QCOMPARE(qgetenv("WAYLAND_DISPLAY"), QByteArray("wayland-7"));
 }
 
-void TestDesktopSession::qtTextsSpeakTheSystemLanguage()
+void TestDesktopSession::qtTextsSpeakOneLanguageAtATime()
 {
     const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
-    translateQtTexts(*QCoreApplication::instance(), QLocale(QLocale::English, QLocale::UnitedStates));
+    const QLocale hungarian(QLocale::Hungarian, QLocale::Hungary);
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    {
+        QtTexts texts;
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+        texts.speak(hungarian);
+        QCOMPARE(yes(), QStringLiteral("&Igen"));
+        // Hungarian again replaces the translation rather than stacking a second one.
+        texts.speak(hungarian);
+        texts.speak(english);
+        QCOMPARE(yes(), QStringLiteral("&Yes"));
+        texts.speak(hungarian);
+        QCOMPARE(yes(), QStringLiteral("&Igen"));
+    }
+    // Its translation goes with it.
     QCOMPARE(yes(), QStringLiteral("&Yes"));
-    translateQtTexts(*QCoreApplication::instance(), QLocale(QLocale::Hungarian, QLocale::Hungary));
-    QCOMPARE(yes(), QStringLiteral("&Igen"));
 }
 
 PLATKO_TEST_MAIN(TestDesktopSession)

@@ -45,25 +45,35 @@ QByteArray rgbBytes(const QImage &picture)
     return bytes;
 }
 
-// The filters the open dialog for a map's picture offers, and the one for its cell values.
-const QStringList mapPictureFilters = {
-    QStringLiteral("Bitmaps (*.bmp)"),
-    QStringLiteral("Graphic (*.png *.xpm *.bmp *.cur *.ico *.icns *.jpeg *.jpg *.jpe *.jfif *.tif *.tiff *.gif "
-                   "*.pbm *.pgm *.ppm *.webp *.tga)"),
-    QStringLiteral("Portable Network Graphic (*.png)"),
-    QStringLiteral("Pixmap (*.xpm)"),
-    QStringLiteral("Cursor (*.cur)"),
-    QStringLiteral("Icon (*.ico)"),
-    QStringLiteral("Mac OS X Icon (*.icns)"),
-    QStringLiteral("Joint Picture Expert Group (*.jpeg *.jpg *.jpe *.jfif)"),
-    QStringLiteral("Tagged Image File Format (*.tif *.tiff)"),
-    QStringLiteral("Graphics Interchange Format (*.gif)"),
-    QStringLiteral("Portable PixMap (*.pbm *.pgm *.ppm)"),
-    QStringLiteral("WebP (*.webp)"),
-    QStringLiteral("Truevision Targa (*.tga)"),
-    QStringLiteral("All files (*)"),
-};
-const QStringList cellValueFilters = {QStringLiteral(".txt (*.txt)"), QStringLiteral("All files (*)")};
+// The filters the open dialog for a map's picture offers, and the one for
+// its cell values, in Hungarian and in English.
+QStringList mapPictureFilters(int language)
+{
+    const bool hungarian = language == 0;
+    return {
+        hungarian ? QStringLiteral("Bitképek (*.bmp)") : QStringLiteral("Bitmaps (*.bmp)"),
+        (hungarian ? QStringLiteral("Képek") : QStringLiteral("Graphic"))
+            + QStringLiteral(" (*.png *.xpm *.bmp *.cur *.ico *.icns *.jpeg *.jpg *.jpe *.jfif *.tif *.tiff *.gif "
+                             "*.pbm *.pgm *.ppm *.webp *.tga)"),
+        QStringLiteral("Portable Network Graphic (*.png)"),
+        QStringLiteral("Pixmap (*.xpm)"),
+        hungarian ? QStringLiteral("Kurzor (*.cur)") : QStringLiteral("Cursor (*.cur)"),
+        hungarian ? QStringLiteral("Ikon (*.ico)") : QStringLiteral("Icon (*.ico)"),
+        hungarian ? QStringLiteral("Mac OS X ikon (*.icns)") : QStringLiteral("Mac OS X Icon (*.icns)"),
+        QStringLiteral("Joint Picture Expert Group (*.jpeg *.jpg *.jpe *.jfif)"),
+        QStringLiteral("Tagged Image File Format (*.tif *.tiff)"),
+        QStringLiteral("Graphics Interchange Format (*.gif)"),
+        QStringLiteral("Portable PixMap (*.pbm *.pgm *.ppm)"),
+        QStringLiteral("WebP (*.webp)"),
+        QStringLiteral("Truevision Targa (*.tga)"),
+        hungarian ? QStringLiteral("Minden fájl (*)") : QStringLiteral("All files (*)"),
+    };
+}
+QStringList cellValueFilters(int language)
+{
+    return {QStringLiteral(".txt (*.txt)"),
+            language == 0 ? QStringLiteral("Minden fájl (*)") : QStringLiteral("All files (*)")};
+}
 
 const QStringList cellQuestion[2] = {
     {QStringLiteral("Betöltöd a cellaértékeket is?"),
@@ -316,9 +326,9 @@ void TestMapOpener::savedMapOpensAndSavesAlike()
     openMap(picture, cells);
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("open"), QStringLiteral("question"), QStringLiteral("open")}));
-    QCOMPARE(m_editor->dialogs.shown[0].texts, QStringList{QString()} + mapPictureFilters);
+    QCOMPARE(m_editor->dialogs.shown[0].texts, QStringList{QString()} + mapPictureFilters(0));
     QCOMPARE(m_editor->dialogs.shown[1].texts, cellQuestion[0]);
-    QCOMPARE(m_editor->dialogs.shown[2].texts, QStringList{cells} + cellValueFilters);
+    QCOMPARE(m_editor->dialogs.shown[2].texts, QStringList{cells} + cellValueFilters(0));
     QCOMPARE(m_editor->map().canvasSize(), plan.canvas);
     QCOMPARE(m_editor->control<QLineEdit>("kepszelErtek")->text(), QString::number(plan.canvas.width()));
     QCOMPARE(m_editor->control<QLineEdit>("kepmagErtek")->text(), QString::number(plan.canvas.height()));
@@ -443,7 +453,7 @@ void TestMapOpener::cellValueDialogStartsBesideThePicture()
              (QStringList{QStringLiteral("open"), QStringLiteral("question"), QStringLiteral("open")}));
     QCOMPARE(m_editor->dialogs.shown[1].texts, cellQuestion[language]);
     QCOMPARE(m_editor->dialogs.shown[2].texts,
-             QStringList{startFile.isEmpty() ? QString() : path(startFile)} + cellValueFilters);
+             QStringList{startFile.isEmpty() ? QString() : path(startFile)} + cellValueFilters(language));
     QCOMPARE(m_editor->map().canvasSize(), QSize(192, 128));
     QCOMPARE(m_editor->map().gridSize(), QSize(64, 64));
     QVERIFY(!m_editor->map().cellValues().hasValues());
@@ -817,9 +827,9 @@ void TestMapOpener::wholeRoadWithRealDialogs()
     QCOMPARE(m_editor->dialogs.kinds(),
              (QStringList{QStringLiteral("choice"), QStringLiteral("save"), QStringLiteral("question"),
                           QStringLiteral("open"), QStringLiteral("question"), QStringLiteral("open")}));
-    QCOMPARE(m_editor->dialogs.shown[3].texts, QStringList{QString()} + mapPictureFilters);
+    QCOMPARE(m_editor->dialogs.shown[3].texts, QStringList{QString()} + mapPictureFilters(0));
     QCOMPARE(m_editor->dialogs.shown[4].texts, cellQuestion[0]);
-    QCOMPARE(m_editor->dialogs.shown[5].texts, QStringList{path(QStringLiteral("map.txt"))} + cellValueFilters);
+    QCOMPARE(m_editor->dialogs.shown[5].texts, QStringList{path(QStringLiteral("map.txt"))} + cellValueFilters(0));
     QCOMPARE(QImage(path(QStringLiteral("blue.bmp"))).pixel(3, 3), qRgb(0, 0, 255));
     QCOMPARE(m_editor->map().canvasSize(), QSize(192, 128));
     QCOMPARE(rgbBytes(m_editor->map().picture()), rgbBytes(QImage(picture).convertToFormat(QImage::Format_RGB888)));

@@ -110,15 +110,18 @@ private:
         QAbstractButton *button = nullptr;
         switch (box.icon()) {
         case QMessageBox::Question: {
+            // The box's text repeats the title, the short question stands below it.
+            if (box.text() != box.windowTitle())
+                qFatal("the question's text does not repeat its title \"%s\"", qPrintable(box.windowTitle()));
             if (box.button(QMessageBox::Cancel)) {
-                m_script.record(QStringLiteral("choice"), {box.text(), box.windowTitle()});
+                m_script.record(QStringLiteral("choice"), {box.informativeText(), box.windowTitle()});
                 const Answer answer = m_script.take(m_script.choiceAnswers, QStringLiteral("choice"));
                 button = box.button(answer == Answer::Yes      ? QMessageBox::Yes
                                         : answer == Answer::No ? QMessageBox::No
                                                                : QMessageBox::Cancel);
                 break;
             }
-            m_script.record(QStringLiteral("question"), {box.text(), box.windowTitle()});
+            m_script.record(QStringLiteral("question"), {box.informativeText(), box.windowTitle()});
             const bool yes = m_script.take(m_script.questionAnswers, QStringLiteral("question"));
             button = box.button(yes ? QMessageBox::Yes : QMessageBox::No);
             break;

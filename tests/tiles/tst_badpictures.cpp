@@ -154,8 +154,9 @@ void TestBadPictures::refusalNamesItsCause_data()
     const QByteArray noPicture("just some text\n");
     QTest::newRow("missing file") << QStringLiteral("missing.png") << QByteArray() << 1
                                   << QStringLiteral("Cannot open \"%1\": No such file or directory");
-    QTest::newRow("missing file, in Hungarian") << QStringLiteral("missing.png") << QByteArray() << 0
-                                                << QStringLiteral("Nem nyitható meg: „%1”: No such file or directory");
+    QTest::newRow("missing file, in Hungarian")
+        << QStringLiteral("missing.png") << QByteArray() << 0
+        << QStringLiteral("Nem nyitható meg: „%1”: Nincs ilyen fájl vagy könyvtár");
     QTest::newRow("unknown extension")
         << QStringLiteral("notes.xyz") << noPicture << 1
         << QStringLiteral(R"(Cannot read the picture "%1": its extension ".xyz" names no supported format)");

@@ -5,9 +5,12 @@
 #include "support/tilesrig.h"
 #include "tiles/tcsempek.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWindow>
 
 class TestSourceImageMenu : public QObject
@@ -27,6 +30,9 @@ private Q_SLOTS:
     void imageInfoInBothLanguages_data();
     void imageInfoInBothLanguages();
     void pickWindowOutlivesItsPicture();
+    void pickWindowShowsItsInstructionAndFitsTheScreen_data();
+    void pickWindowShowsItsInstructionAndFitsTheScreen();
+    void escapeClosesThePickWindow();
     void everyCommandWithRealDialogs_data();
     void everyCommandWithRealDialogs();
 
@@ -220,6 +226,72 @@ void TestSourceImageMenu::pickWindowOutlivesItsPicture()
     QVERIFY(window->isVisible());
     QTest::mousePress(window->findChild<ImageControl *>(), Qt::LeftButton, {}, QPoint(3, 5));
     QTRY_COMPARE(m_rig->state.sources.transparentColor, 0x000000FFu);
+}
+
+void TestSourceImageMenu::pickWindowShowsItsInstructionAndFitsTheScreen_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<QSize>("sheetSize");
+    QTest::addColumn<QString>("instruction");
+
+    const QString hungarian = QStringLiteral("Kattints a képben az átlátszó színe kiválasztásához!");
+    const QString english = QStringLiteral("Click into the image to select its transparent color!");
+    QTest::newRow("small sheet") << false << QSize(256, 128) << hungarian;
+    QTest::newRow("small sheet, English") << true << QSize(256, 128) << english;
+    // Larger than the screen either way, and both ways.
+    QTest::newRow("wider than the screen") << false << QSize(4000, 100) << hungarian;
+    QTest::newRow("higher than the screen") << false << QSize(200, 3000) << hungarian;
+    QTest::newRow("larger than the screen") << true << QSize(3000, 2500) << english;
+}
+
+void TestSourceImageMenu::pickWindowShowsItsInstructionAndFitsTheScreen()
+{
+    QFETCH(bool, english);
+    QFETCH(QSize, sheetSize);
+    QFETCH(QString, instruction);
+
+    if (sheetSize != QSize(256, 128)) {
+        choose(0, 2); // the gray sheet goes; this one takes its place
+        QImage sheet(sheetSize, QImage::Format_RGB32);
+        sheet.fill(Qt::darkGreen);
+        const QString path = m_dir->filePath(QStringLiteral("large.png"));
+        QVERIFY(sheet.save(path));
+        m_rig->addPicture(path);
+    }
+    if (english)
+        m_rig->switchLanguage();
+    choose(0, 0);
+    QWidget *window = m_rig->colourPickWindows().constFirst();
+    QCOMPARE(window->windowTitle(), instruction);
+    // The instruction is also inside the window, above the picture, whole.
+    const auto *label = window->findChild<QLabel *>();
+    QVERIFY(label && label->isVisible());
+    QCOMPARE(label->text(), instruction);
+    auto *scroller = window->findChild<QScrollArea *>();
+    QVERIFY(label->geometry().bottom() < scroller->geometry().top());
+    QVERIFY(label->height() >= label->heightForWidth(label->width()));
+
+    const QRect workArea = window->screen()->availableGeometry();
+    QVERIFY(workArea.contains(window->frameGeometry()));
+    const bool larger = sheetSize.width() > workArea.width() || sheetSize.height() > workArea.height();
+    // A sheet that fits shows whole; a larger one scrolls, only where it does not fit.
+    QCOMPARE(scroller->horizontalScrollBar()->maximum() > 0, sheetSize.width() > workArea.width());
+    QCOMPARE(scroller->verticalScrollBar()->maximum() > 0, sheetSize.height() > workArea.height());
+    if (!larger)
+        QCOMPARE(scroller->viewport()->size(), sheetSize);
+}
+
+void TestSourceImageMenu::escapeClosesThePickWindow()
+{
+    choose(0, 0);
+    QPointer<QWidget> window = m_rig->colourPickWindows().constFirst();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    // Closed and freed with its copy of the picture; the transparency stays on.
+    QTRY_VERIFY(!window);
+    QVERIFY(m_rig->colourPickWindows().isEmpty());
+    QCOMPARE(m_rig->state.sources.transparencyFlags()[0], 1);
 }
 
 void TestSourceImageMenu::everyCommandWithRealDialogs_data()

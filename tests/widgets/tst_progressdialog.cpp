@@ -8,7 +8,9 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtEndian>
 #include <QThread>
 #include <QThreadPool>
@@ -98,6 +100,9 @@ private Q_SLOTS:
     void cancelledReadingOfAnEndlessStreamEnds();
     void cancelledReadingOfAHugeFileByQtsReaderEnds();
     void workStuckAfterItsCancelNeverHoldsTheNext();
+    void shownDialogAloneTakesInput();
+    void dialogShowsOnlyOnceTheWorkHasRunItsTime_data();
+    void dialogShowsOnlyOnceTheWorkHasRunItsTime();
 
 private:
     ProgressDialog makeProgress() const
@@ -376,6 +381,87 @@ void TestProgressDialog::workStuckAfterItsCancelNeverHoldsTheNext()
 
     *release = true;
     waitForBackgroundWork();
+}
+
+void TestProgressDialog::shownDialogAloneTakesInput()
+{
+    auto *button = new QPushButton(QStringLiteral("act"), m_window.get());
+    auto *field = new QLineEdit(m_window.get());
+    field->move(0, 40);
+    button->show();
+    field->show();
+    int clicks = 0;
+    connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    {
+        ProgressDialog progress = makeProgress();
+        const ProgressWatcher watcher(*m_window, [&](QProgressDialog &dialog) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            QTest::keyClick(field, Qt::Key_A);
+            ProgressWatcher::clickCancel(dialog);
+        });
+        progress.startCancellable();
+        for (qint64 done = 1; progress.advance(done); ++done)
+            QTest::qWait(1);
+    }
+    QCOMPARE(clicks, 0);
+    QCOMPARE(field->text(), QString());
+    // With the work gone, the window takes its input again.
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
+}
+
+namespace {
+
+// How the work tells its progress: what it starts with, and what it says at each look.
+enum class Telling { Measured, Cancellable, BusySince200, MeasuredThenBusy };
+
+} // namespace
+
+void TestProgressDialog::dialogShowsOnlyOnceTheWorkHasRunItsTime_data()
+{
+    QTest::addColumn<int>("telling");
+    QTest::addColumn<int>("shownAt"); // milliseconds after the start on the progress's clock
+
+    // A first hundredth that takes 60 ms would have Qt's dialog guess 6 s, and show.
+    QTest::newRow("measured, slow at first") << int(Telling::Measured) << 500;
+    QTest::newRow("of unknown size, cancellable") << int(Telling::Cancellable) << 500;
+    QTest::newRow("busy, begun 200 ms before its progress") << int(Telling::BusySince200) << 300;
+    QTest::newRow("measured, then busy on the same clock") << int(Telling::MeasuredThenBusy) << 500;
+}
+
+void TestProgressDialog::dialogShowsOnlyOnceTheWorkHasRunItsTime()
+{
+    QFETCH(int, telling);
+    QFETCH(int, shownAt);
+
+    std::chrono::milliseconds now(1000);
+    ProgressDialog progress(m_window.get(), QStringLiteral("title"), QStringLiteral("label"), QStringLiteral("stop"),
+                            500, [&now] { return now; });
+    switch (Telling(telling)) {
+    case Telling::Measured:
+    case Telling::MeasuredThenBusy:
+        progress.start(100);
+        break;
+    case Telling::Cancellable:
+        progress.startCancellable();
+        break;
+    case Telling::BusySince200:
+        progress.startBusySince(200);
+        break;
+    }
+    const std::chrono::milliseconds started = now;
+    qint64 done = 0;
+    // Looks 50 ms apart or more reach the dialog; the last one comes at its time.
+    for (const int at : {0, 60, 120, 180, 240, shownAt - 50}) {
+        now = started + std::chrono::milliseconds(at);
+        if (Telling(telling) == Telling::MeasuredThenBusy && at == 240)
+            progress.continueBusy();
+        QVERIFY(progress.advance(++done));
+        QVERIFY2(!shownDialog()->isVisible(), qPrintable(QStringLiteral("shown after %1 ms").arg(at)));
+    }
+    now = started + std::chrono::milliseconds(shownAt);
+    QVERIFY(progress.advance(++done));
+    QVERIFY(shownDialog()->isVisible());
 }
 
 PLATKO_TEST_MAIN(TestProgressDialog)

@@ -2,6 +2,9 @@
 #include "support/testmain.h"
 #include "window/layout.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -18,6 +21,9 @@ private Q_SLOTS:
 
     void windowOnCommonScreens_data();
     void windowOnCommonScreens();
+    void largeFontFitsEveryCaption_data();
+    void largeFontFitsEveryCaption();
+    void newSystemFontLaysTheWindowOutAgain();
 };
 
 namespace {
@@ -73,8 +79,9 @@ int rightEdge(const QRect &rect)
 /// overlaps or leaves the window; before the control named firstOfRow2 (none
 /// when empty) every control is where the one-row layout puts it, and that
 /// control is one the one-row layout puts over another or past the window's
-/// edge; from there on each control follows its neighbour at the one-row
-/// layout's gap or begins a new row at the add button's left edge; the boxes
+/// edge, or the label of such a field; from there on each control follows its
+/// neighbour at the one-row layout's gap or begins a new row at the add
+/// button's left edge, and every field stands on its label's row; the boxes
 /// keep their widths and begin below the rows.
 void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, const QByteArray &firstOfRow2)
 {
@@ -96,11 +103,21 @@ void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, con
     for (int i = 0; i < first; ++i)
         QVERIFY2(layout.*topRowControls[i] == oneRow.*topRowControls[i], topRowNames[i]);
     if (!firstOfRow2.isEmpty()) {
-        const QRect misplaced = oneRow.*topRowControls[first];
-        bool overlaps = misplaced.left() < 0 || rightEdge(misplaced) > in.windowWidth || misplaced.intersects(add);
-        for (int i = 0; i < first; ++i)
-            overlaps = overlaps || misplaced.intersects(oneRow.*topRowControls[i]);
-        QVERIFY2(overlaps, "the second row begins with a control that would fit in the first");
+        const auto misplaced = [&](int index) {
+            const QRect control = oneRow.*topRowControls[index];
+            bool overlaps = control.left() < 0 || rightEdge(control) > in.windowWidth || control.intersects(add);
+            for (int i = 0; i < index; ++i)
+                overlaps = overlaps || control.intersects(oneRow.*topRowControls[i]);
+            return overlaps;
+        };
+        const bool labelOfMisplacedField =
+            first + 1 < int(topRowControls.size()) && followsItsLabel[std::size_t(first) + 1] && misplaced(first + 1);
+        QVERIFY2(misplaced(first) || labelOfMisplacedField,
+                 "the second row begins with a control that would fit in the first");
+    }
+    for (std::size_t i = 0; i < topRowControls.size(); ++i) {
+        if (followsItsLabel[i])
+            QVERIFY2((layout.*topRowControls[i]).top() == (layout.*topRowControls[i - 1]).top(), topRowNames[i]);
     }
 
     int row = 0;
@@ -124,6 +141,78 @@ void checkAgainstTheRules(const WindowLayout &layout, const LayoutInput &in, con
         layout.tvScrBox,
         QRect(in.windowWidth / 2 + 8, boxesTop, in.windowWidth - (in.windowWidth / 2 + 8), in.windowHeight - boxesTop));
     QCOMPARE(layout.terepVaszon, QRect(0, 0, 640, 480));
+}
+
+// The application's font at pointSize for as long as it lives.
+class ApplicationFont
+{
+public:
+    explicit ApplicationFont(int pointSize)
+        : m_before(QApplication::font())
+    {
+        QFont font = m_before;
+        font.setPointSize(pointSize);
+        QApplication::setFont(font);
+    }
+    ApplicationFont(const ApplicationFont &) = delete;
+    ApplicationFont &operator=(const ApplicationFont &) = delete;
+    ~ApplicationFont() { QApplication::setFont(m_before); }
+
+private:
+    QFont m_before;
+};
+
+const char *const buttonNames[] = {"gombKepAd", "nyelvGomb", "mentesGomb", "racsmutatoGomb", "htszinGomb"};
+const std::pair<const char *, const char *> labelledFields[] = {
+    {"csszelFelirat", "csszelErtek"}, {"csmagFelirat", "csmagErtek"}, {"kepszelFelirat", "kepszelErtek"},
+    {"kepmagFelirat", "kepmagErtek"}, {"racsmFelirat", "racsmErtek"}, {"racsszFelirat", "racsszErtek"},
+};
+
+/// Checks the window as shown: every button as large as its caption needs,
+/// every label as wide as its caption, every field tall enough for its font
+/// and wide enough for 65535, beside its label on one row; no control over
+/// another or outside the window; the controls where the layout's rules put
+/// them for those sizes.
+void checkCaptionsFit(const EditorWindow &editor)
+{
+    const QWidget &window = *editor.window;
+    for (const char *name : buttonNames) {
+        const QWidget *button = editor.control(name);
+        QVERIFY2(button->width() >= button->sizeHint().width(), name);
+        QVERIFY2(button->height() >= button->sizeHint().height(), name);
+    }
+    for (const auto &[labelName, fieldName] : labelledFields) {
+        const auto *label = editor.control<QLabel>(labelName);
+        const auto *field = editor.control<QLineEdit>(fieldName);
+        QCOMPARE(label->width(), label->sizeHint().width());
+        QVERIFY2(field->height() >= field->sizeHint().height(), fieldName);
+        QVERIFY2(field->width() > field->fontMetrics().horizontalAdvance(QStringLiteral("65535")), fieldName);
+        QVERIFY2(field->y() == label->y() && field->x() > label->x() + label->width(), fieldName);
+    }
+
+    LayoutInput in;
+    in.windowWidth = window.width();
+    in.windowHeight = window.height();
+    in.gombKepAd = editor.control("gombKepAd")->geometry();
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        in.*topRowSizes[i] = editor.control(topRowNames[i])->size();
+    const WindowLayout expected = fitWindowLayout(in);
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        QVERIFY2(editor.control(topRowNames[i])->geometry() == expected.*topRowControls[i], topRowNames[i]);
+    QCOMPARE(editor.control("forrascsempelista")->geometry(), expected.forrascsempelista);
+    QCOMPARE(editor.control("tvScrBox")->geometry(), expected.tvScrBox);
+    // The add button is the rows' pitch: no control is higher.
+    for (std::size_t i = 0; i < topRowControls.size(); ++i)
+        QVERIFY2((expected.*topRowControls[i]).height() <= in.gombKepAd.height(), topRowNames[i]);
+    QList<QRect> placed{in.gombKepAd, expected.forrascsempelista, expected.tvScrBox};
+    for (QRect WindowLayout::*control : topRowControls)
+        placed.append(expected.*control);
+    for (int i = 0; i < placed.size(); ++i) {
+        QVERIFY2(window.rect().contains(placed[i]), qPrintable(QStringLiteral("control %1 leaves the window").arg(i)));
+        for (int j = 0; j < i; ++j)
+            QVERIFY2(!placed[i].intersects(placed[j]),
+                     qPrintable(QStringLiteral("controls %1 and %2 overlap").arg(j).arg(i)));
+    }
 }
 
 } // namespace
@@ -164,8 +253,9 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit_data()
 
     QTest::newRow("1920: one row") << 1920 << QByteArray() << 1 << QRect(1782, 2, 100, 28);
     QTest::newRow("1843: the last field just fits") << 1843 << QByteArray() << 1 << QRect(1743, 2, 100, 28);
+    // The field takes its label along to the next row.
     QTest::newRow("1842: the last field just leaves")
-        << 1842 << QByteArray("racsszErtek") << 2 << QRect(5, 40, 100, 28);
+        << 1842 << QByteArray("racsszFelirat") << 2 << QRect(104, 40, 100, 28);
     QTest::newRow("1600: the grid width leaves") << 1600 << QByteArray("racsszFelirat") << 2 << QRect(104, 40, 100, 28);
     // The language button lands on the tile-height field; the buttons and fields after it follow in row 2.
     QTest::newRow("1366: the language button overlaps")
@@ -174,7 +264,7 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit_data()
     // Too narrow for the second row as well: it breaks again where a control would leave.
     QTest::newRow("800: three rows") << 800 << QByteArray("nyelvGomb") << 3 << QRect(283, 78, 100, 28);
     // A negative gap in the one-row layout (the language button's) starts a row too.
-    QTest::newRow("400: more rows") << 400 << QByteArray("csmagFelirat") << 6 << QRect(5, 192, 100, 28);
+    QTest::newRow("400: more rows") << 400 << QByteArray("csmagFelirat") << 6 << QRect(104, 192, 100, 28);
 }
 
 void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit()
@@ -189,7 +279,12 @@ void TestLayout::rowBreaksBeforeTheFirstControlThatDoesNotFit()
     checkAgainstTheRules(layout, in, firstOfRow2);
     QCOMPARE(layout.topRows, rows);
     QCOMPARE(layout.racsszErtek, racsszErtek);
-    QCOMPARE(firstMisplacedControl(computeWindowLayout(in), in), firstOfRow2.isEmpty() ? -1 : indexOf(firstOfRow2));
+    // The second row begins with the first control that does not fit, or with the label of that field.
+    const int misplaced = firstMisplacedControl(computeWindowLayout(in), in);
+    if (firstOfRow2.isEmpty())
+        QCOMPARE(misplaced, -1);
+    else
+        QCOMPARE(followsItsLabel[std::size_t(misplaced)] ? misplaced - 1 : misplaced, indexOf(firstOfRow2));
 }
 
 void TestLayout::newCaptionsKeepOrRedoTheLayout_data()
@@ -240,12 +335,12 @@ void TestLayout::windowOnCommonScreens_data()
 
     QTest::newRow("1920x1080 Hungarian") << QSize(1920, 1080) << false << QByteArray();
     QTest::newRow("1920x1080 English") << QSize(1920, 1080) << true << QByteArray();
-    QTest::newRow("1600x900 Hungarian") << QSize(1600, 900) << false << QByteArray("racsszErtek");
-    QTest::newRow("1600x900 English") << QSize(1600, 900) << true << QByteArray("racsszErtek");
+    QTest::newRow("1600x900 Hungarian") << QSize(1600, 900) << false << QByteArray("racsszFelirat");
+    QTest::newRow("1600x900 English") << QSize(1600, 900) << true << QByteArray("racsszFelirat");
     QTest::newRow("1366x768 Hungarian") << QSize(1366, 768) << false << QByteArray("nyelvGomb");
     QTest::newRow("1366x768 English") << QSize(1366, 768) << true << QByteArray("racsszFelirat");
     QTest::newRow("1280x720 Hungarian") << QSize(1280, 720) << false << QByteArray("nyelvGomb");
-    QTest::newRow("1280x720 English") << QSize(1280, 720) << true << QByteArray("racsmErtek");
+    QTest::newRow("1280x720 English") << QSize(1280, 720) << true << QByteArray("racsmFelirat");
 }
 
 void TestLayout::windowOnCommonScreens()
@@ -296,6 +391,55 @@ void TestLayout::windowOnCommonScreens()
     for (std::size_t i = 0; i < topRowControls.size(); ++i)
         sizes.*topRowSizes[i] = (shown.*topRowControls[i]).size();
     checkAgainstTheRules(shown, sizes, firstOfRow2);
+}
+
+void TestLayout::largeFontFitsEveryCaption_data()
+{
+    QTest::addColumn<QSize>("clientSize");
+    QTest::addColumn<bool>("english");
+
+    for (const QSize size : {QSize(1280, 720), QSize(1366, 768), QSize(1920, 1080), QSize(2560, 1440)}) {
+        const QByteArray name = QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height());
+        QTest::newRow(name + " Hungarian") << size << false;
+        QTest::newRow(name + " English") << size << true;
+    }
+}
+
+void TestLayout::largeFontFitsEveryCaption()
+{
+    QFETCH(QSize, clientSize);
+    QFETCH(bool, english);
+
+    const ApplicationFont font(16);
+    EditorWindow editor;
+    QWidget &window = *editor.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(clientSize);
+    QTRY_COMPARE(window.size(), clientSize);
+    if (english)
+        QTest::mouseClick(editor.control("nyelvGomb"), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    checkCaptionsFit(editor);
+    // The font is larger than the form was made for: the add button grew with it.
+    QVERIFY(editor.control("gombKepAd")->width() > 115);
+}
+
+void TestLayout::newSystemFontLaysTheWindowOutAgain()
+{
+    EditorWindow editor;
+    QWidget &window = *editor.window;
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(1366, 768);
+    QTRY_COMPARE(window.size(), QSize(1366, 768));
+    QCOMPARE(editor.control("gombKepAd")->geometry(), QRect(5, 2, 115, 38));
+    {
+        const ApplicationFont font(16);
+        QTRY_VERIFY(editor.control("gombKepAd")->width() > 115);
+        checkCaptionsFit(editor);
+    }
+    // And back at the default font, the form's sizes again.
+    QTRY_COMPARE(editor.control("gombKepAd")->geometry(), QRect(5, 2, 115, 38));
+    checkCaptionsFit(editor);
 }
 
 PLATKO_TEST_MAIN(TestLayout)

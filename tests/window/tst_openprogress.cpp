@@ -1,6 +1,7 @@
 #include "core/maphistory.h"
 #include "core/pictureopening.h"
 #include "core/terrainmap.h"
+#include "platform/backgroundwork.h"
 #include "platform/pictureloader.h"
 #include "platform/platformerror.h"
 #include "settings/cellvaluereader.h"
@@ -11,7 +12,10 @@
 #include "tiles/tcsempek.h"
 #include "widgets/editorstate.h"
 
+#include <QGuiApplication>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -36,9 +40,22 @@ QString writeLargePicture(const QTemporaryDir &dir)
     return path;
 }
 
+// A picture whose reading never ends: Qt's XPM reader looks for its first
+// row's quote through 64 GiB of zeros, which the file system keeps as a hole.
+QString writeEndlessPicture(const QTemporaryDir &dir)
+{
+    QString path = dir.filePath(QStringLiteral("endless.xpm"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("/* XPM */\nstatic char *endless[] = {\n") <= 0
+        || !file.resize(qint64(64) << 30))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Road)
+Q_DECLARE_METATYPE(std::optional<Answer>)
 
 class TestOpenProgress : public QObject
 {
@@ -55,6 +72,8 @@ private Q_SLOTS:
     void readingWithProgressGivesTheSamePicture();
     void unreadableFileIsStillReported_data();
     void unreadableFileIsStillReported();
+    void closingDuringAReadingEndsItAndClosesAsUsual_data();
+    void closingDuringAReadingEndsItAndClosesAsUsual();
     void cellValuesAreReadWithProgress_data();
     void cellValuesAreReadWithProgress();
 
@@ -67,6 +86,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_largePicture;
+    QString m_endlessPicture;
     std::unique_ptr<EditorWindow> m_editor;
 };
 
@@ -75,6 +95,7 @@ void TestOpenProgress::initTestCase()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_largePicture = writeLargePicture(*m_dir);
+    m_endlessPicture = writeEndlessPicture(*m_dir);
 }
 
 void TestOpenProgress::init()
@@ -200,6 +221,69 @@ void TestOpenProgress::unreadableFileIsStillReported()
     QCOMPARE(m_editor->dialogs.errors(), QStringList{expected});
     QCOMPARE(m_editor->state().sources.imageCount(), 0);
     QVERIFY(!m_editor->history().canUndo());
+}
+
+void TestOpenProgress::closingDuringAReadingEndsItAndClosesAsUsual_data()
+{
+    QTest::addColumn<Road>("road");
+    QTest::addColumn<std::optional<Answer>>("closingAnswer"); // none: nothing unsaved, so no question
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("added to the column") << Road::AddToColumn << std::optional<Answer>() << true;
+    QTest::newRow("opened as the map") << Road::OpenAsMap << std::optional<Answer>() << true;
+    QTest::newRow("changes not saved, closing without them")
+        << Road::AddToColumn << std::optional<Answer>(Answer::No) << true;
+    QTest::newRow("changes not saved, the closing cancelled")
+        << Road::AddToColumn << std::optional<Answer>(Answer::Cancel) << false;
+}
+
+void TestOpenProgress::closingDuringAReadingEndsItAndClosesAsUsual()
+{
+    QFETCH(Road, road);
+    QFETCH(std::optional<Answer>, closingAnswer);
+    QFETCH(bool, closes);
+
+    QStringList expectedDialogs;
+    if (closingAnswer) {
+        // The background fill is a change of the map not saved yet.
+        m_editor->dialogs.colourAnswers = {QColor(Qt::green)};
+        QTest::mouseClick(m_editor->control("htszinGomb"), Qt::LeftButton);
+        QVERIFY(m_editor->history().pictureUnsaved());
+        m_editor->dialogs.choiceAnswers = {*closingAnswer};
+        expectedDialogs = {QStringLiteral("colour"), QStringLiteral("open"), QStringLiteral("choice")};
+    } else {
+        expectedDialogs = {QStringLiteral("open")};
+    }
+    // A window manager's close reaches a window only while no modal window blocks it.
+    bool modalWhileShown = true;
+    bool openWhenAsked = false;
+    {
+        const ProgressWatcher watcher(*m_editor->window, [&](QProgressDialog &) {
+            modalWhileShown = QGuiApplication::modalWindow() != nullptr;
+            m_editor->window->close();
+            openWhenAsked = m_editor->window->isVisible();
+        });
+        take(road, m_endlessPicture);
+        QCOMPARE(watcher.seen.size(), std::size_t(1));
+    }
+    // The reading has been abandoned, and its worker ends at its next read.
+    QVERIFY(!modalWhileShown);
+    waitForBackgroundWork();
+    // The window closes once the handler that read has returned, as a close
+    // at that point would, the question about the changes included.
+    QVERIFY(openWhenAsked);
+    if (closes)
+        QTRY_VERIFY(!m_editor->window->isVisible());
+    else
+        QTRY_COMPARE(m_editor->dialogs.kinds(), expectedDialogs);
+    QCOMPARE(m_editor->dialogs.kinds(), expectedDialogs);
+    QCOMPARE(m_editor->state().sources.imageCount(), 0);
+    if (closes)
+        return;
+    // Kept open, the editor reads the next picture as usual.
+    QVERIFY(m_editor->window->isVisible());
+    take(Road::AddToColumn, m_largePicture);
+    QCOMPARE(m_editor->state().sources.imageCount(), 1);
 }
 
 void TestOpenProgress::cellValuesAreReadWithProgress_data()

@@ -46,6 +46,7 @@ private Q_SLOTS:
 
     void mapStaysAsItIsWhileSaving();
     void closingKeepsTheWindowWhenTheSaveIsCancelled();
+    void closingDuringASaveLeavesNoHalfFile();
     void failedSyncIsAFailedSave();
 
 private:
@@ -174,6 +175,30 @@ void TestSavingWindow::closingKeepsTheWindowWhenTheSaveIsCancelled()
     QCOMPARE(m_editor->dialogs.kinds().mid(m_editor->dialogs.kinds().size() - 2),
              (QStringList{QStringLiteral("choice"), QStringLiteral("save")}));
     QCOMPARE(filesInFolder(), QStringList());
+    QVERIFY(m_editor->window->history().pictureUnsaved());
+}
+
+// A close of the window while the picture is written stops the writing as
+// Cancel does, leaving no file behind, not even a temporary one; the window
+// then closes as usual, asking first about the changes still not saved.
+void TestSavingWindow::closingDuringASaveLeavesNoHalfFile()
+{
+    m_editor->dialogs.saveAnswers = {m_dir->filePath(QStringLiteral("map.bmp"))};
+    m_editor->dialogs.choiceAnswers = {Answer::No};
+    bool openWhenAsked = false;
+    {
+        const ProgressWatcher watcher(*m_editor->window, [&](QProgressDialog &) {
+            m_editor->window->close();
+            openWhenAsked = m_editor->window->isVisible();
+        });
+        QTest::mouseClick(m_editor->control("mentesGomb"), Qt::LeftButton);
+        QCOMPARE(watcher.seen.size(), std::size_t(1));
+    }
+    QVERIFY(openWhenAsked);
+    QCOMPARE(filesInFolder(), QStringList());
+    QTRY_VERIFY(!m_editor->window->isVisible());
+    QCOMPARE(m_editor->dialogs.kinds().mid(m_editor->dialogs.kinds().size() - 2),
+             (QStringList{QStringLiteral("save"), QStringLiteral("choice")}));
     QVERIFY(m_editor->window->history().pictureUnsaved());
 }
 
