@@ -8,7 +8,7 @@ SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 600
 FUZZ_SLOW_SECONDS ?= 1
-FUZZ_TARGETS ?= pictureloader mapopening cellvaluereader workrecord
+FUZZ_TARGETS ?= pictureloader mapopening tgareader iconreader cellvaluereader workrecord
 
 .PHONY: deps configure build run test lint unit-test sanitize-test package-test bench fuzz screenshot clean
 
@@ -83,15 +83,15 @@ bench: build
 	QT_QPA_PLATFORM=offscreen bash tests/private-session.sh $(BUILD_DIR)/platkobench
 
 # Feeds random bytes with libFuzzer to each of FUZZ_TARGETS for FUZZ_SECONDS:
-# the picture loader, the reading of a map's picture, the cell-value reader
-# and the work record's reader. What crashes or hangs lands in
-# $(FUZZ_DIR)/artifacts-TARGET and belongs in tests/data/bad-pictures (or a
-# test of the cell-value reader or of the work record); so does an input that
-# takes longer than FUZZ_SLOW_SECONDS, as slow-unit-*, such as a header that
-# claims far more pixels than its file holds. The run goes on past a crash,
-# then fails while an input that crashed a target, ran out of memory or timed
-# out is kept; a slow input alone does not fail it, since on a busy machine
-# any input can be slow.
+# the picture loader, the reading of a map's picture, the TGA reader, the
+# icon readers, the cell-value reader and the work record's reader. What
+# crashes or hangs lands in $(FUZZ_DIR)/artifacts-TARGET and belongs in
+# tests/data/bad-pictures (or a test of the cell-value reader or of the work
+# record); so does an input that takes longer than FUZZ_SLOW_SECONDS, as
+# slow-unit-*, such as a header that claims far more pixels than its file
+# holds. The run goes on past a crash, then fails while an input that crashed
+# a target, ran out of memory or timed out is kept; a slow input alone does
+# not fail it, since on a busy machine any input can be slow.
 fuzz:
 	@scripts/install-deps.sh fuzz
 	@cmake -S . -B $(FUZZ_DIR) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DPLATKO_FUZZ=ON \

@@ -21,15 +21,6 @@
 
 namespace {
 
-// Forgets the process's peak resident memory: the next one read is the peak
-// reached from now on.
-void resetPeakResident()
-{
-    QFile references(QStringLiteral("/proc/self/clear_refs"));
-    if (!references.open(QIODevice::WriteOnly) || references.write("5") != 1)
-        qFatal("cannot reset the peak resident memory");
-}
-
 // Waits, the events handled, until the resident memory has stayed the same
 // for a second: the worker that keeps the old map for undo grows it until it
 // is done, and then gives the old picture back.

@@ -28,6 +28,8 @@ int bigStepsChild(const QString &first, const QString &second, int side);
 void measureBigSteps(std::vector<TableRow> &rows, const QTemporaryDir &dir);
 int openMemoryChild(const QString &before, int beforeSide, const QString &after, int afterSide);
 void measureBigOpens(std::vector<TableRow> &rows, const QTemporaryDir &dir);
+int formatMemoryChild(const QString &path);
+void measureFormats(std::vector<TableRow> &rows, const QTemporaryDir &dir);
 void measureHistoryStamps(std::vector<TableRow> &rows);
 void measureHistoryCanvas(std::vector<TableRow> &rows);
 void measurePainting(std::vector<TableRow> &rows);

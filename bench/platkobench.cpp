@@ -3,7 +3,7 @@
 // Prints one Markdown table. "--smoke" runs every path once at its smallest
 // size, so that CI keeps the program working without judging any timing;
 // names (overlay, stamp, alpha, zoom, nudge, bmp, cell, resize, load, memory, big, bigopen,
-// history, paint, startup, idle) measure only those paths.
+// formats, history, paint, startup, idle) measure only those paths.
 // Each path is measured in a file of its own (paths.h); harness.h times them
 // and prints the table.
 #include "paths.h"
@@ -29,6 +29,8 @@ int main(int argc, char *argv[])
         return memoryChild(arguments.value(2));
     if (arguments.value(1) == QLatin1StringView("--big-steps-child"))
         return bigStepsChild(arguments.value(2), arguments.value(3), arguments.value(4).toInt());
+    if (arguments.value(1) == QLatin1StringView("--format-memory-child"))
+        return formatMemoryChild(arguments.value(2));
     if (arguments.value(1) == QLatin1StringView("--open-memory-child"))
         return openMemoryChild(arguments.value(2), arguments.value(3).toInt(), arguments.value(4),
                                arguments.value(5).toInt());
@@ -75,6 +77,8 @@ int main(int argc, char *argv[])
     }
     if (picked("bigopen"))
         measureBigOpens(rows, dir);
+    if (picked("formats"))
+        measureFormats(rows, dir);
     if (picked("history")) {
         measureHistoryStamps(rows);
         measureHistoryCanvas(rows);

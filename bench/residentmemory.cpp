@@ -23,3 +23,10 @@ qint64 residentBytes()
 {
     return statusBytes("VmRSS:");
 }
+
+void resetPeakResident()
+{
+    QFile references(QStringLiteral("/proc/self/clear_refs"));
+    if (!references.open(QIODevice::WriteOnly) || references.write("5") != 1)
+        qFatal("cannot reset the peak resident memory");
+}

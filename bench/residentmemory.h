@@ -9,3 +9,7 @@ qint64 statusBytes(const QByteArray &field);
 qint64 peakResidentBytes();
 
 qint64 residentBytes();
+
+/// Forgets the process's peak resident memory: the next one read is the peak
+/// reached from now on.
+void resetPeakResident();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Writes a seed corpus for one fuzz target: small valid files, each prefixed by
 # the bytes that the target reads first.
-# Usage: make-seeds.sh pictureloader|mapopening|cellvaluereader|workrecord OUT
+# Usage: make-seeds.sh pictureloader|mapopening|tgareader|iconreader|cellvaluereader|workrecord OUT
 set -euo pipefail
 target=$1
 out=$2
@@ -37,6 +37,22 @@ mapopening)
     convert "$work/base.png" ppm:"$work/a.ppm" && seed ppm 3 "$work/a.ppm"
     convert "$work/base.png" -compress none pgm:"$work/a.pgm" && seed pgm 4 "$work/a.pgm"
     seed by-content 5 "$work/a.bmp"
+    ;;
+tgareader)
+    # The reader alone, without a prefix: every image type, plain and run-length coded.
+    convert "$work/base.png" -alpha on tga:"$work/a.tga" && cp "$work/a.tga" "$out/truecolour"
+    convert "$work/base.png" -compress RLE tga:"$work/b.tga" && cp "$work/b.tga" "$out/rle"
+    convert "$work/base.png" -colors 16 -type Palette -compress RLE tga:"$work/c.tga" && cp "$work/c.tga" "$out/mapped"
+    convert "$work/base.png" -colorspace Gray tga:"$work/d.tga" && cp "$work/d.tga" "$out/grey"
+    ;;
+iconreader)
+    # ico 0, cur 1, icns 2, as in the target's table.
+    convert "$work/base.png" -alpha on -define icon:auto-resize=8,16 ico:"$work/a.ico" && seed ico 0 "$work/a.ico"
+    convert "$work/base.png" -colors 16 ico:"$work/b.ico" && seed cur 1 "$work/b.ico"
+    convert "$work/base.png" -resize 256x256! ico:"$work/c.ico" && seed png-ico 0 "$work/c.ico"
+    # An ICNS file of one packed 16 x 16 member whose channels are runs of one byte.
+    printf 'icns\x00\x00\x00\x1cis32\x00\x00\x00\x14\xff\x40\xfb\x40\xff\x80\xfb\x80\xff\xc0\xfb\xc0' >"$work/a.icns"
+    seed icns 2 "$work/a.icns"
     ;;
 cellvaluereader)
     # Canvas 192 x 128 (bytes 192 and 128), current cells 64 x 64 (bytes 23 and 23, kept modulo 40, plus 1).

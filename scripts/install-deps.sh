@@ -11,8 +11,9 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins libgl-dev
   libzstd-dev
-  # libpng and libtiff read PNG and TIFF.
-  libpng-dev libtiff-dev
+  # libpng, libtiff, libjpeg-turbo, giflib and libwebp read PNG, TIFF, JPEG,
+  # GIF and WebP.
+  libpng-dev libtiff-dev libjpeg62-turbo-dev libgif-dev libwebp-dev
   # Qt's own translations of its dialogs, and a font to draw the window in.
   qt6-translations-l10n fonts-dejavu-core
 )
@@ -29,8 +30,10 @@ testing=(
   libx11-dev
   desktop-file-utils appstream dpkg-dev libxml2-utils
   xvfb xauth xdotool imagemagick
-  # The picture test compares its pictures and other programs' files with Pillow's readings.
-  python3-pil netpbm
+  # The picture test compares its pictures and other programs' files with
+  # Pillow's readings, writing some of them with libtiff's, libjpeg's,
+  # gifsicle's and libwebp's tools.
+  python3-pil netpbm libtiff-tools libjpeg-turbo-progs gifsicle webp
   # A native Wayland session (weston's X11 back end inside Xvfb), a window manager,
   # and the locale definitions the end-to-end tests compile
   weston qt6-wayland openbox x11-utils locales

@@ -2,11 +2,13 @@
 // Qt's, which refuses the 56-byte header that GIMP writes and scales 5-bit
 // fields by a shift alone, so that white comes out 248, 248, 248. The
 // portable anymaps too, which Qt scales by cutting rather than rounding
-// (7 of 100 gives 17, not 18).
+// (7 of 100 gives 17, not 18). And TGA, of which Qt reads only uncompressed
+// true colour, and that only with the footer of version 2.0 files.
 #include "bmpreader.h"
 #include "cancellation.h"
 #include "picturedecoders.h"
 #include "pnmreader.h"
+#include "tgareader.h"
 
 #include <QIODevice>
 
@@ -70,4 +72,9 @@ QImage readBmpPicture(QIODevice &device, const PictureAllocation &allocate)
 QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate)
 {
     return readPicture<PnmReader>(device, allocate);
+}
+
+QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate)
+{
+    return readPicture<TgaReader>(device, allocate);
 }

@@ -25,3 +25,12 @@ QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate);
 QImage readPngPicture(QIODevice &device, const PictureAllocation &allocate,
                       const PictureAllocation &allocateWithAlpha = {});
 QImage readTiffPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate); // ICO and CUR
+QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readJpegPicture(QIODevice &device, const PictureAllocation &allocate);
+QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate); // the first picture
+QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate); // a still picture
+
+/// Whether the first bytes of a WebP file are those of an animation.
+bool isAnimatedWebp(const QByteArray &start);

@@ -112,7 +112,7 @@ void checkPictureSize(QSize size, QImage::Format format, const QString &name)
 // The readers that decide a format's pixels. Qt's are kept for the formats
 // where they give every pixel's stored colour; the others are read by the
 // decoders in picturedecoders.h.
-enum class Decoder { Qt, Bmp, Pnm, Png, Tiff };
+enum class Decoder { Qt, Bmp, Pnm, Png, Tiff, Tga, Ico, Icns, Jpeg, Gif, Webp };
 
 Decoder decoderForExtension(const QString &extension)
 {
@@ -125,6 +125,19 @@ Decoder decoderForExtension(const QString &extension)
         return Decoder::Pnm;
     if (lower == QLatin1StringView("tif") || lower == QLatin1StringView("tiff"))
         return Decoder::Tiff;
+    if (lower == QLatin1StringView("tga"))
+        return Decoder::Tga;
+    if (lower == QLatin1StringView("ico") || lower == QLatin1StringView("cur"))
+        return Decoder::Ico;
+    if (lower == QLatin1StringView("icns"))
+        return Decoder::Icns;
+    if (lower == QLatin1StringView("jpeg") || lower == QLatin1StringView("jpg") || lower == QLatin1StringView("jpe")
+        || lower == QLatin1StringView("jfif"))
+        return Decoder::Jpeg;
+    if (lower == QLatin1StringView("gif"))
+        return Decoder::Gif;
+    if (lower == QLatin1StringView("webp"))
+        return Decoder::Webp;
     return Decoder::Qt;
 }
 
@@ -142,7 +155,38 @@ Decoder decoderForContent(QIODevice &device)
         return Decoder::Pnm;
     if (start.startsWith("II*") || start.startsWith("MM\0*") || start.startsWith("II+") || start.startsWith("MM\0+"))
         return Decoder::Tiff;
+    if (start.startsWith("icns"))
+        return Decoder::Icns;
+    if (start.startsWith("\xff\xd8\xff"))
+        return Decoder::Jpeg;
+    if (start.startsWith("GIF87a") || start.startsWith("GIF89a"))
+        return Decoder::Gif;
+    if (start.startsWith("RIFF") && device.peek(12).endsWith("WEBP"))
+        return Decoder::Webp;
     return Decoder::Qt;
+}
+
+// Whether the first bytes of a file without extension make a header that our
+// TGA reader takes: TGA has no signature, and Qt's reader recognises only
+// the kinds it reads.
+bool looksLikeTga(QIODevice &device)
+{
+    const QByteArray header = device.peek(18);
+    if (header.size() < 18)
+        return false;
+    const auto byte = [&header](int at) { return std::uint8_t(header[at]); };
+    const int type = byte(2);
+    const int depth = byte(16);
+    const bool mapped = type == 1 || type == 9;
+    const bool trueColour = type == 2 || type == 10;
+    const bool grey = type == 3 || type == 11;
+    const bool depthFits = mapped ? depth == 8 || depth == 16
+        : trueColour              ? depth == 15 || depth == 16 || depth == 24 || depth == 32
+        : grey                    ? depth == 8 || depth == 16
+                                  : false;
+    const bool mapFits = byte(1) == 0 ? !mapped : byte(1) == 1 && QList<int>{15, 16, 24, 32}.contains(byte(7));
+    const bool sized = (byte(12) | byte(13)) != 0 && (byte(14) | byte(15)) != 0;
+    return depthFits && mapFits && sized && (byte(17) & 0xC0) == 0;
 }
 
 QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &name, AlphaChannel alpha)
@@ -172,6 +216,18 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
             return readPngPicture(device, allocate, allocateWithAlpha);
         case Decoder::Tiff:
             return readTiffPicture(device, allocate);
+        case Decoder::Tga:
+            return readTgaPicture(device, allocate);
+        case Decoder::Ico:
+            return readIcoPicture(device, allocate);
+        case Decoder::Icns:
+            return readIcnsPicture(device, allocate);
+        case Decoder::Jpeg:
+            return readJpegPicture(device, allocate);
+        case Decoder::Gif:
+            return readGifPicture(device, allocate);
+        case Decoder::Webp:
+            return readWebpPicture(device, allocate);
         case Decoder::Qt:
             break;
         }
@@ -341,35 +397,55 @@ QImage toPictureFormat(const QImage &picture, AlphaChannel alpha)
     return converted;
 }
 
-QImage loadPicture(QIODevice &device, const QString &extension, const QString &name, AlphaChannel alpha)
+namespace {
+
+QImage readPicture(QIODevice &device, const QString &extension, const QString &name, AlphaChannel alpha)
 {
     const ReadersWarnings warnings;
+    const PictureFormat *format = nullptr;
     Decoder decoder = Decoder::Qt;
-    QImageReader reader;
     if (extension.isEmpty()) {
         decoder = decoderForContent(device);
-        if (decoder == Decoder::Qt) {
-            reader.setDevice(&device);
-            reader.setDecideFormatFromContent(true);
-            if (!isSupportedContent(reader.format()))
-                throw refused(PictureRefusal::Kind::UnknownContent, name);
-        }
     } else {
-        const PictureFormat *format = formatForExtension(extension);
+        format = formatForExtension(extension);
         if (!format)
             throw refused(PictureRefusal::Kind::UnknownExtension, name, extension);
         decoder = decoderForExtension(extension);
-        if (decoder == Decoder::Qt) {
-            reader.setDevice(&device);
-            // Qt knows most extensions as format names (jpg, pgm); the rest by their format's name.
-            const QByteArray formatName = extension.toLower().toLatin1();
-            reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
-                                                                                        : QByteArray(format->qtFormat));
-            reader.setDecideFormatFromContent(false);
-        }
     }
-    QImage picture = decoder == Decoder::Qt ? readWithQt(reader, warnings, name, alpha)
-                                            : readWithOurDecoder(decoder, device, name, alpha);
+    // Animations are left to Qt's reader, which takes their first frame.
+    if (decoder == Decoder::Webp && isAnimatedWebp(device.peek(4096)))
+        decoder = Decoder::Qt;
+    if (decoder != Decoder::Qt)
+        return readWithOurDecoder(decoder, device, name, alpha);
+
+    QImageReader reader(&device);
+    if (format) {
+        // Qt knows most extensions as format names (jpg, pgm); the rest by their format's name.
+        const QByteArray formatName = extension.toLower().toLatin1();
+        reader.setFormat(QImageReader::supportedImageFormats().contains(formatName) ? formatName
+                                                                                    : QByteArray(format->qtFormat));
+        reader.setDecideFormatFromContent(false);
+    } else {
+        reader.setDecideFormatFromContent(true);
+        if (!isSupportedContent(reader.format())) {
+            if (looksLikeTga(device))
+                return readWithOurDecoder(Decoder::Tga, device, name, alpha);
+            throw refused(PictureRefusal::Kind::UnknownContent, name);
+        }
+        // Formats without a signature of their own that Qt recognises by
+        // their header, and which our decoders read.
+        decoder = decoderForExtension(QString::fromLatin1(reader.format()));
+        if (decoder != Decoder::Qt && decoder != Decoder::Webp)
+            return readWithOurDecoder(decoder, device, name, alpha);
+    }
+    return readWithQt(reader, warnings, name, alpha);
+}
+
+} // namespace
+
+QImage loadPicture(QIODevice &device, const QString &extension, const QString &name, AlphaChannel alpha)
+{
+    QImage picture = readPicture(device, extension, name, alpha);
     // An alpha channel that leaves every pixel opaque changes nothing of a
     // stamp, which then takes the faster way of a 24-bit picture.
     if (hasAlpha(picture) && everyPixelOpaque(picture)) {

@@ -87,9 +87,9 @@ QImage toPictureFormat(const QImage &picture, AlphaChannel alpha = AlphaChannel:
 /// Reads a picture file, as toPictureFormat gives it. The file must be a
 /// regular one (InputFile::openForReading). The format follows the
 /// file name's extension, letter case aside; a name without extension is
-/// recognised by its content among the same formats. BMP, PNG and TIFF are
-/// decoded by readers of their own straight into the 24-bit picture; the other
-/// formats by Qt's. Raises a PictureError when the file cannot be read, its
+/// recognised by its content among the same formats. Every format but XPM
+/// and animated WebP is decoded by a reader of its own (picturedecoders.h)
+/// straight into the 24-bit picture; those two by Qt's. Raises a PictureError when the file cannot be read, its
 /// extension names no supported format, its data is damaged, or the picture
 /// is wider or higher than largestPictureSide or would take more memory than
 /// pictureAllocationLimitMiB; a size the header tells is checked before the

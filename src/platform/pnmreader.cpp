@@ -1,5 +1,8 @@
 #include "pnmreader.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,8 +93,56 @@ std::uint8_t PnmReader::scaled(unsigned sample) const
     return std::uint8_t((sample * 255u * 2 + m_maximum) / (m_maximum * 2));
 }
 
+std::size_t PnmReader::readFully(std::uint8_t *to, std::size_t length)
+{
+    const std::size_t buffered = std::min(length, m_end - m_at);
+    std::memcpy(to, m_buffer + m_at, buffered);
+    m_at += buffered;
+    std::size_t got = buffered;
+    while (got < length) {
+        const std::size_t part = m_input.read(to + got, length - got);
+        if (part == 0)
+            break;
+        got += part;
+    }
+    return got;
+}
+
+void PnmReader::readRawBytes(const std::function<std::uint8_t *(int y)> &rowAt)
+{
+    const bool colour = m_kind == '6';
+    const auto samples = std::size_t(m_width) * (colour ? 3 : 1);
+    std::array<std::uint8_t, 256> scale{};
+    for (unsigned v = 0; v <= m_maximum; ++v)
+        scale[v] = scaled(v);
+    for (int y = 0; y < m_height; ++y) {
+        // The row's samples go straight into the picture's row, at its
+        // start, and are spread out and scaled there from its end.
+        std::uint8_t *to = rowAt(y);
+        if (readFully(to, samples) != samples)
+            throw DecodingRefusal("its pixels end at row " + std::to_string(y + 1) + " of " + std::to_string(m_height));
+        if (m_maximum < 255) {
+            const std::uint8_t *largest = std::max_element(to, to + samples);
+            scaled(*largest); // refuses a sample above the maximum
+        }
+        if (m_maximum == 255 && colour)
+            continue;
+        for (std::size_t i = samples; i-- > 0;) {
+            const std::uint8_t value = scale[to[i]];
+            if (colour)
+                to[i] = value;
+            else
+                to[i * 3] = to[i * 3 + 1] = to[i * 3 + 2] = value;
+        }
+    }
+}
+
 void PnmReader::readPixels(const std::function<std::uint8_t *(int y)> &rowAt)
 {
+    if ((m_kind == '5' || m_kind == '6') && m_maximum <= 255) {
+        readRawBytes(rowAt);
+        return;
+    }
     const bool colour = m_kind == '3' || m_kind == '6';
     const bool raw = m_kind >= '4';
     const bool bits = m_kind == '1' || m_kind == '4';

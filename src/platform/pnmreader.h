@@ -27,6 +27,8 @@ private:
     int next(); // the next byte, or -1 at the end
     unsigned readNumber(const char *what);
     std::uint8_t scaled(unsigned sample) const;
+    std::size_t readFully(std::uint8_t *to, std::size_t length);
+    void readRawBytes(const std::function<std::uint8_t *(int y)> &rowAt); // P5 and P6 of 8-bit samples
 
     ByteInput &m_input;
     std::uint8_t m_buffer[64 * 1024];

@@ -14,8 +14,10 @@
 /// Pictures that this project did not make, read by the editor and compared
 /// pixel for pixel with another program's reading of them: Go's image test
 /// data and its part of the public PNG test suite (tests/data/outside), and
-/// pictures that Pillow, ImageMagick and netpbm write while the
-/// test runs. picturecorpus.py writes them and gives the other readings.
+/// pictures that Pillow, ImageMagick, netpbm, tiffcp, cjpeg, gifsicle and
+/// cwebp write while the test runs, with some written byte by byte whose
+/// colours follow from the format's definition. picturecorpus.py writes them
+/// and gives the other readings. Cut copies of each are refused.
 class TestPictureCorpus : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,10 @@ private Q_SLOTS:
     void initTestCase();
     void readsAsAnotherReaderDoes_data();
     void readsAsAnotherReaderDoes();
+    void cutCopiesAreRefused_data();
+    void cutCopiesAreRefused();
+    void readsWithoutItsExtension_data();
+    void readsWithoutItsExtension();
     void bothRoadsKeepTheSamePixels_data();
     void bothRoadsKeepTheSamePixels();
     void pixelsDoNotDependOnTheHeap();
@@ -48,33 +54,26 @@ QString script()
     return QFINDTESTDATA("platform/picturecorpus.py");
 }
 
-// Files that the other reader takes and the editor refuses, rightly: they are
-// damaged in a way that reader overlooks.
+// Files that the editor refuses, rightly, with what its refusal names: they
+// are damaged in a way the other reader overlooks, or of a kind it does not
+// read either.
 const std::map<QString, QString> &refusedRightly()
 {
     static const std::map<QString, QString> files = {
         {QStringLiteral("invalid-noend.png"), QStringLiteral("ends before the picture does")},
         {QStringLiteral("invalid-trunc.png"), QStringLiteral("ends before the picture does")},
         {QStringLiteral("invalid-palette.png"), QStringLiteral("lies past its palette")},
-    };
-    return files;
-}
-
-// Files of a format whose reader in Qt refuses kinds of it: the refusal is
-// Qt's.
-const std::map<QString, QString> &notReadByQt()
-{
-    static const std::map<QString, QString> files = {
-        {QStringLiteral("pillow-rle.tga"), QStringLiteral("Unable to read image data")}, // run-length coded TGA
+        {QStringLiteral("made-jpeg2000.icns"), QStringLiteral("JPEG 2000")},
     };
     return files;
 }
 
 // The other reader's conversion where there is no one exact colour: CMYK to
-// RGB is rounded differently.
+// RGB, and YCbCr to RGB outside JPEG (by libtiff here, by ImageMagick's own
+// arithmetic there), are rounded differently.
 int toleranceOf(const QString &name)
 {
-    return name.contains(QLatin1StringView("cmyk")) ? 1 : 0;
+    return name.contains(QLatin1StringView("cmyk")) || name.startsWith(QLatin1StringView("im-ycbcr")) ? 1 : 0;
 }
 
 QStringList corpusFiles(const QString &written)
@@ -182,11 +181,9 @@ void TestPictureCorpus::readsAsAnotherReaderDoes()
         QVERIFY2(!error.refusal().reason.isEmpty(), "a refusal without its reason");
     }
 
-    for (const auto *known : {&refusedRightly(), &notReadByQt()}) {
-        if (const auto found = known->find(name); found != known->end()) {
-            QVERIFY2(refusal.contains(found->second), qPrintable(refusal));
-            return;
-        }
+    if (const auto found = refusedRightly().find(name); found != refusedRightly().end()) {
+        QVERIFY2(refusal.contains(found->second), qPrintable(refusal));
+        return;
     }
     if (reference.picture.isEmpty()) {
         QVERIFY2(!refusal.isEmpty(),
@@ -215,12 +212,78 @@ void TestPictureCorpus::readsAsAnotherReaderDoes()
                             .arg(difference.first.y())));
 }
 
+void TestPictureCorpus::cutCopiesAreRefused_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("percent"); // of the file's bytes kept
+    for (const auto &[path, reference] : m_references) {
+        if (reference.picture.isEmpty() || !path.contains(QLatin1StringView("/written/")))
+            continue;
+        for (const int percent : {50, 90})
+            QTest::addRow("%s %d%%", qPrintable(QFileInfo(path).fileName()), percent) << path << percent;
+    }
+}
+
+void TestPictureCorpus::cutCopiesAreRefused()
+{
+    QFETCH(QString, path);
+    QFETCH(int, percent);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray whole = file.readAll();
+    const QFileInfo info(path);
+    const QString cut = m_dir.filePath(QStringLiteral("cut/") + info.fileName());
+    QVERIFY(QDir().mkpath(QFileInfo(cut).path()));
+    QFile copy(cut);
+    QVERIFY(copy.open(QIODevice::WriteOnly));
+    copy.write(whole.left(whole.size() * percent / 100));
+    copy.close();
+
+    try {
+        loadPictureFile(cut);
+        QFAIL("a cut copy was read");
+    } catch (const PictureError &error) {
+        QCOMPARE(error.refusal().kind, PictureRefusal::Kind::Damaged);
+        QVERIFY(!error.refusal().reason.isEmpty());
+        // The readers that name the cause in these words; libtiff and the
+        // BMP and anymap readers name it in their own.
+        const QStringList sameWords = {QStringLiteral("png"),  QStringLiteral("jpg"), QStringLiteral("gif"),
+                                       QStringLiteral("webp"), QStringLiteral("tga"), QStringLiteral("ico"),
+                                       QStringLiteral("cur"),  QStringLiteral("icns")};
+        if (sameWords.contains(info.suffix()))
+            QCOMPARE(error.refusal().reason, QStringLiteral("the file ends before the picture does"));
+    }
+}
+
+void TestPictureCorpus::readsWithoutItsExtension_data()
+{
+    QTest::addColumn<QString>("name");
+    // One file for each reader; TGA, which has no signature, in kinds that
+    // Qt's recognition does not know.
+    for (const char *name : {"pillow-rle.tga", "pillow-palette.tga", "made-grey16-rle-top.tga", "im-alpha.ico",
+                             "made.icns", "cjpeg.jpg", "cwebp-lossy.webp", "netpbm.gif", "made-orientation-6.tif",
+                             "netpbm-16.png", "netpbm-os2.bmp", "netpbm-16.ppm"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPictureCorpus::readsWithoutItsExtension()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(QStringLiteral("written/") + name);
+    const QString bare = m_dir.filePath(QStringLiteral("bare/") + QFileInfo(name).completeBaseName());
+    QVERIFY(QDir().mkpath(QFileInfo(bare).path()));
+    QFile::remove(bare);
+    QVERIFY(QFile::copy(path, bare));
+    QCOMPARE(loadPictureFile(bare), loadPictureFile(path));
+}
+
 void TestPictureCorpus::bothRoadsKeepTheSamePixels_data()
 {
     QTest::addColumn<QString>("name");
     // One file for each of the decoders, with transparency where it has some.
     for (const char *name :
-         {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "pillow.gif", "pillow-rgba.tga"})
+         {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "made-orientation-6.tif", "pillow.gif",
+          "pillow-rgba.tga", "im-alpha.ico", "made.icns", "cjpeg.jpg", "cwebp-lossy.webp"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -187,13 +187,47 @@ void TestBadPictures::refusalNamesItsCause_data()
     QTest::newRow("BMP cut short") << QFINDTESTDATA("data/bad-pictures/truncated.bmp") << QByteArray() << 1
                                    << QStringLiteral("Cannot read the picture \"%1\": its pixel data ends after 14 of "
                                                      "its 30 rows");
-    // libtiff's, and Qt's for the formats it reads.
+    // libtiff's, and libjpeg's with the warnings before its error.
     QTest::newRow("TIFF cut short") << QFINDTESTDATA("data/bad-pictures/truncated.tif") << QByteArray() << 1
                                     << QStringLiteral("Cannot read the picture \"%1\": Can not read TIFF directory");
     QTest::newRow("JPEG scrambled") << QFINDTESTDATA("data/bad-pictures/scrambled.jpg") << QByteArray() << 1
-                                    << QStringLiteral("Cannot read the picture \"%1\": Unable to read image data "
-                                                      "(Corrupt JPEG data: 69 extraneous bytes before marker 0x81; "
-                                                      "Unsupported marker type 0x81)");
+                                    << QStringLiteral("Cannot read the picture \"%1\": Corrupt JPEG data: 69 "
+                                                      "extraneous bytes before marker 0x81; Unsupported marker type "
+                                                      "0x81");
+    // Files that end early, in every format whose reader would show what it has.
+    for (const char *name : {"truncated.jpg", "truncated.gif", "truncated.tga", "truncated.webp"})
+        QTest::newRow(name) << QFINDTESTDATA(QStringLiteral("data/bad-pictures/") + QLatin1StringView(name))
+                            << QByteArray() << 1
+                            << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    // The TGA and icon readers'.
+    const auto tga = [](char type, const QByteArray &rest) {
+        QByteArray header(18, '\0');
+        header[2] = type;
+        return header + rest;
+    };
+    QTest::newRow("TGA of image type 32") << QStringLiteral("type.tga") << tga(32, {}) << 1
+                                          << QStringLiteral("Cannot read the picture \"%1\": its image type 32 is "
+                                                            "none of 1, 2, 3, 9, 10 and 11");
+    // 1 x 1, a colour map of two 24-bit entries, the pixel's index 5.
+    QByteArray mapped = tga(1, QByteArray("\x01\x02\x03\x04\x05\x06\x05", 7));
+    mapped[1] = 1;
+    mapped[5] = 2;
+    mapped[7] = 24;
+    mapped[12] = 1;
+    mapped[14] = 1;
+    mapped[16] = 8;
+    QTest::newRow("TGA index past its map")
+        << QStringLiteral("index.tga") << mapped << 1
+        << QStringLiteral("Cannot read the picture \"%1\": a pixel's colour "
+                          "index 5 lies outside its colour map of 2 colours from 0");
+    QTest::newRow("ICO without pictures") << QStringLiteral("empty.ico") << QByteArray("\0\0\1\0\0\0", 6) << 1
+                                          << QStringLiteral("Cannot read the picture \"%1\": it holds no picture");
+    QTest::newRow("ICNS of a 1-bit member alone")
+        << QStringLiteral("mask.icns") << QByteArray("icns\0\0\0\x50ics#\0\0\0\x48", 16) + QByteArray(64, '\xff') << 1
+        << QStringLiteral("Cannot read the picture \"%1\": it holds no picture with colour");
+    QTest::newRow("JPEG cut short, in Hungarian")
+        << QFINDTESTDATA("data/bad-pictures/truncated.jpg") << QByteArray() << 0
+        << QStringLiteral("A(z) „%1” kép nem olvasható be: the file ends before the picture does");
 }
 
 void TestBadPictures::refusalNamesItsCause()
@@ -266,7 +300,8 @@ void TestBadPictures::readFailureNamesTheSystemsReason_data()
     QTest::addColumn<qint64>("readable");
 
     // In the header, and in the pixels.
-    for (const char *format : {"png", "bmp"}) {
+    // Every format of a reader of our own that Qt writes.
+    for (const char *format : {"png", "bmp", "tif", "jpg", "webp", "ico", "ppm"}) {
         for (const qint64 readable : {qint64(20), qint64(200)})
             QTest::addRow("%s, %lld bytes", format, qlonglong(readable)) << QString::fromLatin1(format) << readable;
     }

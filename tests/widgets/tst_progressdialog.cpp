@@ -286,6 +286,14 @@ void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds_data()
     // takes over a gigabyte, every row of it filled before the codes are read.
     QTest::newRow("run-length BMP claiming 20000 x 20000 pixels")
         << QStringLiteral("bmp") << runLengthBmpHeader(20000, 20000, 4) << '\0';
+    // Raw packets of one black pixel each, 4 bytes a pixel, for 400 million
+    // pixels.
+    QByteArray tga(18, '\0');
+    tga[2] = 10;
+    tga[12] = tga[14] = char(0x20);
+    tga[13] = tga[15] = char(0x4E);
+    tga[16] = 24;
+    QTest::newRow("run-length TGA claiming 20000 x 20000 pixels") << QStringLiteral("tga") << tga << '\0';
 }
 
 void TestProgressDialog::cancelledReadingOfAnEndlessStreamEnds()
