@@ -1,6 +1,7 @@
 #include "inputfile.h"
 
 #include "cancellation.h"
+#include "nativepath.h"
 
 #include <QDir>
 
@@ -80,7 +81,8 @@ InputFile::InputFile(const QString &path)
 void InputFile::openForReading(QIODevice::OpenMode mode)
 {
     const QString path = fileName();
-    const QByteArray native = QFile::encodeName(path);
+    // A dropped file's name may hold bytes that are not UTF-8.
+    const QByteArray native = nativePath(path);
     // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come.
     const int descriptor = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {

@@ -44,6 +44,7 @@ QString englishFileKind(FileKind kind);
 class InputFile : public QFile
 {
 public:
+    /// Path may hold bytes that are not UTF-8, as pathFromNative keeps them.
     explicit InputFile(const QString &path);
 
     /// Opens the file for reading, with mode's further flags (Unbuffered).

@@ -1,6 +1,7 @@
 #include "filereplacement.h"
 
 #include "platform/backgroundwork.h"
+#include "platform/nativepath.h"
 #include "platform/platformerror.h"
 
 #include <QDir>
@@ -26,6 +27,11 @@ FileReplacement::FileReplacement(const QString &path, Progress *progress)
     : m_file(path)
 {
     m_progress.inner = progress;
+    // Qt writes a name's bytes that are not UTF-8 as U+FFFD, which would
+    // create another file than the one named.
+    if (!qtReachesPath(path))
+        throw PlatformError(
+            QStringLiteral("Cannot create \"%1\": %2").arg(QDir::toNativeSeparators(path), qt_error_string(EILSEQ)));
     // Unbuffered, so that every write reaches writeData() at once: a flush of
     // Qt's buffer that the disk takes only part of would fail without a reason.
     if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -1,5 +1,7 @@
 #include "filedroptarget.h"
 
+#include "platform/nativepath.h"
+
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -20,7 +22,11 @@ QStringList FileDropTarget::localFiles(const QMimeData &data)
     for (const QUrl &url : data.urls()) {
         if (!url.isLocalFile())
             return {};
-        paths.append(url.toLocalFile());
+        // The name's own bytes, which need not be UTF-8: the decoded text
+        // would lose those that are not.
+        paths.append(url.host().isEmpty()
+                         ? pathFromNative(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()))
+                         : url.toLocalFile());
     }
     return paths;
 }

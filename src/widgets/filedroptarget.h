@@ -21,7 +21,8 @@ public:
     explicit FileDropTarget(QWidget &widget);
 
     /// The paths of the local files data names, in their order; none when it
-    /// names no file or anything that is not a local file.
+    /// names no file or anything that is not a local file. A name's bytes
+    /// that are not UTF-8 are kept as pathFromNative keeps them.
     static QStringList localFiles(const QMimeData &data);
 
 Q_SIGNALS:

@@ -4,9 +4,9 @@
 # it, its cell values, and saving them again gives the same two files. Then
 # files are dragged from a program of their own (xdnd, which speaks the XDND
 # protocol) onto the source column, where the pictures among them are added,
-# and onto the canvas, where a cell-value file sets the cells, a picture opens
-# as the map, several files are refused, and what names no local file is not
-# taken at all.
+# also one whose name is not UTF-8, and onto the canvas, where a cell-value
+# file sets the cells, a picture opens as the map, several files are refused,
+# and what names no local file is not taken at all.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
 start_test "$@"
@@ -18,6 +18,7 @@ SEA="srgb(30,60,90)"
 LIME="srgb(150,230,40)"
 PLUM="srgb(120,30,110)"
 SAND="srgb(230,200,140)"
+TEAL="srgb(20,160,160)"
 BOX='^platko$' # the error report
 
 # A map as the editor saves it: 320 x 200, sea with a rusty square at the top
@@ -32,6 +33,8 @@ printf '1\r\n0\r\n(3,4)' >"$WORK_DIR/halves.txt"
 convert -size 40x30 "xc:$LIME" "$WORK_DIR/lime.png"
 convert -size 50x20 "xc:$PLUM" "$WORK_DIR/plum.png"
 convert -size 200x100 "xc:$SAND" "$WORK_DIR/sand.bmp"
+# A name in Latin-1, not UTF-8: "café.png".
+convert -size 30x10 "xc:$TEAL" "$WORK_DIR/caf"$'\xe9'".png"
 printf 'This is no picture, whatever its name says.\n' >"$WORK_DIR/broken.png"
 
 # A text/uri-list of the files named, in their order.
@@ -123,6 +126,12 @@ plum_x=$FOUND_X plum_y=$FOUND_Y
 wait_for_colour "$LIME" "the first picture was not added"
 [ "$plum_x" = "$FOUND_X" ] && [ "$plum_y" = $((FOUND_Y + 32)) ] ||
     fail "the pictures are not one below the other: lime at $FOUND_X,$FOUND_Y, plum at $plum_x,$plum_y"
+
+STEP="a picture whose name is not UTF-8 dropped onto the column"
+drag_and_drop "$COLUMN_X" "$COLUMN_Y" "file://$WORK_DIR/caf%E9.png"$'\r\n' text/uri-list
+[ "$DROP_RESULT" = dropped ] || fail "the column did not take the file"
+wait_for_colour "$TEAL" "the picture was not added"
+check_editor_answers
 
 STEP="a cell-value file dropped onto the canvas"
 drag_and_drop "$CANVAS_BOX_X" "$CANVAS_BOX_Y" "$(uri_list halves.txt)" text/uri-list

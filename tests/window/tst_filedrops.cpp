@@ -11,6 +11,10 @@
 #include <QScrollArea>
 #include <QUrl>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 
 // What a drag carries: a list of addresses, or text.
@@ -36,6 +40,26 @@ QList<QUrl> filesAt(const QStringList &paths)
     for (const QString &path : paths)
         urls.append(QUrl::fromLocalFile(path));
     return urls;
+}
+
+// The address of the file at the system's path bytes, as a file manager's drag gives it.
+QUrl fileAtBytes(const QByteArray &path)
+{
+    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+}
+
+// The bytes of the file at the system's path bytes; none when it cannot be read.
+QByteArray contentsAtBytes(const QByteArray &path)
+{
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return {};
+    QFile file;
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return {};
+    }
+    return file.readAll();
 }
 
 // The cell-value file of a 640 x 480 canvas with cells of 320 x 240 pixels.
@@ -66,6 +90,7 @@ private Q_SLOTS:
     void refusedCellFileDroppedOnTheCanvasChangesNothing();
     void severalFilesOnTheCanvasAreRefused_data();
     void severalFilesOnTheCanvasAreRefused();
+    void namesThatAreNotUtf8AreOpened();
 
 private:
     QWidget *column() const { return m_editor->control<QScrollArea>("forrascsempelista")->viewport(); }
@@ -74,7 +99,10 @@ private:
     // An enter and, when it is taken, a drop at the middle of target; whether it was taken.
     bool drag(QWidget *target, const Carried &carried, Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction);
     // A drop of the files at paths, handled to the end.
-    void drop(QWidget *target, const QStringList &paths);
+    void drop(QWidget *target, const QStringList &paths) { drop(target, filesAt(paths)); }
+    void drop(QWidget *target, const QList<QUrl> &files);
+    // A picture as writePicture() makes it, at name's bytes in the test's folder; its path's bytes.
+    QByteArray writePictureAtBytes(const QByteArray &name, QSize size, const char *format);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EditorWindow> m_editor;
@@ -112,18 +140,27 @@ bool TestFileDrops::drag(QWidget *target, const Carried &carried, Qt::DropAction
     return true;
 }
 
-void TestFileDrops::drop(QWidget *target, const QStringList &paths)
+void TestFileDrops::drop(QWidget *target, const QList<QUrl> &files)
 {
     const std::size_t shown = m_editor->dialogs.shown.size();
     const QImage picture = m_editor->map().picture();
     const int pictures = m_editor->state().sources.imageCount();
-    QVERIFY(drag(target, {filesAt(paths), {}}));
+    QVERIFY(drag(target, {files, {}}));
     // Nothing is done while the drop event is handled: the dialogs it may open
     // would hold the dragging program.
     QCOMPARE(m_editor->dialogs.shown.size(), shown);
     QCOMPARE(m_editor->map().picture(), picture);
     QCOMPARE(m_editor->state().sources.imageCount(), pictures);
     QCoreApplication::sendPostedEvents();
+}
+
+QByteArray TestFileDrops::writePictureAtBytes(const QByteArray &name, QSize size, const char *format)
+{
+    const QByteArray at = QFile::encodeName(m_dir->path()) + '/' + name;
+    const QString written = writePicture(*m_dir, QStringLiteral("written"), size, format);
+    if (std::rename(QFile::encodeName(written).constData(), at.constData()) != 0)
+        qFatal("cannot rename %s", qPrintable(written));
+    return at;
 }
 
 void TestFileDrops::onlyLocalFilesToCopyAreTaken_data()
@@ -348,6 +385,39 @@ void TestFileDrops::severalFilesOnTheCanvasAreRefused()
     QCOMPARE(m_editor->dialogs.errors(), QStringList());
     QCOMPARE(m_editor->map().canvasSize(), QSize(640, 480));
     QVERIFY(!m_editor->map().cellValues().hasValues());
+}
+
+void TestFileDrops::namesThatAreNotUtf8AreOpened()
+{
+    // Names in Latin-1, which Qt would read with U+FFFD in place of the "é".
+    const QByteArray sheet = writePictureAtBytes("caf\xE9.png", QSize(20, 10), "png");
+    drop(column(), {fileAtBytes(sheet)});
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList());
+    const EditorState &state = m_editor->state();
+    QCOMPARE(state.sources.imageCount(), 1);
+    QCOMPARE(state.sources.sourceImages().at(0)->picture().pixel(19, 9), qRgb(19, 9, 99));
+
+    const QByteArray map = writePictureAtBytes("p\xE1lya.bmp", QSize(300, 200), "bmp");
+    const QByteArray mapBytes = contentsAtBytes(map);
+    m_editor->dialogs.questionAnswers = {false}; // no cell-value file
+    drop(canvas(), {fileAtBytes(map)});
+    QCOMPARE(m_editor->dialogs.kinds(), QStringList{QStringLiteral("question")});
+    QCOMPARE(m_editor->map().canvasSize(), QSize(300, 200));
+    QCOMPARE(m_editor->map().picture().pixel(299, 199), qRgb(299 % 256, 199, 99));
+
+    // Qt cannot write such a name: saving back is refused rather than made
+    // under the name with U+FFFD, and the file stays as it was.
+    m_editor->dialogs.shown.clear();
+    m_editor->dialogs.colourAnswers = {QColor(Qt::green)};
+    QTest::mouseClick(m_editor->control("htszinGomb"), Qt::LeftButton);
+    m_editor->dialogs.errorAnswers = {ErrorChoice::Continue};
+    m_editor->typeKey(Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(m_editor->dialogs.errors().size(), 1);
+    QVERIFY2(m_editor->dialogs.errors().constFirst().startsWith(QStringLiteral("Cannot create")),
+             qPrintable(m_editor->dialogs.errors().constFirst()));
+    QCOMPARE(contentsAtBytes(map), mapBytes);
+    QVERIFY(!QFile::exists(path(QStringLiteral("p\uFFFDlya.bmp"))));
+    QVERIFY(m_editor->window->history().pictureUnsaved());
 }
 
 PLATKO_TEST_MAIN(TestFileDrops)
