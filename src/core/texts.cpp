@@ -149,6 +149,8 @@ constexpr Translation translations[] = {
      "\"%1\" must be a whole number from 1 to 65535."},
     {TextId::RecordBadPlace, "a(z) „%1” értéke 0 vagy nagyobb egész szám kell legyen.",
      "\"%1\" must be a whole number from 0."},
+    {TextId::RecordBadGap, "a(z) „%1” értéke 0 és %2 közötti egész szám kell legyen.",
+     "\"%1\" must be a whole number from 0 to %2."},
     {TextId::RecordBadColour, "a(z) „%1” értéke #RRGGBB alakú szín kell legyen.",
      "\"%1\" must be a colour written as #RRGGBB."},
     {TextId::RecordBadFlag, "a(z) „%1” értéke „yes” vagy „no” kell legyen.", R"("%1" must be "yes" or "no".)"},

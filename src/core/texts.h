@@ -126,6 +126,7 @@ enum class TextId {
     RecordNewerFormat, // %1 the record's format, %2 the newest read
     RecordBadNumber, // %1 the key
     RecordBadPlace, // %1 the key
+    RecordBadGap, // %1 the key, %2 the largest value
     RecordBadColour, // %1 the key
     RecordBadFlag, // %1 the key
     RecordBadLanguage,

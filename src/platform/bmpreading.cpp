@@ -74,7 +74,38 @@ QImage readPnmPicture(QIODevice &device, const PictureAllocation &allocate)
     return readPicture<PnmReader>(device, allocate);
 }
 
-QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readTgaPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
-    return readPicture<TgaReader>(device, allocate);
+    DeviceInput input(device);
+    TgaReader reader(input);
+    const bool keepsAlpha = allocateWithAlpha && reader.hasAlpha();
+    const QSize size(reader.width(), reader.height());
+    QImage picture = keepsAlpha ? allocateWithAlpha(size) : allocate(size);
+    uchar *const bits = picture.bits();
+    const qsizetype bytesPerLine = picture.bytesPerLine();
+    reader.readPixels(
+        [bits, bytesPerLine](int y) {
+            stopIfCancelled();
+            return bits + qsizetype(y) * bytesPerLine;
+        },
+        keepsAlpha);
+    if (keepsAlpha)
+        makeOpaqueWhenNoAlphaIsSet(picture);
+    return picture;
+}
+
+void makeOpaqueWhenNoAlphaIsSet(QImage &picture)
+{
+    for (int y = 0; y < picture.height(); ++y) {
+        const uchar *pixel = picture.constScanLine(y);
+        for (int x = 0; x < picture.width(); ++x, pixel += 4) {
+            if (pixel[3] != 0)
+                return;
+        }
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar *pixel = picture.scanLine(y);
+        for (int x = 0; x < picture.width(); ++x, pixel += 4)
+            pixel[3] = 255;
+    }
 }

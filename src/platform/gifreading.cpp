@@ -4,7 +4,8 @@
 // into the 24-bit picture, through its colour map; the parts of the screen
 // it leaves uncovered show the background colour, a transparent colour
 // keeps the colour the map gives it, and a file that ends before the last
-// row is refused.
+// row is refused. Asked to keep alpha, the pixels of the transparent colour
+// are made transparent, still with that colour.
 #include "byteinput.h"
 #include "cancellation.h"
 #include "picturedecoders.h"
@@ -23,11 +24,13 @@ namespace {
 
 constexpr const char *endsEarly = "the file ends before the picture does";
 
-// The file giflib reads, and the system's reason when a read of it fails.
+// The file giflib reads, the system's reason when a read of it fails, and
+// whether giflib asked for bytes past its end.
 struct GifInput
 {
     QIODevice *device = nullptr;
     std::string failure;
+    bool endedEarly = false;
 };
 
 int onRead(GifFileType *gif, GifByteType *to, int length)
@@ -42,6 +45,8 @@ int onRead(GifFileType *gif, GifByteType *to, int length)
             break;
         got += part;
     }
+    if (got < length)
+        input->endedEarly = true;
     return int(got);
 }
 
@@ -49,7 +54,8 @@ int onRead(GifFileType *gif, GifByteType *to, int length)
 {
     if (!input.failure.empty())
         throw DecodingRefusal(input.failure);
-    if (error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
+    // giflib names a colour map cut short as a missing screen descriptor.
+    if (input.endedEarly || error == D_GIF_ERR_READ_FAILED || error == D_GIF_ERR_EOF_TOO_SOON)
         throw DecodingRefusal(endsEarly);
     const char *message = GifErrorString(error);
     throw DecodingRefusal(message ? message : "giflib cannot read it");
@@ -61,15 +67,17 @@ void closeGif(GifFileType *gif)
     DGifCloseFile(gif, &error);
 }
 
-// Skips extension blocks up to the first picture's descriptor.
-void skipToPicture(GifFileType *gif, const GifInput &input)
+// Skips extension blocks up to the first picture's descriptor, and gives the
+// transparent colour index that the last control block before it names, or -1.
+int skipToPicture(GifFileType *gif, const GifInput &input)
 {
+    int transparent = -1;
     for (;;) {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif, &record) == GIF_ERROR)
             refuse(gif->Error, input);
         if (record == IMAGE_DESC_RECORD_TYPE)
-            return;
+            return transparent;
         if (record == TERMINATE_RECORD_TYPE)
             throw DecodingRefusal("it holds no picture");
         if (record == EXTENSION_RECORD_TYPE) {
@@ -77,6 +85,9 @@ void skipToPicture(GifFileType *gif, const GifInput &input)
             GifByteType *block = nullptr;
             if (DGifGetExtension(gif, &code, &block) == GIF_ERROR)
                 refuse(gif->Error, input);
+            // The block's length, its flags, the delay's two bytes, the index.
+            if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+                transparent = (block[1] & 1) != 0 ? block[4] : -1;
             while (block) {
                 if (DGifGetExtensionNext(gif, &block) == GIF_ERROR)
                     refuse(gif->Error, input);
@@ -116,7 +127,7 @@ void skipToEnd(GifFileType *gif, const GifInput &input)
 }
 
 // Paints the parts of the screen that the picture leaves uncovered.
-void fillOutside(QImage &picture, const GifImageDesc &frame, GifColorType background)
+void fillOutside(QImage &picture, const GifImageDesc &frame, GifColorType background, int pixelBytes)
 {
     const int left = std::clamp(frame.Left, 0, picture.width());
     const int right = std::clamp(frame.Left + frame.Width, left, picture.width());
@@ -131,10 +142,12 @@ void fillOutside(QImage &picture, const GifImageDesc &frame, GifColorType backgr
                 x = right;
             if (x >= picture.width())
                 break;
-            uchar *to = row + qsizetype(x) * 3;
+            uchar *to = row + qsizetype(x) * pixelBytes;
             to[0] = background.Red;
             to[1] = background.Green;
             to[2] = background.Blue;
+            if (pixelBytes == 4)
+                to[3] = 255;
         }
     }
 }
@@ -160,9 +173,9 @@ std::vector<int> storedRowOrder(int height, bool interlaced)
 
 } // namespace
 
-QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
-    GifInput input{&device, {}};
+    GifInput input{&device, {}, false};
     int error = 0;
     GifFileType *opened = DGifOpen(&input, onRead, &error);
     if (!opened)
@@ -173,7 +186,7 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     if (width <= 0 || height <= 0)
         throw DecodingRefusal("its screen has a size of " + std::to_string(width) + " x " + std::to_string(height)
                               + " pixels");
-    skipToPicture(gif.get(), input);
+    const int transparent = skipToPicture(gif.get(), input);
     if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
         refuse(gif->Error, input);
     const GifImageDesc &frame = gif->Image;
@@ -184,7 +197,9 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
         throw DecodingRefusal("its picture has a size of " + std::to_string(frame.Width) + " x "
                               + std::to_string(frame.Height) + " pixels");
 
-    QImage picture = allocate(QSize(width, height));
+    const bool keepsAlpha = allocateWithAlpha && transparent >= 0;
+    QImage picture = keepsAlpha ? allocateWithAlpha(QSize(width, height)) : allocate(QSize(width, height));
+    const int pixelBytes = keepsAlpha ? 4 : 3;
     std::vector<GifPixelType> indices(std::size_t(frame.Width));
     int largest = 0;
     for (const int y : storedRowOrder(frame.Height, frame.Interlace)) {
@@ -204,10 +219,12 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
             if (index >= map->ColorCount)
                 continue;
             const GifColorType &colour = map->Colors[index];
-            uchar *to = row + qsizetype(shownX) * 3;
+            uchar *to = row + qsizetype(shownX) * pixelBytes;
             to[0] = colour.Red;
             to[1] = colour.Green;
             to[2] = colour.Blue;
+            if (keepsAlpha)
+                to[3] = index == transparent ? 0 : 255;
         }
     }
     if (largest >= map->ColorCount)
@@ -219,6 +236,7 @@ QImage readGifPicture(QIODevice &device, const PictureAllocation &allocate)
     const ColorMapObject *screen = gif->SColorMap;
     fillOutside(picture, frame,
                 screen && gif->SBackGroundColor < screen->ColorCount ? screen->Colors[gif->SBackGroundColor]
-                                                                     : GifColorType{0, 0, 0});
+                                                                     : GifColorType{0, 0, 0},
+                pixelBytes);
     return picture;
 }

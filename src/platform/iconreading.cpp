@@ -2,8 +2,8 @@
 // reader premultiplies the colours by their alpha, so that fully transparent
 // pixels come out black, and its ICNS reader takes the first member, which
 // may be a 1-bit mask. Here the largest picture of the file is read, the
-// deepest of those as large, with its alpha channel and its mask left out, so
-// that each pixel keeps the colour it stores.
+// deepest of those as large, with its mask left out, so that each pixel
+// keeps the colour it stores; its alpha channel is kept only when asked for.
 #include "bmpreader.h"
 #include "cancellation.h"
 #include "picturedecoders.h"
@@ -70,12 +70,13 @@ QByteArray readWhole(QIODevice &device)
     return data;
 }
 
-QImage readPngMember(const QByteArray &data, const PictureAllocation &allocate)
+QImage readPngMember(const QByteArray &data, const PictureAllocation &allocate,
+                     const PictureAllocation &allocateWithAlpha)
 {
     QBuffer buffer;
     buffer.setData(data);
     buffer.open(QIODevice::ReadOnly);
-    return readPngPicture(buffer, allocate);
+    return readPngPicture(buffer, allocate, allocateWithAlpha);
 }
 
 // A picture of an ICO or CUR file, as its own header tells it.
@@ -143,10 +144,33 @@ IconEntry iconEntry(const QByteArray &data, const std::uint8_t *directory)
     return entry;
 }
 
+// The 32-bit pixels of an icon, blue, green, red and alpha, rows from the
+// bottom up, into a picture of alphaPictureFormat.
+QImage readAlphaRows(const std::uint8_t *rows, const IconEntry &entry, const PictureAllocation &allocateWithAlpha)
+{
+    QImage picture = allocateWithAlpha(QSize(int(entry.width), int(entry.height)));
+    const auto rowBytes = std::size_t(entry.width) * 4;
+    for (int y = 0; y < picture.height(); ++y) {
+        stopIfCancelled();
+        const std::uint8_t *from = rows + std::size_t(picture.height() - 1 - y) * rowBytes;
+        uchar *to = picture.scanLine(y);
+        for (std::size_t x = 0; x < rowBytes; x += 4) {
+            to[x] = from[x + 2];
+            to[x + 1] = from[x + 1];
+            to[x + 2] = from[x];
+            to[x + 3] = from[x + 3];
+        }
+    }
+    makeOpaqueWhenNoAlphaIsSet(picture);
+    return picture;
+}
+
 // A BMP picture of an icon: an information header whose height counts the
 // colours' rows and the mask's, the palette, the colours, and the 1-bit
-// mask, which is left out.
-QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const PictureAllocation &allocate)
+// mask, which is left out. The fourth byte of uncompressed 32-bit pixels is
+// their alpha.
+QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const PictureAllocation &allocate,
+                     const PictureAllocation &allocateWithAlpha)
 {
     const std::uint8_t *header = bytesAt(data, entry.offset);
     const std::uint32_t headerBytes = le32(header);
@@ -175,6 +199,8 @@ QImage readBmpMember(const QByteArray &data, const IconEntry &entry, const Pictu
     const std::uint64_t needed = pixelsAt + (colourRow + maskRow) * std::uint64_t(entry.height);
     if (std::uint64_t(data.size() - entry.offset) < needed)
         throw DecodingRefusal(endsEarly);
+    if (allocateWithAlpha && bits == 32 && compression == 0)
+        return readAlphaRows(header + pixelsAt, entry, allocateWithAlpha);
 
     constexpr std::uint32_t fileHeaderBytes = 14;
     std::vector<std::uint8_t> bmp(fileHeaderBytes + std::size_t(pixelsAt + colourRow * std::uint64_t(entry.height)));
@@ -288,15 +314,30 @@ void unpackChannels(const std::uint8_t *from, const std::uint8_t *end, std::uint
     }
 }
 
-QImage readIcnsMember(const QByteArray &data, const IcnsMember &member, const PictureAllocation &allocate)
+QImage readIcnsMember(const QByteArray &data, const IcnsMember &member, const PictureAllocation &allocate,
+                      const PictureAllocation &allocateWithAlpha)
 {
     const std::uint8_t *from = bytesAt(data, member.offset);
     const std::uint8_t *end = from + member.bytes;
     if (member.kind == IcnsMember::Kind::Png)
-        return readPngMember(data.mid(member.offset, member.bytes), allocate);
-    QImage picture = allocate(QSize(int(member.width), int(member.height)));
+        return readPngMember(data.mid(member.offset, member.bytes), allocate, allocateWithAlpha);
     const auto pixels = std::size_t(member.width * member.height);
     const auto width = std::size_t(member.width);
+    const QSize size(int(member.width), int(member.height));
+    if (member.kind == IcnsMember::Kind::Argb && allocateWithAlpha) {
+        std::vector<std::uint8_t> channels(pixels * 4);
+        unpackChannels(from + 4, end, channels.data(), channels.size());
+        stopIfCancelled();
+        QImage picture = allocateWithAlpha(size);
+        for (std::size_t i = 0; i < pixels; ++i) {
+            uchar *to = picture.scanLine(int(i / width)) + (i % width) * 4;
+            for (std::size_t c = 0; c < 3; ++c)
+                to[c] = channels[(c + 1) * pixels + i];
+            to[3] = channels[i];
+        }
+        return picture;
+    }
+    QImage picture = allocate(size);
     const auto put = [&picture, width](std::size_t i, const std::uint8_t *colour) {
         std::memcpy(picture.scanLine(int(i / width)) + (i % width) * 3, colour, 3);
     };
@@ -344,12 +385,12 @@ bool isLarger(std::int64_t width, std::int64_t height, int depth, std::int64_t o
 
 } // namespace
 
-QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
     const QByteArray data = readWhole(device);
     // A PNG file named as an icon is read as what it is.
     if (isPng(data))
-        return readPngMember(data, allocate);
+        return readPngMember(data, allocate, allocateWithAlpha);
     if (data.size() < 6)
         throw DecodingRefusal(endsEarly);
     const std::uint8_t *header = bytesAt(data, 0);
@@ -371,11 +412,11 @@ QImage readIcoPicture(QIODevice &device, const PictureAllocation &allocate)
             chosen = entry;
     }
     if (chosen.png)
-        return readPngMember(data.mid(chosen.offset, chosen.bytes), allocate);
-    return readBmpMember(data, chosen, allocate);
+        return readPngMember(data.mid(chosen.offset, chosen.bytes), allocate, allocateWithAlpha);
+    return readBmpMember(data, chosen, allocate, allocateWithAlpha);
 }
 
-QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
     const QByteArray data = readWhole(device);
     if (data.size() < 8 || !data.startsWith("icns"))
@@ -434,5 +475,5 @@ QImage readIcnsPicture(QIODevice &device, const PictureAllocation &allocate)
         throw DecodingRefusal("it holds no picture with colour");
     if (chosen->kind == IcnsMember::Kind::Jpeg2000)
         throw DecodingRefusal("its largest picture is in JPEG 2000, which the editor does not read");
-    return readIcnsMember(data, *chosen, allocate);
+    return readIcnsMember(data, *chosen, allocate, allocateWithAlpha);
 }

@@ -217,17 +217,17 @@ QImage readWithOurDecoder(Decoder decoder, QIODevice &device, const QString &nam
         case Decoder::Tiff:
             return readTiffPicture(device, allocate);
         case Decoder::Tga:
-            return readTgaPicture(device, allocate);
+            return readTgaPicture(device, allocate, allocateWithAlpha);
         case Decoder::Ico:
-            return readIcoPicture(device, allocate);
+            return readIcoPicture(device, allocate, allocateWithAlpha);
         case Decoder::Icns:
-            return readIcnsPicture(device, allocate);
+            return readIcnsPicture(device, allocate, allocateWithAlpha);
         case Decoder::Jpeg:
             return readJpegPicture(device, allocate);
         case Decoder::Gif:
-            return readGifPicture(device, allocate);
+            return readGifPicture(device, allocate, allocateWithAlpha);
         case Decoder::Webp:
-            return readWebpPicture(device, allocate);
+            return readWebpPicture(device, allocate, allocateWithAlpha);
         case Decoder::Qt:
             break;
         }

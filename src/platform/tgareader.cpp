@@ -14,12 +14,13 @@ std::uint8_t fiveBits(unsigned value)
 }
 
 // A 15- or 16-bit value of 5 bits each of red, green and blue, the top bit
-// being alpha.
+// being alpha; all four are written.
 void fromFifteenBits(unsigned value, std::uint8_t *to)
 {
     to[0] = fiveBits((value >> 10) & 31);
     to[1] = fiveBits((value >> 5) & 31);
     to[2] = fiveBits(value & 31);
+    to[3] = (value & 0x8000) != 0 ? 255 : 0;
 }
 
 } // namespace
@@ -42,6 +43,7 @@ TgaReader::TgaReader(ByteInput &input)
     m_pixelBits = header[16];
     m_fromRight = (header[17] & 0x10) != 0;
     m_fromTop = (header[17] & 0x20) != 0;
+    const bool alphaBits = (header[17] & 0x0F) != 0;
 
     if (type != 1 && type != 2 && type != 3 && type != 9 && type != 10 && type != 11)
         throw DecodingRefusal("its image type " + std::to_string(type) + " is none of 1, 2, 3, 9, 10 and 11");
@@ -61,6 +63,10 @@ TgaReader::TgaReader(ByteInput &input)
     m_pixelBytes = (m_pixelBits + 7) / 8;
     if (m_type == 1 && mapType != 1)
         throw DecodingRefusal("its pixels are colour indices, but it has no colour map");
+    // 15 bits leave the top bit unused; the map's entries hold the alpha of
+    // mapped pixels.
+    const int alphaDepth = m_type == 1 ? entryBits : m_pixelBits;
+    m_hasAlpha = alphaBits && (alphaDepth == 32 || alphaDepth == 16);
 
     std::uint8_t skipped[256];
     if (readFully(skipped, std::size_t(idLength)) != std::size_t(idLength))
@@ -73,16 +79,17 @@ TgaReader::TgaReader(ByteInput &input)
         std::vector<std::uint8_t> stored(mapLength * entryBytes);
         if (readFully(stored.data(), stored.size()) != stored.size())
             throw DecodingRefusal(endsEarly);
-        m_map.resize(std::size_t(mapLength) * 3);
+        m_map.resize(std::size_t(mapLength) * 4);
         for (std::size_t i = 0; i < mapLength; ++i) {
             const std::uint8_t *entry = stored.data() + i * entryBytes;
-            std::uint8_t *to = m_map.data() + i * 3;
+            std::uint8_t *to = m_map.data() + i * 4;
             if (entryBytes == 2) {
                 fromFifteenBits(unsigned(entry[0]) | unsigned(entry[1]) << 8, to);
             } else {
                 to[0] = entry[2];
                 to[1] = entry[1];
                 to[2] = entry[0];
+                to[3] = entryBytes == 4 ? entry[3] : 255;
             }
         }
     }
@@ -139,16 +146,17 @@ void TgaReader::readRow(std::uint8_t *stored)
     }
 }
 
+// Red, green, blue and alpha of a stored pixel, opaque where it has no alpha.
 void TgaReader::colourOf(const std::uint8_t *pixel, std::uint8_t *to) const
 {
     switch (m_type) {
     case 1: {
         const std::uint32_t index = m_pixelBytes == 1 ? pixel[0] : unsigned(pixel[0]) | unsigned(pixel[1]) << 8;
-        const std::size_t entries = m_map.size() / 3;
+        const std::size_t entries = m_map.size() / 4;
         if (index < m_firstEntry || index - m_firstEntry >= entries)
             throw DecodingRefusal("a pixel's colour index " + std::to_string(index) + " lies outside its colour map of "
                                   + std::to_string(entries) + " colours from " + std::to_string(m_firstEntry));
-        std::memcpy(to, m_map.data() + std::size_t(index - m_firstEntry) * 3, 3);
+        std::memcpy(to, m_map.data() + std::size_t(index - m_firstEntry) * 4, 4);
         return;
     }
     case 2:
@@ -158,24 +166,30 @@ void TgaReader::colourOf(const std::uint8_t *pixel, std::uint8_t *to) const
             to[0] = pixel[2];
             to[1] = pixel[1];
             to[2] = pixel[0];
+            to[3] = m_pixelBytes == 4 ? pixel[3] : 255;
         }
         return;
     default: // grey, and at 16 bits alpha after it
         to[0] = to[1] = to[2] = pixel[0];
+        to[3] = m_pixelBytes == 2 ? pixel[1] : 255;
         return;
     }
 }
 
 void TgaReader::convertRow(const std::uint8_t *stored, std::uint8_t *to) const
 {
+    const auto outBytes = std::size_t(m_outBytes);
     for (int x = 0; x < m_width; ++x) {
         const int shown = m_fromRight ? m_width - 1 - x : x;
-        colourOf(stored + std::size_t(x) * std::size_t(m_pixelBytes), to + std::size_t(shown) * 3);
+        std::uint8_t colour[4];
+        colourOf(stored + std::size_t(x) * std::size_t(m_pixelBytes), colour);
+        std::memcpy(to + std::size_t(shown) * outBytes, colour, outBytes);
     }
 }
 
-void TgaReader::readPixels(const std::function<std::uint8_t *(int y)> &rowAt)
+void TgaReader::readPixels(const std::function<std::uint8_t *(int y)> &rowAt, bool keepAlpha)
 {
+    m_outBytes = keepAlpha && m_hasAlpha ? 4 : 3;
     std::vector<std::uint8_t> stored(std::size_t(m_width) * std::size_t(m_pixelBytes));
     for (int i = 0; i < m_height; ++i) {
         readRow(stored.data());

@@ -14,8 +14,9 @@
 /// entries with 8- or 16-bit indices, true colour of 15, 16, 24 and 32 bits,
 /// grey of 8 bits and of 16 (grey and alpha), rows from the bottom or the top
 /// and from the left or the right; the footer of version 2.0 files is neither
-/// needed nor read. Alpha is left out: each pixel keeps the colour it stores,
-/// 5-bit fields scaled to 8 bits by rounding.
+/// needed nor read. Each pixel keeps the colour it stores, 5-bit fields
+/// scaled to 8 bits by rounding; its alpha, where the header gives the pixels
+/// or the map's entries alpha bits, is left out unless it is asked for.
 class TgaReader
 {
 public:
@@ -25,11 +26,15 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
+    /// Whether the pixels carry alpha: 8 bits of a 32-bit or grey-and-alpha
+    /// pixel or map entry, the top bit of a 16-bit one.
+    bool hasAlpha() const { return m_hasAlpha; }
 
-    /// Writes every pixel of every row, 3 bytes each, to rowAt(y), y counted
-    /// from the top, each row once. Raises a DecodingRefusal when the data
-    /// ends early or names a colour the map does not have.
-    void readPixels(const std::function<std::uint8_t *(int y)> &rowAt);
+    /// Writes every pixel of every row to rowAt(y), y counted from the top,
+    /// each row once: 3 bytes each, or with keepAlpha and hasAlpha() 4, the
+    /// alpha after the colour. Raises a DecodingRefusal when the data ends
+    /// early or names a colour the map does not have.
+    void readPixels(const std::function<std::uint8_t *(int y)> &rowAt, bool keepAlpha = false);
 
 private:
     std::size_t readFully(std::uint8_t *to, std::size_t length);
@@ -47,10 +52,12 @@ private:
     int m_height = 0;
     int m_pixelBytes = 0;
     int m_pixelBits = 0;
+    bool m_hasAlpha = false;
+    int m_outBytes = 3; // bytes written for each pixel
     bool m_fromTop = false;
     bool m_fromRight = false;
     std::uint32_t m_firstEntry = 0;
-    std::vector<std::uint8_t> m_map; // red, green, blue for each entry
+    std::vector<std::uint8_t> m_map; // red, green, blue and alpha for each entry
     // A run-length packet that goes on into the next row.
     int m_packetLeft = 0;
     bool m_packetRepeats = false;

@@ -2,7 +2,8 @@
 // decodes into a 32-bit picture that is then converted, so that two
 // pictures exist at once. Here libwebp writes 24-bit rows straight into the
 // picture as the file's bytes come in, alpha left out and each pixel keeping
-// its colour, and a file that ends before the picture does is refused.
+// its colour, or 32-bit rows with their alpha not premultiplied when asked
+// to keep it, and a file that ends before the picture does is refused.
 // Animations are left to Qt's reader, which takes their first frame.
 #include "byteinput.h"
 #include "cancellation.h"
@@ -47,7 +48,7 @@ bool isAnimatedWebp(const QByteArray &start)
         && features.has_animation;
 }
 
-QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate)
+QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate, const PictureAllocation &allocateWithAlpha)
 {
     std::vector<uint8_t> chunk(64 * 1024);
     const auto readChunk = [&device, &chunk] {
@@ -72,9 +73,12 @@ QImage readWebpPicture(QIODevice &device, const PictureAllocation &allocate)
     if (header != VP8_STATUS_OK)
         throw DecodingRefusal(header == VP8_STATUS_NOT_ENOUGH_DATA ? statusText(header)
                                                                    : "it does not start as a WebP file does");
-    QImage picture = allocate(QSize(features.width, features.height));
+    const bool keepsAlpha = allocateWithAlpha && features.has_alpha;
+    const QSize size(features.width, features.height);
+    QImage picture = keepsAlpha ? allocateWithAlpha(size) : allocate(size);
     const std::unique_ptr<WebPIDecoder, void (*)(WebPIDecoder *)> decoder(
-        WebPINewRGB(MODE_RGB, picture.bits(), std::size_t(picture.sizeInBytes()), int(picture.bytesPerLine())),
+        WebPINewRGB(keepsAlpha ? MODE_RGBA : MODE_RGB, picture.bits(), std::size_t(picture.sizeInBytes()),
+                    int(picture.bytesPerLine())),
         WebPIDelete);
     if (!decoder)
         throw DecodingRefusal(statusText(VP8_STATUS_OUT_OF_MEMORY));

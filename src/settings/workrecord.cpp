@@ -5,6 +5,7 @@
 #include "filereplacement.h"
 #include "platform/inputfile.h"
 #include "platform/platformerror.h"
+#include "widgets/editorstate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -48,6 +49,8 @@ const QString transparentColour = QStringLiteral("transparent-colour");
 const QString file = QStringLiteral("file");
 const QString transparent = QStringLiteral("transparent");
 const QString top = QStringLiteral("top");
+const QString margin = QStringLiteral("margin");
+const QString spacing = QStringLiteral("spacing");
 } // namespace Key
 
 const QString sheetSection = QStringLiteral("sheet");
@@ -194,6 +197,14 @@ int sizeValue(const QString &value, const QString &key, int line)
     return number;
 }
 
+int gapValue(const QString &value, const QString &key, int line)
+{
+    const int number = isDecimal(value, 4) ? value.toInt() : -1;
+    if (number < 0 || number > SheetGrid::largestGap)
+        refuse(Kind::BadGap, line, key);
+    return number;
+}
+
 std::uint32_t colourValue(const QString &value, const QString &key, int line)
 {
     if (value.size() != 7 || value.front() != u'#'
@@ -328,6 +339,10 @@ private:
             if (!isDecimal(value, 8))
                 refuse(Kind::BadPlace, line, key);
             sheet.top = value.toInt();
+        } else if (key == Key::margin) {
+            sheet.margin = gapValue(value, key, line);
+        } else if (key == Key::spacing) {
+            sheet.spacing = gapValue(value, key, line);
         } else {
             refuse(Kind::UnknownKey, line, key);
         }
@@ -422,6 +437,9 @@ QString WorkRecordError::message(std::uint8_t languageIndex) const
     case Kind::BadPlace:
         why = reason(TextId::RecordBadPlace).arg(detail);
         break;
+    case Kind::BadGap:
+        why = reason(TextId::RecordBadGap).arg(detail).arg(SheetGrid::largestGap);
+        break;
     case Kind::BadColour:
         why = reason(TextId::RecordBadColour).arg(detail);
         break;
@@ -460,6 +478,12 @@ QByteArray WorkRecordText::write(const WorkRecord &record, const QString &folder
         addLine(text, Key::file, textValue(recordedPath(sheet.file, folder)));
         addLine(text, Key::transparent, sheet.transparent ? QStringLiteral("yes") : QStringLiteral("no"));
         addLine(text, Key::top, QString::number(sheet.top));
+        // A sheet without a grid is written as before the grid was kept, so
+        // that such a record reads as it did.
+        if (sheet.margin != 0)
+            addLine(text, Key::margin, QString::number(sheet.margin));
+        if (sheet.spacing != 0)
+            addLine(text, Key::spacing, QString::number(sheet.spacing));
     }
     return text.toUtf8();
 }

@@ -14,6 +14,8 @@ struct RecordedSheet
     QString file; // absolute path
     bool transparent = false;
     int top = 0; // its place in the column, in pixels from the column's top
+    int margin = 0; // of its tile grid, 0 to SheetGrid::largestGap
+    int spacing = 0;
 
     bool operator==(const RecordedSheet &) const = default;
 };
@@ -58,6 +60,7 @@ struct WorkRecordError
         NewerFormat, // detail: the format number
         BadNumber, // detail: the key; a whole number from 1 to 65535
         BadPlace, // detail: the key; a whole number from 0
+        BadGap, // detail: the key; a whole number from 0 to SheetGrid::largestGap
         BadColour, // detail: the key; "#RRGGBB"
         BadFlag, // detail: the key; "yes" or "no"
         BadLanguage, // "hu" or "en"

@@ -48,6 +48,7 @@ QStringList SourceImageList::replacePictures(const std::vector<PlacedPicture> &p
                 continue;
             added->move(0, picture.top);
             m_sources.setTransparencyFlag(m_sources.imageCount() - 1U, picture.transparent ? 1 : 0);
+            m_sources.setSheetGrid(m_sources.imageCount() - 1U, picture.grid);
         } catch (const std::exception &error) {
             leftOut.append(QString::fromUtf8(error.what()));
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/editorstate.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,7 +12,6 @@ class OpenPictureDialog;
 class Tcsempek;
 class QWidget;
 class PickedTile;
-class SourcePictures;
 class WindowDialogs;
 
 /// The source pictures stacked top to bottom in the source column: adding one
@@ -42,6 +43,7 @@ public:
         QString file;
         bool transparent = false;
         int top = 0; // from the column's top
+        SheetGrid grid;
     };
     /// Takes every picture out of the column, then adds pictures in their
     /// order, each at its place and with its flag; transparentColor becomes

@@ -27,10 +27,7 @@ namespace {
 
 enum MenuTag { Transparency = 0, ImageInfo = 1, RemoveImage = 2, TileGrid = 3 };
 
-// The largest margin or spacing a sheet takes.
-constexpr int largestGridGap = 1024;
-
-// A margin or spacing as typed: a whole number from 0 to largestGridGap.
+// A margin or spacing as typed: a whole number from 0 to SheetGrid::largestGap.
 std::optional<int> gridGap(const QString &text)
 {
     const QString trimmed = text.trimmed();
@@ -38,7 +35,7 @@ std::optional<int> gridGap(const QString &text)
         || !std::ranges::all_of(trimmed, [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return std::nullopt;
     const int value = trimmed.toInt();
-    return value <= largestGridGap ? std::optional(value) : std::nullopt;
+    return value <= SheetGrid::largestGap ? std::optional(value) : std::nullopt;
 }
 
 } // namespace
@@ -125,7 +122,7 @@ void SourceImageMenu::askTileGrid(std::size_t index)
     const std::optional<int> margin = gridGap(typed->first);
     const std::optional<int> spacing = gridGap(typed->second);
     if (!margin || !spacing) {
-        m_dialogs.inform(m_dialogs.text(TextId::TileGridBadValue).arg(largestGridGap));
+        m_dialogs.inform(m_dialogs.text(TextId::TileGridBadValue).arg(SheetGrid::largestGap));
         return;
     }
     // The sheet may have gone while the dialog was open.

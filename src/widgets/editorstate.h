@@ -43,6 +43,9 @@ struct TileSizes
 /// spacing pixels apart.
 struct SheetGrid
 {
+    /// The widest margin or spacing a sheet may have.
+    static constexpr int largestGap = 1024;
+
     int margin = 0;
     int spacing = 0;
 

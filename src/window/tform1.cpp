@@ -431,9 +431,11 @@ WorkRecord TForm1::workAroundMap() const
     record.background = htszin.colour().rgb() & 0xFFFFFFU;
     record.transparentColour = colourFromValue(m_state.sources.transparentColor).rgb() & 0xFFFFFFU;
     const SourcePictures &sources = m_state.sources;
-    for (std::size_t i = 0; i < sources.imageCount(); ++i)
-        record.sheets.push_back(
-            {sources.sourceFiles()[i], sources.transparencyFlags()[i] != 0, sources.sourceImages()[i]->y()});
+    for (std::size_t i = 0; i < sources.imageCount(); ++i) {
+        const SheetGrid grid = sources.sheetGrids()[i];
+        record.sheets.push_back({sources.sourceFiles()[i], sources.transparencyFlags()[i] != 0,
+                                 sources.sourceImages()[i]->y(), grid.margin, grid.spacing});
+    }
     return record;
 }
 
@@ -446,7 +448,7 @@ void TForm1::restoreWork(const WorkRecord &record)
     std::vector<SourceImageList::PlacedPicture> pictures;
     pictures.reserve(record.sheets.size());
     for (const RecordedSheet &sheet : record.sheets)
-        pictures.push_back({sheet.file, sheet.transparent, sheet.top});
+        pictures.push_back({sheet.file, sheet.transparent, sheet.top, {sheet.margin, sheet.spacing}});
     const QStringList leftOut =
         m_sourceImageList->replacePictures(pictures, colourValue(QColor::fromRgb(record.transparentColour)));
     if (!leftOut.isEmpty())

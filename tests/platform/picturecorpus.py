@@ -44,6 +44,22 @@ def sample(width=37, height=23):
     return picture
 
 
+def keep_alpha(folder, name, picture):
+    """The colours and alpha that a sheet read from the file keeps, as its
+    width and height on a line, then red, green, blue and alpha a pixel."""
+    expected = os.path.join(folder, "..", "expected")
+    os.makedirs(expected, exist_ok=True)
+    rgba = picture.convert("RGBA")
+    with open(os.path.join(expected, name + ".rgba"), "wb") as file:
+        file.write(f"{rgba.width} {rgba.height}\n".encode() + rgba.tobytes())
+
+
+def png_bytes(picture):
+    out = io.BytesIO()
+    picture.save(out, "PNG")
+    return out.getvalue()
+
+
 def run(*command, stdin=None):
     subprocess.run(command, check=True, input=stdin, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
 
@@ -224,7 +240,8 @@ def made_tgas(folder):
     def five(v):
         return (v * 255 * 2 + 31) // 62
 
-    def add(name, image_type, bits, pixels, colours, descriptor=0, colour_map=b"", map_bits=0, first=0, rle=False):
+    def add(name, image_type, bits, pixels, colours, descriptor=0, colour_map=b"", map_bits=0, first=0, rle=False,
+            alpha=None):
         header = struct.pack("<BBBHHBHHHHBB", 0, 1 if colour_map else 0, image_type, first,
                              len(colour_map) // max(1, (map_bits + 7) // 8), map_bits, 0, 0, width, height, bits,
                              descriptor)
@@ -251,6 +268,12 @@ def made_tgas(folder):
         picture = Image.new("RGB", (width, height))
         picture.putdata([colours(pixels[y][x]) for y in range(height) for x in range(width)])
         pictures[name] = picture
+        if alpha:
+            mask = Image.new("L", (width, height))
+            mask.putdata([alpha(pixels[y][x]) for y in range(height) for x in range(width)])
+            with_alpha = picture.copy()
+            with_alpha.putalpha(mask)
+            keep_alpha(folder, name, with_alpha)
 
     def value(x, y):
         return (x * 2654435761 + y * 40503) >> 5 & 0x7FFF if (x + y) % 3 else 0x1234
@@ -264,6 +287,9 @@ def made_tgas(folder):
     add("made-16.tga", 2, 16, sixteen, from_sixteen)
     add("made-15-top-right.tga", 2, 15, sixteen, from_sixteen, descriptor=0x30)
     add("made-16-rle.tga", 10, 16, sixteen, from_sixteen, rle=True)
+    # One bit of alpha, the top one, as the header's alpha bits tell.
+    add("made-16-alpha.tga", 2, 16, sixteen, from_sixteen, descriptor=0x01,
+        alpha=lambda p: 255 if p[1] & 0x80 else 0)
     entries = [struct.pack("<H", (i * 977) & 0x7FFF) for i in range(40)]
     indices = [[bytes([10 + (x * y + x) % 40]) for x in range(width)] for y in range(height)]
     add("made-map16-first10-rle.tga", 9, 8, indices, lambda p: from_sixteen(entries[p[0] - 10]),
@@ -273,8 +299,15 @@ def made_tgas(folder):
     add("made-map32-index16-right.tga", 1, 16, wide,
         lambda p: tuple(reversed(colours[struct.unpack("<H", p)[0]][:3])), descriptor=0x10,
         colour_map=b"".join(colours), map_bits=32)
+    add("made-map32-alpha.tga", 1, 16, wide, lambda p: tuple(reversed(colours[struct.unpack("<H", p)[0]][:3])),
+        descriptor=0x18, colour_map=b"".join(colours), map_bits=32,
+        alpha=lambda p: colours[struct.unpack("<H", p)[0]][3])
+    # Alpha bits that the writer never set: seen whole, as other readers show it.
+    unset = [[bytes([(x * 9) % 256, (y * 17) % 256, (x + y) * 5 % 256, 0]) for x in range(width)] for y in range(height)]
+    add("made-32-unset-alpha.tga", 2, 32, unset, lambda p: (p[2], p[1], p[0]), descriptor=0x08)
     grey_alpha = [[bytes([(x * 11 + y) % 256, (x * y) % 256]) for x in range(width)] for y in range(height)]
-    add("made-grey16-rle-top.tga", 11, 16, grey_alpha, lambda p: (p[0],) * 3, descriptor=0x28, rle=True)
+    add("made-grey16-rle-top.tga", 11, 16, grey_alpha, lambda p: (p[0],) * 3, descriptor=0x28, rle=True,
+        alpha=lambda p: p[1])
     expected = os.path.join(folder, "..", "expected")
     os.makedirs(expected, exist_ok=True)
     for name, picture in pictures.items():
@@ -330,6 +363,23 @@ def made_icons(folder, source):
         file.write(icon)
     # PNG content under an icon's name, as some sites serve their favicon.
     shutil.copy(source, path("png-content.ico"))
+    # An icon of one 32-bit BMP picture, rows from the bottom up, blue, green,
+    # red and alpha, with its mask after them; and one of a PNG picture.
+    base = sample()
+    expected = os.path.join(folder, "..", "expected")
+    os.makedirs(expected, exist_ok=True)
+    colours = b"".join(bytes((b, g, r, a)) for y in reversed(range(base.height))
+                       for r, g, b, a in (base.getpixel((x, y)) for x in range(base.width)))
+    mask = bytes((base.width + 31) // 32 * 4 * base.height)
+    bmp = struct.pack("<IiiHHIIiiII", 40, base.width, base.height * 2, 1, 32, 0, len(colours), 0, 0, 0, 0)
+    for name, data in (("made-alpha.ico", bmp + colours + mask), ("made-png.ico", png_bytes(base))):
+        directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", base.width, base.height, 0, 0, 1, 32,
+                                                                 len(data), 22)
+        with open(path(name), "wb") as file:
+            file.write(directory + data)
+        keep_alpha(folder, name, base)
+        base.convert("RGB").save(os.path.join(expected, name + ".ppm"))
+    keep_alpha(folder, "png-content.ico", base)
 
     picture = sample(48, 48)
 
@@ -375,6 +425,14 @@ def made_icons(folder, source):
     with open(path("made-argb.icns"), "wb") as file:
         file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
     argb.convert("RGB").save(os.path.join(expected, "made-argb.icns.ppm"))
+    keep_alpha(folder, "made-argb.icns", argb)
+    # A PNG member, the largest, after a smaller packed one.
+    base = sample()
+    body = one_bit + small + member(b"ic07", png_bytes(base))
+    with open(path("made-png.icns"), "wb") as file:
+        file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
+    base.convert("RGB").save(os.path.join(expected, "made-png.icns.ppm"))
+    keep_alpha(folder, "made-png.icns", base)
     body = one_bit + small + member(b"ic09", b"\0\0\0\x0cjP  \r\n\x87\n" + bytes(40))
     with open(path("made-jpeg2000.icns"), "wb") as file:
         file.write(b"icns" + struct.pack(">I", len(body) + 8) + body)
@@ -395,6 +453,8 @@ def tool_pictures(folder):
     source = path("pillow-rgba.png")
     run("cwebp", "-quiet", "-q", "80", source, "-o", path("cwebp-lossy.webp"))
     run("cwebp", "-quiet", "-lossless", "-exact", source, "-o", path("cwebp-lossless.webp"))
+    with Image.open(source) as picture:
+        keep_alpha(folder, "cwebp-lossless.webp", picture)
     run("cwebp", "-quiet", "-q", "80", "-alpha_q", "50", "-exact", source, "-o", path("cwebp-lossy-alpha.webp"))
 
 
@@ -428,11 +488,20 @@ def write(folder):
     rgb.save(path("pillow-baseline.jpg"), quality=90)
     rgb.save(path("pillow-progressive.jpg"), quality=75, progressive=True)
     base.save(path("pillow-lossless.webp"), lossless=True, exact=True)
+    keep_alpha(folder, "pillow-lossless.webp", base)
+    # A transparent colour, which keeps its own colour in the palette.
+    paletted = rgb.convert("P", palette=Image.ADAPTIVE, colors=64)
+    paletted.save(path("pillow-trns.gif"), transparency=5, optimize=False)
+    with Image.open(path("pillow-trns.gif")) as picture:
+        keep_alpha(folder, "pillow-trns.gif", picture)
     rgb.save(path("pillow.tga"))
     base.save(path("pillow-rgba.tga"))
     rgb.save(path("pillow-rle.tga"), compression="tga_rle")
     base.save(path("pillow-rgba-rle.tga"), compression="tga_rle")
     base.convert("LA").save(path("pillow-grey-alpha-rle.tga"), compression="tga_rle")
+    for name in ("pillow-rgba.tga", "pillow-rgba-rle.tga"):
+        keep_alpha(folder, name, base)
+    keep_alpha(folder, "pillow-grey-alpha-rle.tga", base.convert("LA"))
     rgb.convert("L").save(path("pillow-grey.tga"))
     rgb.convert("P", palette=Image.ADAPTIVE, colors=100).save(path("pillow-palette.tga"))
     rgb.convert("P", palette=Image.ADAPTIVE, colors=100).save(path("pillow-palette-rle.tga"), compression="tga_rle")

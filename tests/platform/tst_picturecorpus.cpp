@@ -32,6 +32,10 @@ private Q_SLOTS:
     void readsWithoutItsExtension();
     void bothRoadsKeepTheSamePixels_data();
     void bothRoadsKeepTheSamePixels();
+    void sheetsKeepTheStoredAlpha_data();
+    void sheetsKeepTheStoredAlpha();
+    void sheetsWithoutAlphaStay24Bit_data();
+    void sheetsWithoutAlphaStay24Bit();
     void pixelsDoNotDependOnTheHeap();
     void printDigests();
 
@@ -117,6 +121,25 @@ Difference compare(const QImage &ours, const QImage &theirs, int tolerance)
         }
     }
     return difference;
+}
+
+// The colours and alpha that picturecorpus.py gives a file: its width and
+// height on a line, then red, green, blue and alpha a pixel.
+QImage storedAlpha(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> size = file.readLine().trimmed().split(' ');
+    if (size.size() != 2)
+        return {};
+    QImage picture(size[0].toInt(), size[1].toInt(), alphaPictureFormat);
+    for (int y = 0; y < picture.height(); ++y) {
+        const qint64 rowBytes = qint64(picture.width()) * 4;
+        if (file.read(reinterpret_cast<char *>(picture.scanLine(y)), rowBytes) != rowBytes)
+            return {};
+    }
+    return picture;
 }
 
 } // namespace
@@ -281,9 +304,9 @@ void TestPictureCorpus::bothRoadsKeepTheSamePixels_data()
 {
     QTest::addColumn<QString>("name");
     // One file for each of the decoders, with transparency where it has some.
-    for (const char *name :
-         {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "made-orientation-6.tif", "pillow.gif",
-          "pillow-rgba.tga", "im-alpha.ico", "made.icns", "cjpeg.jpg", "cwebp-lossy.webp"})
+    for (const char *name : {"im-argb1555.bmp", "pillow-grey-trns.png", "im-unassociated.tif", "made-orientation-6.tif",
+                             "pillow.gif", "pillow-rgba.tga", "im-alpha.ico", "made.icns", "cjpeg.jpg",
+                             "cwebp-lossy.webp", "pillow-trns.gif", "made-argb.icns", "made-map32-alpha.tga"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -308,6 +331,54 @@ void TestPictureCorpus::bothRoadsKeepTheSamePixels()
     QTest::keyClick(editor.window.get(), Qt::Key_O, Qt::ControlModifier);
     QCOMPARE(editor.dialogs.errors(), QStringList());
     QCOMPARE(editor.map().picture(), expected);
+}
+
+void TestPictureCorpus::sheetsKeepTheStoredAlpha_data()
+{
+    QTest::addColumn<QString>("name");
+    // Alpha bytes, alpha bits of 16-bit pixels and of a colour map, grey and
+    // alpha; 32-bit BMP and PNG pictures of icons and a PNG file under an
+    // icon's name; ARGB and PNG members; a transparent colour; lossless WebP.
+    for (const char *name :
+         {"pillow-rgba.tga", "pillow-rgba-rle.tga", "made-16-alpha.tga", "made-map32-alpha.tga",
+          "pillow-grey-alpha-rle.tga", "made-grey16-rle-top.tga", "made-alpha.ico", "made-png.ico", "png-content.ico",
+          "made-argb.icns", "made-png.icns", "pillow-trns.gif", "pillow-lossless.webp", "cwebp-lossless.webp"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPictureCorpus::sheetsKeepTheStoredAlpha()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(QStringLiteral("written/") + name);
+    const QImage stored = storedAlpha(m_dir.filePath(QStringLiteral("expected/%1.rgba").arg(name)));
+    QVERIFY(!stored.isNull());
+
+    const QImage sheet = loadPictureFile(path, AlphaChannel::Kept);
+    QCOMPARE(sheet.format(), alphaPictureFormat);
+    QCOMPARE(sheet, stored);
+    // A map's picture drops the alpha, each pixel keeping the colour stored under it.
+    const QImage map = loadPictureFile(path);
+    QCOMPARE(map.format(), pictureFormat);
+    QCOMPARE(map, toPictureFormat(stored));
+}
+
+void TestPictureCorpus::sheetsWithoutAlphaStay24Bit_data()
+{
+    QTest::addColumn<QString>("name");
+    // A 32-bit map whose header gives no alpha bits, alpha bits never set, a
+    // GIF without a transparent colour, a 4-bit icon, packed ICNS members.
+    for (const char *name :
+         {"made-map32-index16-right.tga", "made-32-unset-alpha.tga", "pillow.gif", "im-palette.ico", "made.icns"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestPictureCorpus::sheetsWithoutAlphaStay24Bit()
+{
+    QFETCH(QString, name);
+    const QString path = m_dir.filePath(QStringLiteral("written/") + name);
+    const QImage sheet = loadPictureFile(path, AlphaChannel::Kept);
+    QCOMPARE(sheet.format(), pictureFormat);
+    QCOMPARE(sheet, loadPictureFile(path));
 }
 
 void TestPictureCorpus::pixelsDoNotDependOnTheHeap()

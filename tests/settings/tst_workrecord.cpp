@@ -1,4 +1,5 @@
 #include "settings/workrecord.h"
+#include "widgets/editorstate.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ namespace {
 
 const QString folder = QStringLiteral("/maps/cave");
 
-// A record with two sheets, one transparent, as the editor holds it.
+// A record with two sheets, one transparent and with a tile grid, as the editor holds it.
 WorkRecord twoSheets()
 {
     WorkRecord record;
@@ -40,7 +41,7 @@ WorkRecord twoSheets()
     record.background = 0x102030;
     record.transparentColour = 0xFF00FF;
     record.sheets = {{QStringLiteral("/maps/cave/sheets/ground.png"), false, 0},
-                     {QStringLiteral("/usr/share/tiles/walls.png"), true, 130}};
+                     {QStringLiteral("/usr/share/tiles/walls.png"), true, 130, 3, 1}};
     return record;
 }
 
@@ -76,7 +77,9 @@ void TestWorkRecord::writtenText()
                         "\n[sheet]\n"
                         "file = /usr/share/tiles/walls.png\n"
                         "transparent = yes\n"
-                        "top = 130\n"));
+                        "top = 130\n"
+                        "margin = 3\n"
+                        "spacing = 1\n"));
 }
 
 void TestWorkRecord::writtenAndReadBack_data()
@@ -100,8 +103,14 @@ void TestWorkRecord::writtenAndReadBack_data()
     largest.tileSize = QSize(65535, 1);
     largest.gridSize = QSize(1, 65535);
     largest.background = 0xFFFFFF;
-    largest.sheets.assign(WorkRecord::maximumSheets, {QStringLiteral("/maps/cave/s.png"), true, 99999999});
+    largest.sheets.assign(
+        WorkRecord::maximumSheets,
+        {QStringLiteral("/maps/cave/s.png"), true, 99999999, SheetGrid::largestGap, SheetGrid::largestGap});
     QTest::newRow("the largest sizes and the most sheets") << largest;
+    WorkRecord gaps = twoSheets();
+    gaps.sheets = {{QStringLiteral("/maps/cave/a.png"), false, 0, 0, 5},
+                   {QStringLiteral("/maps/cave/b.png"), false, 9, 7, 0}};
+    QTest::newRow("a margin alone, a spacing alone") << gaps;
 }
 
 void TestWorkRecord::writtenAndReadBack()
@@ -191,6 +200,15 @@ void TestWorkRecord::badRecords_data()
                                             << Kind::BadNumber << 7 << "grid-height";
     QTest::newRow("a signed size") << QByteArray(good().replace("tile-height = 64", "tile-height = +64"))
                                    << Kind::BadNumber << 5 << "tile-height";
+    QTest::newRow("a margin past the largest")
+        << good("[sheet]\nfile = a.png\ntransparent = no\ntop = 0\nmargin = 1025\n") << Kind::BadGap << 14 << "margin";
+    QTest::newRow("a negative spacing") << good("[sheet]\nfile = a.png\ntransparent = no\ntop = 0\nspacing = -1\n")
+                                        << Kind::BadGap << 14 << "spacing";
+    QTest::newRow("a spacing that is no number")
+        << good("[sheet]\nfile = a.png\ntransparent = no\nspacing = 1e2\ntop = 0\n") << Kind::BadGap << 13 << "spacing";
+    QTest::newRow("a repeated margin") << good(
+        "[sheet]\nfile = a.png\ntransparent = no\nmargin = 1\ntop = 0\nmargin = 2\n")
+                                       << Kind::RepeatedKey << 15 << "margin";
     QTest::newRow("a negative place") << good("[sheet]\nfile = a.png\ntransparent = no\ntop = -2\n") << Kind::BadPlace
                                       << 13 << "top";
     QTest::newRow("a colour without #") << QByteArray(good().replace("background = #000000", "background = 000000"))
@@ -243,6 +261,9 @@ void TestWorkRecord::messagesInBothLanguages()
     QCOMPARE(error.message(1), QStringLiteral("Line 4: \"tile-width\" must be a whole number from 1 to 65535."));
     QCOMPARE(error.message(0),
              QStringLiteral("4. sor: a(z) „tile-width” értéke 1 és 65535 közötti egész szám kell legyen."));
+    const WorkRecordError gap{WorkRecordError::Kind::BadGap, 14, QStringLiteral("margin")};
+    QCOMPARE(gap.message(1), QStringLiteral("Line 14: \"margin\" must be a whole number from 0 to 1024."));
+    QCOMPARE(gap.message(0), QStringLiteral("14. sor: a(z) „margin” értéke 0 és 1024 közötti egész szám kell legyen."));
     const WorkRecordError newer{WorkRecordError::Kind::NewerFormat, 2, QStringLiteral("7")};
     QCOMPARE(newer.message(1),
              QStringLiteral("Line 2: the record is of format 7, and this editor reads format 1 and older."));

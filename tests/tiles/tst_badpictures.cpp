@@ -220,6 +220,29 @@ void TestBadPictures::refusalNamesItsCause_data()
         << QStringLiteral("index.tga") << mapped << 1
         << QStringLiteral("Cannot read the picture \"%1\": a pixel's colour "
                           "index 5 lies outside its colour map of 2 colours from 0");
+    // The same through the map of 32-bit entries whose alpha a sheet keeps.
+    QByteArray alphaMapped = tga(1, QByteArray("\x01\x02\x03\x80\x04\x05\x06\x00\x05", 9));
+    alphaMapped[1] = 1;
+    alphaMapped[5] = 2;
+    alphaMapped[7] = 32;
+    alphaMapped[12] = 1;
+    alphaMapped[14] = 1;
+    alphaMapped[16] = 8;
+    alphaMapped[17] = 8;
+    QTest::newRow("TGA index past its map with alpha")
+        << QStringLiteral("alpha-index.tga") << alphaMapped << 1
+        << QStringLiteral("Cannot read the picture \"%1\": a pixel's colour "
+                          "index 5 lies outside its colour map of 2 colours from 0");
+    // A screen of 1 x 1 whose colour map of 256 entries ends after 10.
+    QTest::newRow("GIF cut in its colour map")
+        << QStringLiteral("map.gif") << QByteArray("GIF89a\x01\0\x01\0\xf7\0\0", 13) + QByteArray(30, '\x40') << 1
+        << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
+    // A 32-bit icon picture of 2 x 2 whose rows end after the header.
+    QByteArray cutIcon("\0\0\1\0\1\0\x02\x02\0\0\1\0\x20\0\x28\0\0\0\x16\0\0\0", 22);
+    cutIcon += QByteArray::fromHex("28000000020000000400000001002000000000000000000000000000000000000000000000000000");
+    QTest::newRow("ICO of 32-bit pixels cut short")
+        << QStringLiteral("cut.ico") << cutIcon << 1
+        << QStringLiteral("Cannot read the picture \"%1\": the file ends before the picture does");
     QTest::newRow("ICO without pictures") << QStringLiteral("empty.ico") << QByteArray("\0\0\1\0\0\0", 6) << 1
                                           << QStringLiteral("Cannot read the picture \"%1\": it holds no picture");
     QTest::newRow("ICNS of a 1-bit member alone")

@@ -98,7 +98,7 @@ void TestCarriedWork::writeSavedWork()
                "background = #123456\n"
                "transparent-colour = #FF00FF\n"
                "\n[sheet]\nfile = sheets/ground.png\ntransparent = no\ntop = 0\n"
-               "\n[sheet]\nfile = sheets/walls.png\ntransparent = yes\ntop = 42\n";
+               "\n[sheet]\nfile = sheets/walls.png\ntransparent = yes\ntop = 42\nmargin = 3\nspacing = 1\n";
     writeFile(path(QStringLiteral("level.platko")), m_record);
 }
 
@@ -172,6 +172,7 @@ void TestCarriedWork::openingBringsTheWorkBack()
         state.sources.sourceFiles(),
         (std::vector<QString>{path(QStringLiteral("sheets/ground.png")), path(QStringLiteral("sheets/walls.png"))}));
     QCOMPARE(state.sources.transparencyFlags(), (std::vector<std::uint8_t>{0, 1}));
+    QCOMPARE(state.sources.sheetGrids(), (std::vector<SheetGrid>{{0, 0}, {3, 1}}));
     QCOMPARE(state.sources.sourceImages()[0]->y(), 0);
     QCOMPARE(state.sources.sourceImages()[1]->y(), 42);
     QCOMPARE(state.sources.sourceImages()[1]->size(), QSize(20, 50));
