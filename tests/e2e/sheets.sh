@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# A real tile sheet, in a real X server with the real dialogs: a sheet of
-# three 64-pixel tiles with a 1-pixel margin and 2 pixels between them (an
-# opaque brick, a half-transparent red and a green quarter on alpha 0) gets
+# A real tile sheet, under a window manager (openbox) with the real dialogs: a
+# sheet of three 64-pixel tiles with a 1-pixel margin and 2 pixels between them
+# (an opaque brick, a half-transparent red and a green quarter on alpha 0) gets
 # its tile grid through the picture menu; Ctrl picks follow it, also with the
 # column zoomed to 2 and back with Ctrl+0; the red is laid over a canvas of
 # bricks, a stamped tile is taken back from the canvas with I, and the green
@@ -10,7 +10,9 @@
 # (s·a + d·(255 − a) + 127) div 255.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sessions.sh"
 start_test "$@"
+trap 'stop_openbox; stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
 DARK="srgb(30,90,160)"    # the margin and the spacing
 HALF_RED="srgb(228,30,15)" # red (255, 0, 0) at alpha 128 over BRICK (200, 60, 30)
@@ -53,6 +55,7 @@ ctrl_pick() {
 }
 
 start_x_server 1920x1080
+start_openbox
 start_editor
 main_windows=$(visible_windows)
 wait_for_fields
