@@ -164,31 +164,34 @@ private:
     Display *m_connection = nullptr;
 };
 
+// A row that says why a path could not be measured.
+TableRow notRunRow(const QString &path, const QString &why, const QString &target)
+{
+    return {path, QStringLiteral("not run: %1").arg(why), {}, {}, {}, 0, target, false};
+}
+
+// Both programs of a path started in Xvfb run with a session bus, as on a
+// desktop. Without one libdbus would start a bus of its own for each, which
+// writes into the home folder and is no desktop's start-up.
+bool hasSessionBus()
+{
+    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
+}
+
 } // namespace
 
 void measureStartup(std::vector<TableRow> &rows)
 {
     progress(QStringLiteral("start-up"));
-    const auto notRun = [&](const QString &why) {
-        rows.push_back({QStringLiteral("start-up"),
-                        QStringLiteral("not run: %1").arg(why),
-                        {},
-                        {},
-                        {},
-                        0,
-                        QStringLiteral("≤ 1.5"),
-                        false});
-    };
-    // Both programs start with a session bus, as on a desktop. Without one
-    // libdbus would start a bus of its own for each, which writes into the
-    // home folder and is no desktop's start-up.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        notRun(QStringLiteral("no session bus (make bench gives one)"));
+    const QString path = QStringLiteral("start-up");
+    const QString target = QStringLiteral("≤ 1.5");
+    if (!hasSessionBus()) {
+        rows.push_back(notRunRow(path, QStringLiteral("no session bus (make bench gives one)"), target));
         return;
     }
     XServer server;
     if (!server.isRunning()) {
-        notRun(QStringLiteral("Xvfb cannot be started"));
+        rows.push_back(notRunRow(path, QStringLiteral("Xvfb cannot be started"), target));
         return;
     }
     const QString folder = QCoreApplication::applicationDirPath();
@@ -211,40 +214,30 @@ void measureStartup(std::vector<TableRow> &rows)
     const double editorTime = editorTimes[editorTimes.size() / 2];
     const double minimalTime = minimalTimes[minimalTimes.size() / 2];
     const double ratio = editorTime / minimalTime;
-    rows.push_back({QStringLiteral("start-up"), QStringLiteral("start to window mapped in Xvfb, with a session bus"),
+    rows.push_back({path, QStringLiteral("start to window mapped in Xvfb, with a session bus"),
                     milliseconds(editorTime), QStringLiteral("minimal Qt window program, with the same bus"),
-                    milliseconds(minimalTime), ratio, QStringLiteral("≤ 1.5"), ratio <= 1.5});
+                    milliseconds(minimalTime), ratio, target, ratio <= 1.5});
 }
 
 void measureIdle(std::vector<TableRow> &rows)
 {
     progress(QStringLiteral("idle wake-ups"));
     const int seconds = smoke ? 1 : 10;
-    const auto notRun = [&](const QString &why) {
-        rows.push_back({QStringLiteral("idle"),
-                        QStringLiteral("not run: %1").arg(why),
-                        {},
-                        {},
-                        {},
-                        0,
-                        QStringLiteral("≤ minimal + 10"),
-                        false});
-    };
-    // With a session bus, as at start-up, so that neither program starts one of its own.
-    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        notRun(QStringLiteral("no session bus (make bench gives one)"));
+    const QString path = QStringLiteral("idle");
+    const QString target = QStringLiteral("≤ minimal + 10");
+    if (!hasSessionBus()) {
+        rows.push_back(notRunRow(path, QStringLiteral("no session bus (make bench gives one)"), target));
         return;
     }
     XServer server;
     if (!server.isRunning()) {
-        notRun(QStringLiteral("Xvfb cannot be started"));
+        rows.push_back(notRunRow(path, QStringLiteral("Xvfb cannot be started"), target));
         return;
     }
     const QString folder = QCoreApplication::applicationDirPath();
     const qint64 editor = server.idleWakeups(folder + QStringLiteral("/platko"), seconds);
     const qint64 minimal = server.idleWakeups(folder + QStringLiteral("/minimalwindow"), seconds);
-    rows.push_back({QStringLiteral("idle"), QStringLiteral("wake-ups over %1 s, window idle in Xvfb").arg(seconds),
+    rows.push_back({path, QStringLiteral("wake-ups over %1 s, window idle in Xvfb").arg(seconds),
                     QString::number(editor), QStringLiteral("minimal Qt window program"), QString::number(minimal),
-                    minimal > 0 ? double(editor) / double(minimal) : double(editor), QStringLiteral("≤ minimal + 10"),
-                    editor <= minimal + 10});
+                    minimal > 0 ? double(editor) / double(minimal) : double(editor), target, editor <= minimal + 10});
 }
