@@ -44,9 +44,10 @@ start_test() {
 # Adds $WORK_DIR/sheet.png through the source button's open dialog and waits
 # until the sheet's top-left colour $1 shows. Sets sheet_x and sheet_y to the
 # sheet's top-left corner on the screen, and CANVAS_X, CANVAS_Y and CANVAS to
-# the canvas's view at the middle of the 1920 pixels wide window.
+# the canvas's view at the middle of the 1920 pixels wide window. The top row
+# lies TOP pixels down the screen (0 unless set, as wait_for_fields does).
 add_sheet() {
-    click_at 60 20
+    click_at 60 $((${TOP:-0} + 20))
     wait_for_dialog "$OPEN_DIALOG" "the open dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$WORK_DIR/sheet.png"
     wait_for_colour "$1" "the sheet is not shown"
@@ -342,25 +343,29 @@ edit_fields_in_row() {
 
 # Sets FIELDS to the left edges of the six edit fields of the top row, once the
 # window has painted them. Left to right: tile width and height, canvas width
-# and height, grid height and width.
+# and height, grid height and width. Sets TOP to the screen row of the main
+# window's client area: 0 on a bare X server, below the title bar under a
+# window manager, which may place the window only after it has mapped.
 six_fields_shown() {
+    TOP=$(xwininfo -id "$WINDOW" 2>/dev/null | sed -n 's/^ *Absolute upper-left Y: *//p')
+    [ -n "$TOP" ] || return 1
     screenshot start
-    FIELDS=($(edit_fields_in_row start 15))
+    FIELDS=($(edit_fields_in_row start $((TOP + 15))))
     [ ${#FIELDS[@]} -eq 6 ]
 }
 wait_for_fields() { poll_until "the six edit fields of the top row did not appear" six_fields_shown; }
 
 # Types $2 into the edit field whose left edge is at x = $1 of the top row, replacing its text, then Enter.
 enter_in_field() {
-    click_at $(($1 + 10)) 15
+    click_at $(($1 + 10)) $((${TOP:-0} + 15))
     xdotool key ctrl+a
     xdotool type --delay 5 "$2"
     xdotool key Return
 }
 
-# Clicks the save button and gives the save dialog the name $1.
+# Clicks the save button, TOP pixels down the screen, and gives the save dialog the name $1.
 save_as() {
-    click_at "$SAVE_BUTTON_X" "$BUTTON_Y"
+    click_at "$SAVE_BUTTON_X" $((${TOP:-0} + BUTTON_Y))
     wait_for_dialog "$SAVE_DIALOG" "the save dialog did not appear"
     enter_file_name "$FOUND_WINDOW" "$1"
 }

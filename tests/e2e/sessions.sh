@@ -50,9 +50,11 @@ start_openbox() {
 }
 openbox_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 
-# Ends openbox; stop_x_server, run after it, waits for it with the rest.
+# Ends openbox and waits until it has gone, so that a window mapped next, such
+# as weston's output, gets no frame.
 stop_openbox() {
-    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "${WM_PID:-}" ] && kill "$WM_PID" 2>/dev/null && wait "$WM_PID" 2>/dev/null
+    WM_PID=
 }
 
 # Compiles the locale $1 (hu_HU.UTF-8) into a folder of the test's own and adds

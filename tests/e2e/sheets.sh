@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
-# A real tile sheet, in a real X server with the real dialogs: a sheet of
-# three 64-pixel tiles with a 1-pixel margin and 2 pixels between them (an
-# opaque brick, a half-transparent red and a green quarter on alpha 0) gets
+# A real tile sheet, under a window manager (openbox) with the real dialogs: a
+# sheet of three 64-pixel tiles with a 1-pixel margin and 2 pixels between them
+# (an opaque brick, a half-transparent red and a green quarter on alpha 0) gets
 # its tile grid through the picture menu; Ctrl picks follow it, also with the
 # column zoomed to 2 and back with Ctrl+0; the red is laid over a canvas of
 # bricks, a stamped tile is taken back from the canvas with I, and the green
 # quarter is stamped mirrored and turned with X, Z, Y and Shift+Z. The saved
 # BMP holds exactly the expected pixels, the alpha laid over as
-# (s·a + d·(255 − a) + 127) div 255.
+# (s·a + d·(255 − a) + 127) div 255. Then on weston, started with a record of
+# the sheet and a yellow map, a Ctrl pick of the red tile by the plain 64-pixel
+# grid is laid over the yellow as picked and mirrored with X.
 set -uo pipefail
 source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/sessions.sh"
 start_test "$@"
+trap 'stop_weston; stop_openbox; stop_x_server; rm -rf "$WORK_DIR"' EXIT
 
 DARK="srgb(30,90,160)"    # the margin and the spacing
 HALF_RED="srgb(228,30,15)" # red (255, 0, 0) at alpha 128 over BRICK (200, 60, 30)
@@ -53,6 +57,7 @@ ctrl_pick() {
 }
 
 start_x_server 1920x1080
+start_openbox
 start_editor
 main_windows=$(visible_windows)
 wait_for_fields
@@ -129,3 +134,58 @@ cmp -s <(convert "$WORK_DIR/map.bmp" -depth 8 rgb:-) <(convert "$WORK_DIR/expect
 
 STEP="close"
 close_editor
+stop_openbox
+
+STEP="on weston, started with a record of the sheet"
+YELLOW="srgb(250,250,10)"
+RED_ON_YELLOW="srgb(253,125,5)" # red (255, 0, 0) at alpha 128 over YELLOW
+convert -size 640x480 "xc:$YELLOW" -type truecolor "BMP3:$WORK_DIR/yellow.bmp"
+# With its cell values the record opens without a question.
+cell_value_file 20 15 >"$WORK_DIR/yellow.txt"
+cat >"$WORK_DIR/yellow.platko" <<'RECORD'
+format = 1
+picture = yellow.bmp
+cells = yellow.txt
+language = hu
+tile-width = 64
+tile-height = 64
+grid-width = 32
+grid-height = 32
+background = #000000
+transparent-colour = #FF00FF
+
+[sheet]
+file = sheet.png
+transparent = no
+top = 0
+RECORD
+EDITOR_ENV=()
+start_weston
+env "${EDITOR_ENV[@]}" "$EDITOR_BINARY" "$WORK_DIR/yellow.platko" >"$WORK_DIR/editor.log" 2>&1 &
+EDITOR_PID=$!
+# A sanitized build on a busy machine can take long to show its first frame.
+# The map's corner, once two screenshots in a row show it at the same place.
+map_corner_settled() {
+    colour_shown "$YELLOW" || return 1
+    local x=$FOUND_X y=$FOUND_Y
+    colour_shown "$YELLOW" && [ "$FOUND_X $FOUND_Y" = "$x $y" ]
+}
+WAIT_SECONDS=90 poll_until "the yellow map is not shown on weston" map_corner_settled
+CANVAS_X=$FOUND_X CANVAS_Y=$FOUND_Y
+wait_for_colour "$DARK" "the sheet is not shown on weston"
+sheet_x=$FOUND_X sheet_y=$FOUND_Y
+# Without the tile grid the second tile begins at x = 64: its first three
+# columns and its top row are the dark margin and spacing.
+xdotool mousemove $((sheet_x + 70)) $((sheet_y + 3)) keydown ctrl click 1 keyup ctrl
+# Weston draws the pointer into the screen: the pixels looked at lie below it.
+click_at $((CANVAS_X + 10)) $((CANVAS_Y + 10))
+wait_for_pixel $((CANVAS_X + 30)) $((CANVAS_Y + 40)) "$RED_ON_YELLOW" "the red is not laid over the yellow on weston"
+wait_for_pixel $((CANVAS_X + 2)) $((CANVAS_Y + 40)) "$DARK" "the stamp on weston does not begin with the spacing"
+# Weston hands the key and the click to the editor in the order they come.
+xdotool mousemove $((CANVAS_X + 300)) $((CANVAS_Y + 300)) key x
+click_at $((CANVAS_X + 74)) $((CANVAS_Y + 10))
+wait_for_pixel $((CANVAS_X + 64 + 61)) $((CANVAS_Y + 40)) "$DARK" "the mirrored stamp on weston does not end with the spacing"
+wait_for_pixel $((CANVAS_X + 64 + 60)) $((CANVAS_Y + 40)) "$RED_ON_YELLOW" "X did not mirror the stamp on weston"
+wait_for_pixel $((CANVAS_X + 64 + 2)) $((CANVAS_Y + 40)) "$RED_ON_YELLOW" "the mirrored stamp on weston begins with the spacing"
+grep -qiE 'protocol error|wayland connection' "$WORK_DIR/editor.log" && fail "the Wayland connection broke"
+editor_running || fail "the editor ended on weston"
