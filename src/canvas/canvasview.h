@@ -1,11 +1,11 @@
 #pragma once
 
 #include "core/terrainmap.h"
+#include "core/zoomlevel.h"
 #include "gridgeometry.h"
 #include "numbersprites.h"
 #include "reducedcanvas.h"
 #include "viewtiles.h"
-#include "zoomlevel.h"
 
 #include <QPointer>
 #include <QWidget>

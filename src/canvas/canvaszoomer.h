@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/zoomlevel.h"
 #include "zoomlabel.h"
-#include "zoomlevel.h"
 
 #include <QObject>
 #include <QPointer>

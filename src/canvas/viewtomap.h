@@ -1,6 +1,6 @@
 #pragma once
 
-#include "zoomlevel.h"
+#include "core/zoomlevel.h"
 
 #include <QPoint>
 #include <QPointF>

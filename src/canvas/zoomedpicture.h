@@ -1,7 +1,7 @@
 #pragma once
 
+#include "core/zoomlevel.h"
 #include "devicepixels.h"
-#include "zoomlevel.h"
 
 #include <QImage>
 #include <QRect>
