@@ -88,7 +88,6 @@ answer_question() {
     xdotool key "$2"
     wait_for_window_gone "$question" "the question $1 did not close"
 }
-CELL_OPEN_QUESTION='^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$'
 GRID_QUESTION='^Ez a művelet minden cellaértéket visszaállít 0-ra!$'
 REPLACE_QUESTION='^A fájl cseréje$'
 CLOSE_QUESTION='^Mentés nélkül a változtatások elvesznek\.$'

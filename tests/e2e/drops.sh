@@ -99,13 +99,7 @@ STEP="Ctrl+O opens the map and, starting on its name, its cell values"
 click_at "$CANVAS_BOX_X" "$CANVAS_BOX_Y"
 poll_until "the main window did not get the keyboard focus" has_keyboard_focus "$WINDOW"
 sync_with_editor
-xdotool key ctrl+o
-wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
-wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
-    "no question for the cell values"
-xdotool key Return
-wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
+open_map_asking_for_cells "$WORK_DIR/map.bmp"
 accept_file_name "$FOUND_WINDOW"
 wait_for_colour "$RUST" "the map's picture is not shown"
 CANVAS_X=$FOUND_X CANVAS_Y=$FOUND_Y
@@ -158,8 +152,7 @@ check_editor_answers
 STEP="a picture dropped onto the canvas opens as the map"
 drag_and_drop "$CANVAS_BOX_X" "$CANVAS_BOX_Y" "$(uri_list sand.bmp)" text/uri-list
 [ "$DROP_RESULT" = dropped ] || fail "the canvas did not take the picture"
-wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
-    "no question for the cell values"
+wait_for_dialog "$CELL_OPEN_QUESTION" "no question for the cell values"
 xdotool key n
 wait_for_pixel $((CANVAS_X + 199)) $((CANVAS_Y + 99)) "$SAND" "the dropped picture is not the canvas"
 [ "$(pixel_at probe $((CANVAS_X + 200)) $((CANVAS_Y + 50)))" != "$SAND" ] || fail "the canvas is wider than 200"

@@ -66,13 +66,7 @@ STEP="a FIFO as the cell-value file"
 click_at $((WIN_X + 1500)) $((WIN_Y + 900))
 poll_until "the main window did not get the keyboard focus" has_keyboard_focus "$WINDOW"
 sync_with_editor
-xdotool key ctrl+o
-wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
-enter_file_name "$FOUND_WINDOW" "$WORK_DIR/map.bmp"
-wait_for_dialog '^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$' \
-    "no question for the cell values"
-xdotool key Return
-wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
+open_map_asking_for_cells "$WORK_DIR/map.bmp"
 enter_file_name "$FOUND_WINDOW" "$WORK_DIR/f.txt"
 message_closed "no message for the FIFO as cell values"
 colour_shown "$GREEN" && fail "the map was opened without its cell values"

@@ -209,6 +209,21 @@ enter_file_name() {
     window_gone "$dialog" || fail "the file dialog did not take the name $2"
 }
 
+# The question that opening a map asks about its cell values.
+CELL_OPEN_QUESTION='^A térképhez tartozó cellaértékeket egy szövegfájlból töltheted be\.$'
+
+# Opens the map $1 with Ctrl+O (the main window has the keyboard) and answers
+# Yes to loading its cell values; the cell-value file's open dialog is then
+# FOUND_WINDOW.
+open_map_asking_for_cells() {
+    xdotool key ctrl+o
+    wait_for_dialog "$OPEN_DIALOG" "Ctrl+O opened no dialog"
+    enter_file_name "$FOUND_WINDOW" "$1"
+    wait_for_dialog "$CELL_OPEN_QUESTION" "no question for the cell values"
+    xdotool key Return
+    wait_for_dialog "$OPEN_DIALOG" "no open dialog for the cell values"
+}
+
 main_window_shown() { find_window "^${MAIN_TITLE//./\\.}\$"; }
 
 # Starts the editor and waits for its main window; sets EDITOR_PID and WINDOW.
